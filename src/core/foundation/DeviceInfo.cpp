@@ -1,0 +1,53 @@
+#include "DeviceInfo.h"
+
+#include <QFile>
+#include <QSysInfo>
+
+namespace zeltra {
+
+namespace {
+QString readFirstLine(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return QString::fromUtf8(f.readLine()).trimmed();
+}
+}  // namespace
+
+QString DeviceInfoUpdate::formatBytes(const QByteArray& bytes) {
+    QStringList parts;
+    parts.reserve(bytes.size());
+    for (char c : bytes) parts << QString::number(static_cast<unsigned char>(c));
+    return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+DeviceInfoUpdate DeviceInfoUpdate::fromSources(const QString& machineId, const QString& hostName,
+                                               const QString& productId,
+                                               const QByteArray& fingerprint) {
+    DeviceInfoUpdate d;
+    d.deviceId = machineId;
+    d.browserId = productId;
+    d.appName = QStringLiteral("Tolvamir_ERP");
+    d.appVersion = QStringLiteral("1.0.1");
+    d.userAgent = hostName;
+    d.operatingSystem = QStringLiteral("windows");
+    d.deviceFingerprint = formatBytes(fingerprint);
+    return d;
+}
+
+const DeviceInfoUpdate& DeviceInfoUpdate::get() {
+    static const DeviceInfoUpdate info = [] {
+        QString machineId = readFirstLine(QStringLiteral("/etc/machine-id"));
+        if (machineId.isEmpty()) machineId = readFirstLine(QStringLiteral("/var/lib/dbus/machine-id"));
+        if (machineId.isEmpty()) machineId = QString::fromLatin1(QSysInfo::machineUniqueId());
+        // The DMI product UUID needs root on most systems; the product name is
+        // readable by everybody.
+        QString productId = readFirstLine(QStringLiteral("/sys/class/dmi/id/product_uuid"));
+        if (productId.isEmpty()) productId = readFirstLine(QStringLiteral("/sys/class/dmi/id/product_name"));
+        // The machine id is 32 hex digits: its 16 bytes are the fingerprint.
+        const QByteArray fingerprint = QByteArray::fromHex(machineId.toLatin1());
+        return fromSources(machineId, QSysInfo::machineHostName(), productId, fingerprint);
+    }();
+    return info;
+}
+
+}  // namespace zeltra

@@ -1,0 +1,86 @@
+#include "Profile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace zeltra {
+
+namespace {
+Profile& instance() {
+    static Profile p;
+    return p;
+}
+QString trimmedUrl(QString url) {
+    while (url.endsWith(QLatin1Char('/'))) url.chop(1);
+    return url;
+}
+}  // namespace
+
+void Profile::initFromArguments(QStringList& args) {
+    QString folder;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--profile") && i + 1 < args.size()) {
+            folder = args[i + 1];
+            args.remove(i, 2);
+            break;
+        }
+        if (args[i].startsWith(QLatin1String("--profile="))) {
+            folder = args[i].mid(10);
+            args.remove(i);
+            break;
+        }
+    }
+    init(folder);
+}
+
+void Profile::init(const QString& folder) {
+    Profile& p = instance();
+    p.folder_ = folder.isEmpty() ? QString() : QFileInfo(folder).absoluteFilePath();
+    if (!p.folder_.isEmpty()) QDir().mkpath(p.folder_);
+}
+
+const Profile& Profile::current() { return instance(); }
+
+QString Profile::settingsFile() const {
+    if (isFolder()) return folder_ + QStringLiteral("/zeltra.ini");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/zeltra/zeltra.ini");
+}
+
+QString Profile::databasesFolder() const {
+    if (isFolder()) return folder_ + QStringLiteral("/databases");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/zeltra/databases");
+}
+
+QString Profile::keyFile() const {
+    if (isFolder()) return folder_ + QStringLiteral("/master.key");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/zeltra/master.key");
+}
+
+AppSettings AppSettings::load() {
+    QSettings ini(Profile::current().settingsFile(), QSettings::IniFormat);
+    AppSettings s;
+    s.erpBaseUrl = trimmedUrl(ini.value("servers/erp", "http://127.0.0.1:5080").toString());
+    s.identityBaseUrl =
+        trimmedUrl(ini.value("servers/identity", "http://127.0.0.1:5080").toString());
+    s.requestTimeoutMs = ini.value("servers/timeoutMs", 60000).toInt();
+    if (s.requestTimeoutMs <= 0) s.requestTimeoutMs = 60000;
+    s.launchUrl = ini.value("notifications/launchUrl", s.erpBaseUrl + "/erp").toString();
+    s.tileTemplate =
+        ini.value("map/tileTemplate", s.erpBaseUrl + "/tiles/{z}/{x}/{y}.png").toString();
+    s.tileUserAgent = ini.value("map/userAgent", "ZeltraStores/1.0.1").toString();
+    s.useKeyring = ini.value("secrets/useKeyring", true).toBool();
+    return s;
+}
+
+void AppSettings::setValue(const QString& key, const QVariant& value) {
+    QSettings ini(Profile::current().settingsFile(), QSettings::IniFormat);
+    ini.setValue(key, value);
+    ini.sync();
+}
+
+}  // namespace zeltra
