@@ -1,0 +1,51 @@
+#include "foundation/Json.h"
+
+#include <gtest/gtest.h>
+
+using namespace zeltra;
+
+TEST(Json, NumbersKeepTheirLiteralKind) {
+    const std::pair<const char*, JsonValue::Type> cases[] = {
+        {"5", JsonValue::Integer},       {"5.0", JsonValue::Double},  {"-0", JsonValue::Integer},
+        {"1e3", JsonValue::Double},      {"3.25", JsonValue::Double},
+        {"9223372036854775807", JsonValue::Integer},
+        {"9223372036854775808", JsonValue::Double},  // beyond 64 bits
+    };
+    for (auto [text, type] : cases) {
+        auto v = JsonValue::parse(text);
+        ASSERT_TRUE(v) << text;
+        EXPECT_EQ(v->type(), type) << text;
+    }
+}
+
+TEST(Json, WritesKeysInOrderAndDoublesWithFraction) {
+    JsonObject o{{"Zeta", 1}, {"Alpha", 3.0}, {"Mid", JsonValue()}, {"Flag", true},
+                 {"Text", "a\"b\\c\n\u00e9"}, {"List", JsonArray{1.5, "x"}}};
+    EXPECT_EQ(JsonValue(o).serialize(),
+              R"({"Zeta":1,"Alpha":3.0,"Mid":null,"Flag":true,"Text":"a\"b\\c\n)" "\xc3\xa9" R"(","List":[1.5,"x"]})");
+    EXPECT_EQ(JsonValue(1e20).serialize(), "1e+20");
+    EXPECT_EQ(JsonValue(0.1).serialize(), "0.1");
+}
+
+TEST(Json, RoundTripOfUnicodeAndEscapes) {
+    auto v = JsonValue::parse(R"({"a":"\u0627\u0633\u0645 \ud83d\ude00 \/ \t","b":[{},[]]})");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->toObject().find("a")->toString(), QString::fromUtf8("اسم 😀 / \t"));
+    auto again = JsonValue::parse(v->serialize());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(*again, *v);
+}
+
+TEST(Json, RejectsMalformedText) {
+    const char* bad[] = {"",          "{",         "{\"a\":}",  "[1,]",      "01x",    "\"abc",
+                         "{\"a\" 1}", "tru",       "[1] 2",     "\"\\x\"",   "-",      "1.",
+                         "\"a\nb\"",  "{\"a\":1,}"};
+    for (const char* text : bad) {
+        QString error;
+        EXPECT_FALSE(JsonValue::parse(text, &error)) << text;
+        EXPECT_FALSE(error.isEmpty()) << text;
+    }
+    // Deep nesting is refused instead of exhausting the stack.
+    QByteArray deep(100000, '[');
+    EXPECT_FALSE(JsonValue::parse(deep));
+}
