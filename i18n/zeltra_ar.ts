@@ -3,9 +3,665 @@
 <TS version="2.1" language="ar">
 <context>
     <name></name>
+    <message id="aboutUs">
+        <source>About us</source>
+        <translation>معلومات عنا</translation>
+    </message>
+    <message id="acceptingOrders">
+        <source>Accepting Orders</source>
+        <translation>قبول الطلبات</translation>
+    </message>
+    <message id="access">
+        <source>Access</source>
+        <translation>وصول</translation>
+    </message>
+    <message id="accounting">
+        <source>Accounting</source>
+        <translation>الحسابات</translation>
+    </message>
+    <message id="accountingClasses">
+        <source>Accounting Classes</source>
+        <translation>مركز تكلفة</translation>
+    </message>
+    <message id="accountingClassesDownloaded">
+        <source>Accounting classes downloaded</source>
+        <translation>تم تحميل مراكز التكلفة</translation>
+    </message>
+    <message id="accountingPeriods">
+        <source>Accounting Periods</source>
+        <translation>فترة محاسبية</translation>
+    </message>
+    <message id="accountingReports">
+        <source>Accounting Reports</source>
+        <translation>تقارير محاسبية</translation>
+    </message>
+    <message id="accounts">
+        <source>Accounts</source>
+        <translation>الحسابات</translation>
+    </message>
+    <message id="accountsDownloaded">
+        <source>Accounts downloaded</source>
+        <translation>تم تحميل الحسابات</translation>
+    </message>
+    <message id="accountStatement">
+        <source>Account Statement</source>
+        <translation>كشف حساب</translation>
+    </message>
+    <message id="active">
+        <source>active</source>
+        <translation>فعال</translation>
+    </message>
+    <message id="add_Edit">
+        <source>Add/Edit %1</source>
+        <translation> تعديل بيانات ال%1</translation>
+    </message>
+    <message id="add_or_link_baseobject">
+        <source>Add or Link BaseObject</source>
+        <translation>اضافة او ربط</translation>
+    </message>
+    <message id="additionalShippingCharge">
+        <source>Additional Shipping Charge</source>
+        <translation>تكاليف اضافة للشحن</translation>
+    </message>
+    <message id="allowEditExchangeRate">
+        <source>Allow Edit ExchangeRate</source>
+        <translation>السماح بتعديل سعر الصرف</translation>
+    </message>
+    <message id="allowPromotions">
+        <source>Allow Promotions</source>
+        <translation>السماح بالعروض الترويجية</translation>
+    </message>
+    <message id="AllowSalesInDebit">
+        <source>Allow Sales On Credit</source>
+        <translation>السماح البيع بالدين</translation>
+    </message>
+    <message id="allowShipping">
+        <source>Allow Shipping</source>
+        <translation>السماح بالشحن</translation>
+    </message>
+    <message id="allowShowCustomers">
+        <source>Allow Show Customers</source>
+        <translation>السماح بظهور العملاء</translation>
+    </message>
     <message id="appTitle">
         <source>Zeltra Stores</source>
         <translation>Zeltra Stores</translation>
+    </message>
+    <message id="autodownloaddataupdate">
+        <source>Auto download data update</source>
+        <translation>تحديث تلقائي</translation>
+    </message>
+    <message id="balanceSheet">
+        <source>Balance Sheet</source>
+        <translation>الميزانية العمومية</translation>
+    </message>
+    <message id="barcode">
+        <source>Barcode</source>
+        <translation>الباركود</translation>
+    </message>
+    <message id="baseProductId">
+        <source>Base Product</source>
+        <translation>الصنف الاساسي</translation>
+    </message>
+    <message id="baseQuantity">
+        <source>Base Quantity</source>
+        <translation>الكمية من الصنف الاساسي</translation>
+    </message>
+    <message id="cancel">
+        <source>Cancel</source>
+        <translation>إلغاء</translation>
+    </message>
+    <message id="changeLanguage">
+        <source>Change language</source>
+        <translation>تغيير اللغة</translation>
+    </message>
+    <message id="changePassword">
+        <source>Change password</source>
+        <translation>تغيير كلمة المرور</translation>
+    </message>
+    <message id="confirmNewPassword">
+        <source>Confirm new password</source>
+        <translation>تاكيد كلمة السر الجديد</translation>
+    </message>
+    <message id="continue1">
+        <source>Continue</source>
+        <translation>إستمر</translation>
+    </message>
+    <message id="countries">
+        <source>countries</source>
+        <translation>الدول</translation>
+    </message>
+    <message id="countriesDownloading">
+        <source>Countries downloading</source>
+        <translation>تحميل بيانات الدول</translation>
+    </message>
+    <message id="country">
+        <source>country</source>
+        <translation>دولة</translation>
+    </message>
+    <message id="createAccount">
+        <source>Create new account</source>
+        <translation>Create new account</translation>
+    </message>
+    <message id="currencies">
+        <source>currencies</source>
+        <translation>عملات</translation>
+    </message>
+    <message id="currenciesDownloaded">
+        <source>Currencies downloaded</source>
+        <translation>تم تحميل العملات</translation>
+    </message>
+    <message id="currency">
+        <source>currency</source>
+        <translation>عملة</translation>
+    </message>
+    <message id="customer">
+        <source>Customer</source>
+        <translation>عميل</translation>
+    </message>
+    <message id="customers">
+        <source>Customers</source>
+        <translation>العملاء</translation>
+    </message>
+    <message id="customersDownloaded">
+        <source>Customers downloaded</source>
+        <translation>تم تحميل العملاء</translation>
+    </message>
+    <message id="darkmode">
+        <source>Dark mode</source>
+        <translation>الوضع المظلم</translation>
+    </message>
+    <message id="dateOfBirth">
+        <source>date Of Birth</source>
+        <translation>تاريخ الولادة</translation>
+    </message>
+    <message id="displayedNameOnBill">
+        <source>Display Name On Bill</source>
+        <translation>اظهار الاسم علي الفاتورة</translation>
+    </message>
+    <message id="district">
+        <source>district</source>
+        <translation>مديرية</translation>
+    </message>
+    <message id="districts">
+        <source>districts</source>
+        <translation>مديريات</translation>
+    </message>
+    <message id="districtsDownloading">
+        <source>Districts downloading</source>
+        <translation>تحميل بيانات المديريات</translation>
+    </message>
+    <message id="done">
+        <source>Done</source>
+        <translation>تم</translation>
+    </message>
+    <message id="email">
+        <source>Email</source>
+        <translation>البريد الإلكتروني</translation>
+    </message>
+    <message id="emailHint">
+        <source>Enter your Email</source>
+        <translation>أدخل بريدك الالكتروني</translation>
+    </message>
+    <message id="employee">
+        <source>Employee</source>
+        <translation>موظف</translation>
+    </message>
+    <message id="employees">
+        <source>Employees</source>
+        <translation>المواظفين</translation>
+    </message>
+    <message id="employeesDownloaded">
+        <source>Employees downloaded</source>
+        <translation>تم تحميل الموظفين</translation>
+    </message>
+    <message id="employmentTypeId">
+        <source>Employment Type</source>
+        <translation>نوع الوظيفة</translation>
+    </message>
+    <message id="employmentTypes_Full_time">
+        <source>Full time</source>
+        <translation>دوام كامل</translation>
+    </message>
+    <message id="employmentTypes_Leased">
+        <source>Leased</source>
+        <translation>تعاقد</translation>
+    </message>
+    <message id="employmentTypes_Part_time">
+        <source>Part time</source>
+        <translation>دوام جزئي</translation>
+    </message>
+    <message id="employmentTypes_Seasonal">
+        <source>Seasonal</source>
+        <translation>موسمي</translation>
+    </message>
+    <message id="employmentTypes_Temporary">
+        <source>Temporary</source>
+        <translation>مؤقت</translation>
+    </message>
+    <message id="exchange">
+        <source>Exchange</source>
+        <translation>مصارفة</translation>
+    </message>
+    <message id="facebookSignup">
+        <source>Countine with Facebook</source>
+        <translation>Countine with Facebook</translation>
+    </message>
+    <message id="fieldIsRequired">
+        <source>field Is Required</source>
+        <translation>هذا الحقل مطلوب</translation>
+    </message>
+    <message id="forgotPassword">
+        <source>Forgot Password?</source>
+        <translation>نسيت كلمة المرور?</translation>
+    </message>
+    <message id="goodsDeliveryNote">
+        <source>Goods Delivery Note</source>
+        <translation> توصيل منتجات</translation>
+    </message>
+    <message id="goodsReceivedNote">
+        <source>Goods Received Note</source>
+        <translation>استلام مخازني</translation>
+    </message>
+    <message id="goodsReleaseNote">
+        <source>Goods Release Note</source>
+        <translation>صرف مخازني</translation>
+    </message>
+    <message id="goodsTransferNote">
+        <source>Goods Transfer Note</source>
+        <translation>نقل مخازني</translation>
+    </message>
+    <message id="googleSignup">
+        <source>Countine with Google</source>
+        <translation>Countine with Google</translation>
+    </message>
+    <message id="height">
+        <source>Height</source>
+        <translation>الارتفاع</translation>
+    </message>
+    <message id="homePage">
+        <source>home Page</source>
+        <translation>الصفحة الرئيسية</translation>
+    </message>
+    <message id="homepageSlide1">
+        <source>Easy Management for your Store.</source>
+        <translation>Easy Management for your Store.</translation>
+    </message>
+    <message id="homePageTitle">
+        <source>Zeltra</source>
+        <translation>تولفامير</translation>
+    </message>
+    <message id="hoursCount">
+        <source>Hours Count</source>
+        <translation>عدد الساعات</translation>
+    </message>
+    <message id="hoursTypeId">
+        <source>Hours Type</source>
+        <translation>لكل</translation>
+    </message>
+    <message id="hoursTypes_Daily">
+        <source>Daily</source>
+        <translation>يومي</translation>
+    </message>
+    <message id="hoursTypes_Monthly">
+        <source>Monthly</source>
+        <translation>شهري</translation>
+    </message>
+    <message id="hoursTypes_Weekly">
+        <source>Weekly</source>
+        <translation>اسبوعي</translation>
+    </message>
+    <message id="incomeStatement">
+        <source>Income Statement</source>
+        <translation>قوائم الدخل</translation>
+    </message>
+    <message id="inventory_Goods">
+        <source>Inventory Goods</source>
+        <translation>ادارة المخازن</translation>
+    </message>
+    <message id="inventoryReports">
+        <source>Inventory Reports</source>
+        <translation>تقارير</translation>
+    </message>
+    <message id="isFreeShipping">
+        <source>Is Free Shipping</source>
+        <translation>هل الشحن مجاني</translation>
+    </message>
+    <message id="isShipEnabled">
+        <source>Is Ship Enabled</source>
+        <translation>تفعيل الشحن</translation>
+    </message>
+    <message id="language">
+        <source>Language</source>
+        <translation>اللغة</translation>
+    </message>
+    <message id="length">
+        <source>Length</source>
+        <translation>الطول</translation>
+    </message>
+    <message id="loggingOff">
+        <source>Logging off</source>
+        <translation>تسجيل الخروج</translation>
+    </message>
+    <message id="login">
+        <source>Log in</source>
+        <translation>تسجيل الدخول</translation>
+    </message>
+    <message id="loginNoticed">
+        <source>Don’t have an account?</source>
+        <translation>Don’t have an account?</translation>
+    </message>
+    <message id="logoffConfirmMessage">
+        <source>Your data will be deleted, Are you sure to log off?</source>
+        <translation>سوف يتم مسح كل البيانات, هل تريد تسجيل الخروج؟</translation>
+    </message>
+    <message id="logout">
+        <source>Logout</source>
+        <translation>تسجيل الخروج</translation>
+    </message>
+    <message id="manage">
+        <source>Manage</source>
+        <translation>ادارة</translation>
+    </message>
+    <message id="maxCreditLimit">
+        <source>max Credit Limit</source>
+        <translation>الحد الاعلي</translation>
+    </message>
+    <message id="maxDebitLimit">
+        <source>maxDebitLimit</source>
+        <translation>حد الدين</translation>
+    </message>
+    <message id="message">
+        <source>Welcome in Zeltra</source>
+        <translation>مرحبا في تولفامير</translation>
+    </message>
+    <message id="name">
+        <source>%1&apos;s name</source>
+        <translation>اسم %1</translation>
+    </message>
+    <message id="nameHint">
+        <source>Enyer your Name</source>
+        <translation>أدخل أسمك</translation>
+    </message>
+    <message id="newPassword">
+        <source>New password</source>
+        <translation>كلمة السر الجديد</translation>
+    </message>
+    <message id="no_store_selected">
+        <source>Select Store First</source>
+        <translation>قم بتحديد المحل</translation>
+    </message>
+    <message id="noDataFound">
+        <source>Not Data Found</source>
+        <translation>لا يوجد بيانات حاليا</translation>
+    </message>
+    <message id="notAValidEmailOrPassword">
+        <source>الرجاء ادخال ايميل او رقم هاتف صحيح</source>
+        <translation>الرجاء ادخال ايميل او رقم هاتف صحيح</translation>
+    </message>
+    <message id="notes">
+        <source>notes</source>
+        <translation>ملاحظات</translation>
+    </message>
+    <message id="oldPassword">
+        <source>Old password</source>
+        <translation>كلمة السر القديم</translation>
+    </message>
+    <message id="payments">
+        <source>Payments</source>
+        <translation>سندات الصرف</translation>
+    </message>
+    <message id="personalInformation">
+        <source>personal Information</source>
+        <translation>معلومات شخصية</translation>
+    </message>
+    <message id="pointOfSalesDownloaded">
+        <source>Point of sales downloaded</source>
+        <translation>تم تحميل نقاط المبيعات</translation>
+    </message>
+    <message id="pos">
+        <source>Point of sale</source>
+        <translation>نفطة مبيعات</translation>
+    </message>
+    <message id="position">
+        <source>Position</source>
+        <translation>المنصب</translation>
+    </message>
+    <message id="poss">
+        <source>Point of sales</source>
+        <translation>نقاط البيع</translation>
+    </message>
+    <message id="posting">
+        <source>Posting</source>
+        <translation>ترحيل</translation>
+    </message>
+    <message id="price">
+        <source>Price</source>
+        <translation>السعر</translation>
+    </message>
+    <message id="product">
+        <source>Product</source>
+        <translation>صنف</translation>
+    </message>
+    <message id="products">
+        <source>Products</source>
+        <translation>الاصناف</translation>
+    </message>
+    <message id="productsDownloaded">
+        <source>Products downloaded</source>
+        <translation>تم تحميل المنتجات</translation>
+    </message>
+    <message id="purchases">
+        <source>Purchases</source>
+        <translation>مشتريات</translation>
+    </message>
+    <message id="receipts">
+        <source>Receipts</source>
+        <translation>سند قبض</translation>
+    </message>
+    <message id="reportsCurrency">
+        <source>Reports&apos; Currency</source>
+        <translation>عملة التقارير</translation>
+    </message>
+    <message id="requiredField">
+        <source>This field is required</source>
+        <translation>يتطلب حقلا</translation>
+    </message>
+    <message id="responsibleId">
+        <source>Responsible</source>
+        <translation>المسؤول</translation>
+    </message>
+    <message id="salary">
+        <source>Salary</source>
+        <translation>الراتب</translation>
+    </message>
+    <message id="sales">
+        <source>Sales</source>
+        <translation>مبيعات</translation>
+    </message>
+    <message id="salesReturn">
+        <source>Aales Return</source>
+        <translation>مرتجع مبيعات</translation>
+    </message>
+    <message id="send_update">
+        <source>Upload updates</source>
+        <translation>ارسال التحديثات</translation>
+    </message>
+    <message id="settings">
+        <source>Settings</source>
+        <translation>الإعدادات</translation>
+    </message>
+    <message id="shipping">
+        <source>Ahipping</source>
+        <translation>الشحن</translation>
+    </message>
+    <message id="shippingAndDelivery">
+        <source>Ahipping &amp; Delivery</source>
+        <translation>الشحن والتوصيل</translation>
+    </message>
+    <message id="shipSeparately">
+        <source>Ship Separately</source>
+        <translation>الشحن منفصول</translation>
+    </message>
+    <message id="shortDescription">
+        <source>Short Description</source>
+        <translation>الوصف المختصر</translation>
+    </message>
+    <message id="showCustomerEmail">
+        <source>Show Customer Email</source>
+        <translation>اظهار ايميل العمبل</translation>
+    </message>
+    <message id="showFaxNumber">
+        <source>Show Fax Number</source>
+        <translation>اظهار رقم الفاكس</translation>
+    </message>
+    <message id="showFirstName">
+        <source>Show First Name</source>
+        <translation>اظهار الاسم الاول</translation>
+    </message>
+    <message id="showLastName">
+        <source>Show Last Name</source>
+        <translation>اظهار اللقب</translation>
+    </message>
+    <message id="showNotification">
+        <source>show Notification</source>
+        <translation>اظهار الاشعارات</translation>
+    </message>
+    <message id="showOrderId">
+        <source>Show Order #</source>
+        <translation>اظهار رقم الطلب</translation>
+    </message>
+    <message id="showQRCode">
+        <source>Show QR Code</source>
+        <translation>اظهار QR Code</translation>
+    </message>
+    <message id="showSaller">
+        <source>ShowSaller</source>
+        <translation>اظهار الباعة</translation>
+    </message>
+    <message id="showTax">
+        <source>Show Tax</source>
+        <translation>اظهار الضريبة</translation>
+    </message>
+    <message id="signup">
+        <source>Sign up</source>
+        <translation>تسجيل جديد</translation>
+    </message>
+    <message id="signupNoticed">
+        <source>Already have an account</source>
+        <translation>لدي حساب سابق</translation>
+    </message>
+    <message id="state">
+        <source>state</source>
+        <translation>محافظة</translation>
+    </message>
+    <message id="statementOfCashFlows">
+        <source>Statement Of Cash Flows</source>
+        <translation>التدفق المالي</translation>
+    </message>
+    <message id="stateProvinceDownloading">
+        <source>States/Provinces downloading</source>
+        <translation>تحميل بيانات المدن</translation>
+    </message>
+    <message id="states">
+        <source>states</source>
+        <translation>المحافظات</translation>
+    </message>
+    <message id="store">
+        <source>Store</source>
+        <translation>محل</translation>
+    </message>
+    <message id="store_selected">
+        <source>The Store Has been Selected</source>
+        <translation>تم تحديد المحل</translation>
+    </message>
+    <message id="storeCategory">
+        <source>store Category</source>
+        <translation>تصنيف المحل</translation>
+    </message>
+    <message id="storeCurrencies">
+        <source>Store Currencies</source>
+        <translation>العملات</translation>
+    </message>
+    <message id="storeDiscount">
+        <source>Store Discount</source>
+        <translation>التحفيضات</translation>
+    </message>
+    <message id="storeOrders">
+        <source>Atore Orders</source>
+        <translation>طلبات المحل</translation>
+    </message>
+    <message id="stores">
+        <source>Stores</source>
+        <translation>محلاتي</translation>
+    </message>
+    <message id="storesDownloaded">
+        <source>Stores downloaded</source>
+        <translation>تم تحميل المحلات</translation>
+    </message>
+    <message id="submitInfo">
+        <source>Submit info.</source>
+        <translation>إرسال معلومات</translation>
+    </message>
+    <message id="Syncing_finish">
+        <source>Start</source>
+        <translation> البدء</translation>
+    </message>
+    <message id="Syncing_page">
+        <source>Syncing</source>
+        <translation>منزامنة البيانات</translation>
+    </message>
+    <message id="trialBalance">
+        <source>Trial Balance</source>
+        <translation>ميزان المراجعة</translation>
+    </message>
+    <message id="undefinad_select_item">
+        <source>-------</source>
+        <translation>-------</translation>
+    </message>
+    <message id="update">
+        <source>Update</source>
+        <translation>تحديث</translation>
+    </message>
+    <message id="updateNow">
+        <source>Fetch Update</source>
+        <translation>جلب التحديثات</translation>
+    </message>
+    <message id="useExpiryDate">
+        <source>Use Expiry Date</source>
+        <translation>لديه تاريخ انتهاء</translation>
+    </message>
+    <message id="vender">
+        <source>vender</source>
+        <translation>موارد</translation>
+    </message>
+    <message id="vendors">
+        <source>Vendors</source>
+        <translation>الموردين</translation>
+    </message>
+    <message id="vendorsDownloaded">
+        <source>Vendors downloaded</source>
+        <translation>تم تحميل الموردين</translation>
+    </message>
+    <message id="warehouse">
+        <source>Warehouse</source>
+        <translation>مخزن</translation>
+    </message>
+    <message id="warehouses">
+        <source>Warehouses</source>
+        <translation>المخازن</translation>
+    </message>
+    <message id="warehousesDownloaded">
+        <source>Warehouses downloaded</source>
+        <translation>تم تحميل المخازن</translation>
+    </message>
+    <message id="weight">
+        <source>Weight</source>
+        <translation>الوزن</translation>
+    </message>
+    <message id="width">
+        <source>Width</source>
+        <translation>العرض</translation>
     </message>
 </context>
 </TS>

@@ -3,9 +3,669 @@
 <TS version="2.1" language="en">
 <context>
     <name></name>
+    <message id="aboutUs">
+        <source>About us</source>
+        <translation>About us</translation>
+    </message>
+    <message id="acceptingOrders">
+        <source>Accepting Orders</source>
+        <translation>Accepting Orders</translation>
+    </message>
+    <message id="access">
+        <source>Access</source>
+        <translation>Access</translation>
+    </message>
+    <message id="accounting">
+        <source>Accounting</source>
+        <translation>Accounting</translation>
+    </message>
+    <message id="accountingClasses">
+        <source>Accounting Classes</source>
+        <translation>Accounting Classes</translation>
+    </message>
+    <message id="accountingClassesDownloaded">
+        <source>Accounting classes downloaded</source>
+        <translation>Accounting classes downloaded</translation>
+    </message>
+    <message id="accountingPeriods">
+        <source>Accounting Periods</source>
+        <translation>Accounting Periods</translation>
+    </message>
+    <message id="accountingReports">
+        <source>Accounting Reports</source>
+        <translation>Accounting Reports</translation>
+    </message>
+    <message id="accounts">
+        <source>Accounts</source>
+        <translation>Accounts</translation>
+    </message>
+    <message id="accountsDownloaded">
+        <source>Accounts downloaded</source>
+        <translation>Accounts downloaded</translation>
+    </message>
+    <message id="accountStatement">
+        <source>Account Statement</source>
+        <translation>Account Statement</translation>
+    </message>
+    <message id="active">
+        <source>active</source>
+        <translation>active</translation>
+    </message>
+    <message id="add_Edit">
+        <source>Add/Edit %1</source>
+        <translation>Add/Edit %1</translation>
+    </message>
+    <message id="add_or_link_baseobject">
+        <source>Add or Link BaseObject</source>
+        <translation>Add or Link BaseObject</translation>
+    </message>
+    <message id="additionalShippingCharge">
+        <source>Additional Shipping Charge</source>
+        <translation>Additional Shipping Charge</translation>
+    </message>
+    <message id="allowEditExchangeRate">
+        <source>Allow Edit ExchangeRate</source>
+        <translation>Allow Edit ExchangeRate</translation>
+    </message>
+    <message id="allowPromotions">
+        <source>Allow Promotions</source>
+        <translation>Allow Promotions</translation>
+    </message>
+    <message id="AllowSalesInDebit">
+        <source>Allow Sales On Credit</source>
+        <translation>Allow Sales On Credit</translation>
+    </message>
+    <message id="allowShipping">
+        <source>Allow Shipping</source>
+        <translation>Allow Shipping</translation>
+    </message>
+    <message id="allowShowCustomers">
+        <source>Allow Show Customers</source>
+        <translation>Allow Show Customers</translation>
+    </message>
     <message id="appTitle">
         <source>Zeltra Stores</source>
         <translation>Zeltra Stores</translation>
+    </message>
+    <message id="autodownloaddataupdate">
+        <source>Auto download data update</source>
+        <translation>Auto download data update</translation>
+    </message>
+    <message id="balanceSheet">
+        <source>Balance Sheet</source>
+        <translation>Balance Sheet</translation>
+    </message>
+    <message id="barcode">
+        <source>Barcode</source>
+        <translation>Barcode</translation>
+    </message>
+    <message id="baseProductId">
+        <source>Base Product</source>
+        <translation>Base Product</translation>
+    </message>
+    <message id="baseQuantity">
+        <source>Base Quantity</source>
+        <translation>Base Quantity</translation>
+    </message>
+    <message id="cancel">
+        <source>Cancel</source>
+        <translation>Cancel</translation>
+    </message>
+    <message id="changeLanguage">
+        <source>Change language</source>
+        <translation>Change language</translation>
+    </message>
+    <message id="changePassword">
+        <source>Change password</source>
+        <translation>Change password</translation>
+    </message>
+    <message id="confirmNewPassword">
+        <source>Confirm new password</source>
+        <translation>Confirm new password</translation>
+    </message>
+    <message id="continue1">
+        <source>Continue</source>
+        <translation>Continue</translation>
+    </message>
+    <message id="countries">
+        <source>countries</source>
+        <translation>countries</translation>
+    </message>
+    <message id="countriesDownloading">
+        <source>Countries downloading</source>
+        <translation>Countries downloading</translation>
+    </message>
+    <message id="country">
+        <source>country</source>
+        <translation>country</translation>
+    </message>
+    <message id="createAccount">
+        <source>Create new account</source>
+        <translation>Create new account</translation>
+    </message>
+    <message id="currencies">
+        <source>currencies</source>
+        <translation>currencies</translation>
+    </message>
+    <message id="currenciesDownloaded">
+        <source>Currencies downloaded</source>
+        <translation>Currencies downloaded</translation>
+    </message>
+    <message id="currency">
+        <source>currency</source>
+        <translation>currency</translation>
+    </message>
+    <message id="customer">
+        <source>Customer</source>
+        <translation>Customer</translation>
+    </message>
+    <message id="customers">
+        <source>Customers</source>
+        <translation>Customers</translation>
+    </message>
+    <message id="customersDownloaded">
+        <source>Customers downloaded</source>
+        <translation>Customers downloaded</translation>
+    </message>
+    <message id="darkmode">
+        <source>Dark mode</source>
+        <translation>Dark mode</translation>
+    </message>
+    <message id="dateOfBirth">
+        <source>date Of Birth</source>
+        <translation>date Of Birth</translation>
+    </message>
+    <message id="displayedNameOnBill">
+        <source>Display Name On Bill</source>
+        <translation>Display Name On Bill</translation>
+    </message>
+    <message id="district">
+        <source>district</source>
+        <translation>district</translation>
+    </message>
+    <message id="districts">
+        <source>districts</source>
+        <translation>districts</translation>
+    </message>
+    <message id="districtsDownloading">
+        <source>Districts downloading</source>
+        <translation>Districts downloading</translation>
+    </message>
+    <message id="done">
+        <source>Done</source>
+        <translation>Done</translation>
+    </message>
+    <message id="email">
+        <source>Email</source>
+        <translation>Email</translation>
+    </message>
+    <message id="emailHint">
+        <source>Enter your Email</source>
+        <translation>Enter your Email</translation>
+    </message>
+    <message id="employee">
+        <source>Employee</source>
+        <translation>Employee</translation>
+    </message>
+    <message id="employees">
+        <source>Employees</source>
+        <translation>Employees</translation>
+    </message>
+    <message id="employeesDownloaded">
+        <source>Employees downloaded</source>
+        <translation>Employees downloaded</translation>
+    </message>
+    <message id="employmentTypeId">
+        <source>Employment Type</source>
+        <translation>Employment Type</translation>
+    </message>
+    <message id="employmentTypes_Full_time">
+        <source>Full time</source>
+        <translation>Full time</translation>
+    </message>
+    <message id="employmentTypes_Leased">
+        <source>Leased</source>
+        <translation>Leased</translation>
+    </message>
+    <message id="employmentTypes_Part_time">
+        <source>Part time</source>
+        <translation>Part time</translation>
+    </message>
+    <message id="employmentTypes_Seasonal">
+        <source>Seasonal</source>
+        <translation>Seasonal</translation>
+    </message>
+    <message id="employmentTypes_Temporary">
+        <source>Temporary</source>
+        <translation>Temporary</translation>
+    </message>
+    <message id="exchange">
+        <source>Exchange</source>
+        <translation>Exchange</translation>
+    </message>
+    <message id="facebookSignup">
+        <source>Countine with Facebook</source>
+        <translation>Countine with Facebook</translation>
+    </message>
+    <message id="fieldIsRequired">
+        <source>field Is Required</source>
+        <translation>field Is Required</translation>
+    </message>
+    <message id="forgotPassword">
+        <source>Forgot Password?</source>
+        <translation>Forgot Password?</translation>
+    </message>
+    <message id="goodsDeliveryNote">
+        <source>Goods Delivery Note</source>
+        <translation>Goods Delivery Note</translation>
+    </message>
+    <message id="goodsReceivedNote">
+        <source>Goods Received Note</source>
+        <translation>Goods Received Note</translation>
+    </message>
+    <message id="goodsReleaseNote">
+        <source>Goods Release Note</source>
+        <translation>Goods Release Note</translation>
+    </message>
+    <message id="goodsTransferNote">
+        <source>Goods Transfer Note</source>
+        <translation>Goods Transfer Note</translation>
+    </message>
+    <message id="googleSignup">
+        <source>Countine with Google</source>
+        <translation>Countine with Google</translation>
+    </message>
+    <message id="height">
+        <source>Height</source>
+        <translation>Height</translation>
+    </message>
+    <message id="homePage">
+        <source>home Page</source>
+        <translation>home Page</translation>
+    </message>
+    <message id="homepageSlide1">
+        <source>Easy Management for your Store.</source>
+        <translation>Easy Management for your Store.</translation>
+    </message>
+    <message id="homePageTitle">
+        <source>Zeltra</source>
+        <translation>Zeltra</translation>
+    </message>
+    <message id="hoursCount">
+        <source>Hours Count</source>
+        <translation>Hours Count</translation>
+    </message>
+    <message id="hoursTypeId">
+        <source>Hours Type</source>
+        <translation>Hours Type</translation>
+    </message>
+    <message id="hoursTypes_Daily">
+        <source>Daily</source>
+        <translation>Daily</translation>
+    </message>
+    <message id="hoursTypes_Monthly">
+        <source>Monthly</source>
+        <translation>Monthly</translation>
+    </message>
+    <message id="hoursTypes_Weekly">
+        <source>Weekly</source>
+        <translation>Weekly</translation>
+    </message>
+    <message id="incomeStatement">
+        <source>Income Statement</source>
+        <translation>Income Statement</translation>
+    </message>
+    <message id="inventory_Goods">
+        <source>Inventory Goods</source>
+        <translation>Inventory Goods</translation>
+    </message>
+    <message id="inventoryReports">
+        <source>Inventory Reports</source>
+        <translation>Inventory Reports</translation>
+    </message>
+    <message id="isFreeShipping">
+        <source>Is Free Shipping</source>
+        <translation>Is Free Shipping</translation>
+    </message>
+    <message id="isShipEnabled">
+        <source>Is Ship Enabled</source>
+        <translation>Is Ship Enabled</translation>
+    </message>
+    <message id="language">
+        <source>Language</source>
+        <translation>Language</translation>
+    </message>
+    <message id="length">
+        <source>Length</source>
+        <translation>Length</translation>
+    </message>
+    <message id="loggingOff">
+        <source>Logging off</source>
+        <translation>Logging off</translation>
+    </message>
+    <message id="login">
+        <source>Log in</source>
+        <translation>Log in</translation>
+    </message>
+    <message id="loginNoticed">
+        <source>Don’t have an account?</source>
+        <translation>Don’t have an account?</translation>
+    </message>
+    <message id="logoffConfirmMessage">
+        <source>Your data will be deleted, Are you sure to log off?</source>
+        <translation>Your data will be deleted, Are you sure to log off?</translation>
+    </message>
+    <message id="logout">
+        <source>Logout</source>
+        <translation>Logout</translation>
+    </message>
+    <message id="manage">
+        <source>Manage</source>
+        <translation>Manage</translation>
+    </message>
+    <message id="maxCreditLimit">
+        <source>max Credit Limit</source>
+        <translation>max Credit Limit</translation>
+    </message>
+    <message id="maxDebitLimit">
+        <source>maxDebitLimit</source>
+        <translation>maxDebitLimit</translation>
+    </message>
+    <message id="message">
+        <source>Welcome in Zeltra</source>
+        <translation>Welcome in Zeltra</translation>
+    </message>
+    <message id="name">
+        <source>%1&apos;s name</source>
+        <translation>%1&apos;s name</translation>
+    </message>
+    <message id="nameHint">
+        <source>Enyer your Name</source>
+        <translation>Enyer your Name</translation>
+    </message>
+    <message id="newPassword">
+        <source>New password</source>
+        <translation>New password</translation>
+    </message>
+    <message id="no_store_selected">
+        <source>Select Store First</source>
+        <translation>Select Store First</translation>
+    </message>
+    <message id="noDataFound">
+        <source>Not Data Found</source>
+        <translation>Not Data Found</translation>
+    </message>
+    <message id="notAValidEmailOrPassword">
+        <source>الرجاء ادخال ايميل او رقم هاتف صحيح</source>
+        <translation>الرجاء ادخال ايميل او رقم هاتف صحيح</translation>
+    </message>
+    <message id="notes">
+        <source>notes</source>
+        <translation>notes</translation>
+    </message>
+    <message id="oldPassword">
+        <source>Old password</source>
+        <translation>Old password</translation>
+    </message>
+    <message id="payments">
+        <source>Payments</source>
+        <translation>Payments</translation>
+    </message>
+    <message id="personalInformation">
+        <source>personal Information</source>
+        <translation>personal Information</translation>
+    </message>
+    <message id="pointOfSalesDownloaded">
+        <source>Point of sales downloaded</source>
+        <translation>Point of sales downloaded</translation>
+    </message>
+    <message id="pos">
+        <source>Point of sale</source>
+        <translation>Point of sale</translation>
+    </message>
+    <message id="position">
+        <source>Position</source>
+        <translation>Position</translation>
+    </message>
+    <message id="poss">
+        <source>Point of sales</source>
+        <translation>Point of sales</translation>
+    </message>
+    <message id="posting">
+        <source>Posting</source>
+        <translation>Posting</translation>
+    </message>
+    <message id="price">
+        <source>Price</source>
+        <translation>Price</translation>
+    </message>
+    <message id="product">
+        <source>Product</source>
+        <translation>Product</translation>
+    </message>
+    <message id="products">
+        <source>Products</source>
+        <translation>Products</translation>
+    </message>
+    <message id="productsDownloaded">
+        <source>Products downloaded</source>
+        <translation>Products downloaded</translation>
+    </message>
+    <message id="purchases">
+        <source>Purchases</source>
+        <translation>Purchases</translation>
+    </message>
+    <message id="receipts">
+        <source>Receipts</source>
+        <translation>Receipts</translation>
+    </message>
+    <message id="reportsCurrency">
+        <source>Reports&apos; Currency</source>
+        <translation>Reports&apos; Currency</translation>
+    </message>
+    <message id="requiredField">
+        <source>This field is required</source>
+        <translation>This field is required</translation>
+    </message>
+    <message id="responsibleId">
+        <source>Responsible</source>
+        <translation>Responsible</translation>
+    </message>
+    <message id="salary">
+        <source>Salary</source>
+        <translation>Salary</translation>
+    </message>
+    <message id="sales">
+        <source>Sales</source>
+        <translation>Sales</translation>
+    </message>
+    <message id="salesReturn">
+        <source>Aales Return</source>
+        <translation>Aales Return</translation>
+    </message>
+    <message id="send_update">
+        <source>Upload updates</source>
+        <translation>Upload updates</translation>
+    </message>
+    <message id="settings">
+        <source>Settings</source>
+        <translation>Settings</translation>
+    </message>
+    <message id="shipping">
+        <source>Ahipping</source>
+        <translation>Ahipping</translation>
+    </message>
+    <message id="shippingAndDelivery">
+        <source>Ahipping &amp; Delivery</source>
+        <translation>Ahipping &amp; Delivery</translation>
+    </message>
+    <message id="shipSeparately">
+        <source>Ship Separately</source>
+        <translation>Ship Separately</translation>
+    </message>
+    <message id="shortDescription">
+        <source>Short Description</source>
+        <translation>Short Description</translation>
+    </message>
+    <message id="showCustomerEmail">
+        <source>Show Customer Email</source>
+        <translation>Show Customer Email</translation>
+    </message>
+    <message id="showFaxNumber">
+        <source>Show Fax Number</source>
+        <translation>Show Fax Number</translation>
+    </message>
+    <message id="showFirstName">
+        <source>Show First Name</source>
+        <translation>Show First Name</translation>
+    </message>
+    <message id="showLastName">
+        <source>Show Last Name</source>
+        <translation>Show Last Name</translation>
+    </message>
+    <message id="showNotification">
+        <source>show Notification</source>
+        <translation>show Notification</translation>
+    </message>
+    <message id="showOrderId">
+        <source>Show Order #</source>
+        <translation>Show Order #</translation>
+    </message>
+    <message id="showProductIndex">
+        <source>ShowProductIndex</source>
+        <translation>ShowProductIndex</translation>
+    </message>
+    <message id="showQRCode">
+        <source>Show QR Code</source>
+        <translation>Show QR Code</translation>
+    </message>
+    <message id="showSaller">
+        <source>ShowSaller</source>
+        <translation>ShowSaller</translation>
+    </message>
+    <message id="showTax">
+        <source>Show Tax</source>
+        <translation>Show Tax</translation>
+    </message>
+    <message id="signup">
+        <source>Sign up</source>
+        <translation>Sign up</translation>
+    </message>
+    <message id="signupNoticed">
+        <source>Already have an account</source>
+        <translation>Already have an account</translation>
+    </message>
+    <message id="state">
+        <source>state</source>
+        <translation>state</translation>
+    </message>
+    <message id="statementOfCashFlows">
+        <source>Statement Of Cash Flows</source>
+        <translation>Statement Of Cash Flows</translation>
+    </message>
+    <message id="stateProvinceDownloading">
+        <source>States/Provinces downloading</source>
+        <translation>States/Provinces downloading</translation>
+    </message>
+    <message id="states">
+        <source>states</source>
+        <translation>states</translation>
+    </message>
+    <message id="store">
+        <source>Store</source>
+        <translation>Store</translation>
+    </message>
+    <message id="store_selected">
+        <source>The Store Has been Selected</source>
+        <translation>The Store Has been Selected</translation>
+    </message>
+    <message id="storeCategory">
+        <source>store Category</source>
+        <translation>store Category</translation>
+    </message>
+    <message id="storeCurrencies">
+        <source>Store Currencies</source>
+        <translation>Store Currencies</translation>
+    </message>
+    <message id="storeDiscount">
+        <source>Store Discount</source>
+        <translation>Store Discount</translation>
+    </message>
+    <message id="storeOrders">
+        <source>Atore Orders</source>
+        <translation>Atore Orders</translation>
+    </message>
+    <message id="stores">
+        <source>Stores</source>
+        <translation>Stores</translation>
+    </message>
+    <message id="storesDownloaded">
+        <source>Stores downloaded</source>
+        <translation>Stores downloaded</translation>
+    </message>
+    <message id="submitInfo">
+        <source>Submit info.</source>
+        <translation>Submit info.</translation>
+    </message>
+    <message id="Syncing_finish">
+        <source>Start</source>
+        <translation>Start</translation>
+    </message>
+    <message id="Syncing_page">
+        <source>Syncing</source>
+        <translation>Syncing</translation>
+    </message>
+    <message id="trialBalance">
+        <source>Trial Balance</source>
+        <translation>Trial Balance</translation>
+    </message>
+    <message id="undefinad_select_item">
+        <source>-------</source>
+        <translation>-------</translation>
+    </message>
+    <message id="update">
+        <source>Update</source>
+        <translation>Update</translation>
+    </message>
+    <message id="updateNow">
+        <source>Fetch Update</source>
+        <translation>Fetch Update</translation>
+    </message>
+    <message id="useExpiryDate">
+        <source>Use Expiry Date</source>
+        <translation>Use Expiry Date</translation>
+    </message>
+    <message id="vender">
+        <source>vender</source>
+        <translation>vender</translation>
+    </message>
+    <message id="vendors">
+        <source>Vendors</source>
+        <translation>Vendors</translation>
+    </message>
+    <message id="vendorsDownloaded">
+        <source>Vendors downloaded</source>
+        <translation>Vendors downloaded</translation>
+    </message>
+    <message id="warehouse">
+        <source>Warehouse</source>
+        <translation>Warehouse</translation>
+    </message>
+    <message id="warehouses">
+        <source>Warehouses</source>
+        <translation>Warehouses</translation>
+    </message>
+    <message id="warehousesDownloaded">
+        <source>Warehouses downloaded</source>
+        <translation>Warehouses downloaded</translation>
+    </message>
+    <message id="weight">
+        <source>Weight</source>
+        <translation>Weight</translation>
+    </message>
+    <message id="width">
+        <source>Width</source>
+        <translation>Width</translation>
     </message>
 </context>
 </TS>
