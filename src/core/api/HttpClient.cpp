@@ -1,0 +1,126 @@
+#include "HttpClient.h"
+
+#include "foundation/Error.h"
+#include "foundation/Profile.h"
+
+#include <QCoro/QCoroNetworkReply>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrlQuery>
+
+namespace zeltra {
+
+Q_LOGGING_CATEGORY(lcHttp, "zeltra.http")
+
+namespace {
+
+QNetworkAccessManager& networkManager() {
+    // One manager for the process so that connections are kept alive and reused.
+    static QNetworkAccessManager* nam = new QNetworkAccessManager();
+    return *nam;
+}
+
+QString serverMessage(const QByteArray& body) {
+    if (auto v = JsonValue::parse(body); v && v->isObject()) {
+        for (const char* key : {"Message", "message", "title", "error"})
+            if (const JsonValue* m = v->toObject().find(QString::fromLatin1(key)); m && m->isString())
+                return m->toString();
+    }
+    QString text = QString::fromUtf8(body).simplified();
+    if (text.size() > 200) text = text.left(200) + QStringLiteral("…");
+    return text;
+}
+
+}  // namespace
+
+HttpSession HttpSession::plain() {
+    HttpSession s;
+    s.timeoutMs = AppSettings::load().requestTimeoutMs;
+    return s;
+}
+
+HttpClient::HttpClient(HttpSession session, QString baseUrl)
+    : session_(std::move(session)), baseUrl_(std::move(baseUrl)) {
+    while (baseUrl_.endsWith(QLatin1Char('/'))) baseUrl_.chop(1);
+}
+
+QCoro::Task<HttpAnswer> HttpClient::send(QByteArray method, QString path, QueryList query,
+                                         HeaderList headers, std::optional<JsonValue> body,
+                                         AnswerKind kind) const {
+    QUrl url(baseUrl_ + path);
+    if (!query.empty()) {
+        QUrlQuery q;
+        for (const auto& [k, v] : query) q.addQueryItem(k, QString(v).replace(QLatin1Char('+'), "%2B"));
+        url.setQuery(q);
+    }
+    QNetworkRequest request(url);
+    request.setTransferTimeout(session_.timeoutMs);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    // An empty value is still sent; only a null value (QByteArray()) removes a header.
+    auto headerValue = [](const QString& v) {
+        QByteArray b = v.toUtf8();
+        return b.isNull() ? QByteArray("") : b;
+    };
+    for (const auto& [name, value] : session_.headers) request.setRawHeader(name.toUtf8(), headerValue(value));
+    for (const auto& [name, value] : headers) {
+        if (value) request.setRawHeader(name.toUtf8(), headerValue(*value));
+        else request.setRawHeader(name.toUtf8(), QByteArray());  // null: no such header at all
+    }
+    request.setRawHeader("Accept", kind == AnswerKind::Json ? "application/json" : "text/plain");
+    QByteArray payload;
+    if (body) {
+        payload = body->serialize();
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json; charset=utf-8"));
+    }
+
+    qCDebug(lcHttp) << method << url.toString(QUrl::RemoveQuery);
+    QNetworkReply* reply = networkManager().sendCustomRequest(request, method, payload);
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(reply, [](QNetworkReply* r) { r->deleteLater(); });
+    co_await reply;
+
+    HttpAnswer answer;
+    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    answer.body = reply->readAll();
+    const auto error = reply->error();
+    const QString where = method + QLatin1Char(' ') + path;
+
+    if (answer.status == 0 || (error != QNetworkReply::NoError && answer.status < 400)) {
+        if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
+            throw AppError(QStringLiteral("The server did not answer %1 within %2 seconds.")
+                               .arg(where)
+                               .arg(session_.timeoutMs / 1000.0));
+        throw AppError(answer.status == 0
+                           ? QStringLiteral("The server could not be reached (%1): %2").arg(where, reply->errorString())
+                           : QStringLiteral("The connection to the server failed (%1): %2").arg(where, reply->errorString()));
+    }
+    if (answer.status < 200 || answer.status > 299) {
+        const QString message = serverMessage(answer.body);
+        const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        QString text = QStringLiteral("The server refused %1 with status %2").arg(where).arg(answer.status);
+        if (!reason.isEmpty()) text += QLatin1Char(' ') + reason;
+        if (!message.isEmpty()) text += QStringLiteral(": ") + message;
+        throw AppError(text);
+    }
+    if (kind == AnswerKind::Json) {
+        QString parseError;
+        auto json = JsonValue::parse(answer.body, &parseError);
+        if (!json)
+            throw AppError(QStringLiteral("The server's answer to %1 is not valid JSON (%2).").arg(where, parseError));
+        answer.json = std::move(*json);
+    }
+    co_return answer;
+}
+
+QCoro::Task<JsonValue> HttpClient::getJson(QString path, QueryList query, HeaderList headers) const {
+    auto answer = co_await send("GET", std::move(path), std::move(query), std::move(headers));
+    co_return std::move(answer.json);
+}
+
+QCoro::Task<JsonValue> HttpClient::postJson(QString path, std::optional<JsonValue> body, HeaderList headers,
+                                            QueryList query) const {
+    auto answer = co_await send("POST", std::move(path), std::move(query), std::move(headers), std::move(body));
+    co_return std::move(answer.json);
+}
+
+}  // namespace zeltra
