@@ -1,0 +1,88 @@
+#include "Terminal.h"
+
+#include <QDateTime>
+#include <QTextStream>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
+
+namespace zeltra::cli {
+
+bool isTerminal(int fd) { return ::isatty(fd) == 1; }
+
+QString readLineFromStdin() {
+    std::string line;
+    std::getline(std::cin, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return QString::fromStdString(line);
+}
+
+QString readPasswordNoEcho(const QString& prompt) {
+    std::fputs(prompt.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+    termios old{};
+    const bool tty = isTerminal(0) && tcgetattr(0, &old) == 0;
+    if (tty) {
+        termios quiet = old;
+        quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(0, TCSAFLUSH, &quiet);
+    }
+    const QString line = readLineFromStdin();
+    if (tty) {
+        tcsetattr(0, TCSAFLUSH, &old);
+        std::fputs("\n", stderr);
+    }
+    return line;
+}
+
+namespace {
+std::int64_t nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+}  // namespace
+
+ProgressLine::ProgressLine(QString label) : label_(std::move(label)), tty_(isTerminal(2)), startMs_(nowMs()) {}
+
+void ProgressLine::update(const QString& step, std::int64_t rows, int stepIndex, int stepCount) {
+    const double seconds = std::max<std::int64_t>(1, nowMs() - startMs_) / 1000.0;
+    const auto rate = static_cast<std::int64_t>(rows / seconds);
+    QString text;
+    if (tty_) {
+        const int width = 20;
+        const int filled = stepCount > 0 ? std::clamp(stepIndex * width / stepCount, 0, width) : 0;
+        text = QStringLiteral("%1 [%2%3] %4/%5 %6  %7 rows  %8 rows/s")
+                   .arg(label_, QString(filled, QLatin1Char('#')), QString(width - filled, QLatin1Char('.')))
+                   .arg(stepIndex)
+                   .arg(stepCount)
+                   .arg(step)
+                   .arg(rows)
+                   .arg(rate);
+    } else {
+        text = QStringLiteral("%1: %2 (%3 rows, %4 rows/s)").arg(label_, step).arg(rows).arg(rate);
+    }
+    const bool stepChanged = step != lastStep_;
+    lastStep_ = step;
+    print(text, stepChanged);
+}
+
+void ProgressLine::print(const QString& text, bool force) {
+    const auto now = nowMs();
+    if (tty_) {
+        if (!force && now - lastPrintMs_ < 100) return;
+        std::fprintf(stderr, "\r\033[K%s", text.toLocal8Bit().constData());
+    } else {
+        if (!force && now - lastPrintMs_ < 5000) return;
+        std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    }
+    std::fflush(stderr);
+    lastPrintMs_ = now;
+}
+
+void ProgressLine::finish(const QString& message) {
+    if (tty_) std::fprintf(stderr, "\r\033[K");
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+
+}  // namespace zeltra::cli
