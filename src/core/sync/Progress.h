@@ -2,6 +2,8 @@
 
 #include "foundation/BlocState.h"
 
+#include <QCoro/QCoroTask>
+
 #include <QString>
 #include <QVariant>
 
