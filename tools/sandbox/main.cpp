@@ -1,6 +1,85 @@
+// zeltra-sandbox: a local identity server, ERP server and hub with demo data and
+// fault injection, on one address.
+#include "Sandbox.h"
+
+#include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+#include <cstdio>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    return 0;
+    QCoreApplication::setApplicationName(QStringLiteral("zeltra-sandbox"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Local identity server, ERP server and hub with demo data and fault injection."));
+    parser.addHelpOption();
+    const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Address to listen on."),
+                                  QStringLiteral("address"), QStringLiteral("127.0.0.1"));
+    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port; 0 picks a free one."),
+                                  QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the demo data."),
+                                  QStringLiteral("n"), QStringLiteral("1"));
+    const QCommandLineOption stores(QStringLiteral("stores"), QStringLiteral("Number of stores."),
+                                    QStringLiteral("n"), QStringLiteral("3"));
+    const QCommandLineOption products(QStringLiteral("products"), QStringLiteral("Products per store."),
+                                      QStringLiteral("n"), QStringLiteral("50"));
+    const QCommandLineOption customers(QStringLiteral("customers"), QStringLiteral("Customers per store."),
+                                       QStringLiteral("n"), QStringLiteral("10"));
+    const QCommandLineOption pageSize(QStringLiteral("page-size"),
+                                      QStringLiteral("Products per page of the product download."),
+                                      QStringLiteral("n"), QStringLiteral("20"));
+    const QCommandLineOption tokenDays(QStringLiteral("token-days"),
+                                       QStringLiteral("Days until the expiry date given at sign-in; negative gives a past date."),
+                                       QStringLiteral("n"), QStringLiteral("30"));
+    const QCommandLineOption pingMs(QStringLiteral("hub-ping-ms"),
+                                    QStringLiteral("Interval of the hub's pings."), QStringLiteral("ms"),
+                                    QStringLiteral("15000"));
+    const QCommandLineOption timeoutMs(QStringLiteral("hub-timeout-ms"),
+                                       QStringLiteral("Silence after which the hub drops a client."),
+                                       QStringLiteral("ms"), QStringLiteral("30000"));
+    const QCommandLineOption log(QStringLiteral("log"), QStringLiteral("Write every request to stderr."));
+    parser.addOptions({host, port, seed, stores, products, customers, pageSize, tokenDays, pingMs, timeoutMs, log});
+    parser.process(app);
+
+    auto number = [&](const QCommandLineOption& o) {
+        bool ok = false;
+        const qlonglong v = parser.value(o).toLongLong(&ok);
+        if (!ok) {
+            QTextStream(stderr) << "zeltra-sandbox: --" << o.names().first() << " needs a number\n";
+            std::exit(2);
+        }
+        return v;
+    };
+    sandbox::ServerOptions options;
+    options.data.seed = quint64(number(seed));
+    options.data.stores = int(number(stores));
+    options.data.products = int(number(products));
+    options.data.customers = int(number(customers));
+    options.data.pageSize = int(number(pageSize));
+    options.tokenDays = int(number(tokenDays));
+    options.hubPingMs = int(number(pingMs));
+    options.hubTimeoutMs = int(number(timeoutMs));
+    options.log = parser.isSet(log);
+
+    QElapsedTimer timer;
+    timer.start();
+    sandbox::Sandbox server(options);
+    const QHostAddress address(parser.value(host));
+    if (address.isNull() || !server.listen(address, quint16(number(port)))) {
+        QTextStream(stderr) << "zeltra-sandbox: cannot listen on " << parser.value(host) << ':'
+                            << parser.value(port) << ": " << server.errorString() << '\n';
+        return 1;
+    }
+    const QString hostText = address.protocol() == QAbstractSocket::IPv6Protocol
+                                 ? QStringLiteral("[%1]").arg(address.toString())
+                                 : address.toString();
+    std::printf("listening http://%s:%u\n", qPrintable(hostText), unsigned(server.port()));
+    std::fflush(stdout);
+    QTextStream(stderr) << "zeltra-sandbox: " << options.data.stores << " stores, "
+                        << options.data.products << " products per store, ready in "
+                        << timer.elapsed() << " ms\n";
+    return app.exec();
 }
