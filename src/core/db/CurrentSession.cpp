@@ -1,0 +1,15 @@
+#include "db/CurrentSession.h"
+
+namespace zeltra {
+
+User& currentUser() {
+    static User user;
+    return user;
+}
+
+StoreEmployee& currentEmployee() {
+    static StoreEmployee employee = StoreEmployee::createEmpty();
+    return employee;
+}
+
+}  // namespace zeltra

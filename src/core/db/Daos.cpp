@@ -1,0 +1,337 @@
+#include "db/Daos.h"
+
+#include "foundation/SecretProtector.h"
+
+namespace zeltra {
+
+void AccountDao::deleteAll() {
+    run(QStringLiteral("DELETE FROM Account WHERE 1 = 1"));
+}
+
+std::vector<AccountingClass> AccountingClassDao::findAllAccountingClasses(std::int64_t storeId) {
+    return list(QStringLiteral("SELECT * FROM AccountingClass where StoreId = ?1"), storeId);
+}
+
+void AccountingClassDao::deleteById(std::int64_t id) {
+    run(QStringLiteral("DELETE FROM AccountingClass WHERE Id = ?1"), id);
+}
+
+void AccountingClassDao::deleteAll() {
+    run(QStringLiteral("DELETE FROM AccountingClass WHERE 1 = 1"));
+}
+
+std::vector<LocalizedProperty> LocalizedPropertyDao::findAllLocalizedPropertiesByLocaleKeyGroup(
+    const QString& localeKeyGroup) {
+    return list(QStringLiteral("SELECT * FROM LocalizedProperty WHERE LocaleKeyGroup = ?1"),
+                localeKeyGroup);
+}
+
+std::vector<LocalizedProperty>
+LocalizedPropertyDao::findAllLocalizedPropertiesByLocaleKeyGroupAndLang(
+    const QString& localeKeyGroup, std::int64_t languageId) {
+    return list(
+        QStringLiteral(
+            "SELECT * FROM LocalizedProperty WHERE LocaleKeyGroup = ?1 and LanguageId = ?2"),
+        localeKeyGroup, languageId);
+}
+
+void LocalizedPropertyDao::deleteAll() {
+    run(QStringLiteral("DELETE FROM LocalizedProperty WHERE 1 = 1"));
+}
+
+std::vector<StoreCurrencyMapping> StoreCurrencyMappingDao::findAllCurrencies(std::int64_t storeId) {
+    return list(QStringLiteral("SELECT * FROM StoreCurrencyMapping where StoreId = ?1"), storeId);
+}
+
+void StoreCurrencyMappingDao::deleteAll() {
+    run(QStringLiteral("DELETE FROM StoreCurrencyMapping WHERE 1 = 1"));
+}
+
+std::vector<User> UserDao::findAllUsers() {
+    return list(QStringLiteral("SELECT * FROM User"));
+}
+
+std::optional<User> UserDao::findUserById(std::int64_t id) {
+    return single(QStringLiteral("SELECT * FROM User WHERE Id = ?1"), id);
+}
+
+void UserDao::deleteById(std::int64_t id) {
+    run(QStringLiteral("DELETE FROM User WHERE Id = ?1"), id);
+}
+
+std::vector<InventoryTransaction> InventoryTransactionDao::findAllInventoryTransactions(
+    const QString& clientSideGuid) {
+    return list(QStringLiteral("SELECT * FROM InventoryTransaction where ClientSideGuid = ?1"),
+                clientSideGuid);
+}
+
+void InventoryTransactionDao::deleteAll() {
+    run(QStringLiteral("DELETE FROM InventoryTransaction WHERE 1 = 1"));
+}
+
+void JournalVoucherDao::deleteAll() {
+    run(QStringLiteral("DELETE FROM JournalVoucher WHERE 1 = 1"));
+}
+
+void JournalVoucherEntryDao::deleteAll() {
+    run(QStringLiteral("DELETE FROM JournalVoucherEntry WHERE 1 = 1"));
+}
+
+void JournalVoucherEntryDetailDao::deleteAll() {
+    run(QStringLiteral("DELETE FROM JournalVoucherEntryDetail WHERE 1 = 1"));
+}
+
+std::optional<BaseObject> BaseObjectDao::findBaseObjectByGuid(const QString& objectGuid) {
+    return single(QStringLiteral("SELECT * FROM BaseObject WHERE ObjectGuid = ?1"), objectGuid);
+}
+
+std::optional<BaseObject> BaseObjectDao::findBaseObjectById(std::int64_t id) {
+    return single(QStringLiteral("SELECT * FROM BaseObject WHERE Id = ?1"), id);
+}
+
+std::vector<BaseObject> BaseObjectDao::findBaseObjectsByObjectGuids(
+    const std::vector<QString>& objectGuids) {
+    return listIn(QStringLiteral("SELECT * FROM BaseObject WHERE ObjectGuid IN ("), objectGuids);
+}
+
+std::vector<BaseObject> BaseObjectDao::findBaseObjectsByTransferStatus(
+    std::int64_t transferStatusId) {
+    return list(QStringLiteral("SELECT * FROM BaseObject WHERE TransferStatusId = ?1"),
+                transferStatusId);
+}
+
+void BaseObjectDao::deleteById(std::int64_t id) {
+    run(QStringLiteral("DELETE FROM BaseObject WHERE Id = ?1"), id);
+}
+
+void BaseObjectDao::deleteAll() {
+    run(QStringLiteral("DELETE FROM BaseObject WHERE 1 = 1"));
+}
+
+std::optional<StoreCustomer> StoreCustomerDao::findStoreCustomerById(std::int64_t customerId) {
+    return single(QStringLiteral("SELECT * FROM StoreCustomer WHERE CustomerId = ?1"), customerId);
+}
+
+std::optional<StoreCustomer> StoreCustomerDao::findStoreCustomerByGuid(const QString& objectGuid) {
+    return single(QStringLiteral("SELECT * FROM StoreCustomer WHERE ObjectGuid = ?1"), objectGuid);
+}
+
+std::vector<StoreCustomer> StoreCustomerDao::findAllStoreCustomersByStoreId(std::int64_t storeId) {
+    return list(QStringLiteral("SELECT * FROM StoreCustomer WHERE StoreId = ?1"), storeId);
+}
+
+void StoreCustomerDao::deleteAll() {
+    run(QStringLiteral("DELETE FROM StoreCustomer WHERE 1 = 1"));
+}
+
+std::optional<StoreEmployee> StoreEmployeeDao::findStoreEmployeeByObjectGuid(
+    const QString& objectGuid) {
+    return single(QStringLiteral("SELECT * FROM StoreEmployee WHERE ObjectGuid = ?1"), objectGuid);
+}
+
+std::optional<StoreEmployee> StoreEmployeeDao::findByStoreIdAndBaseObjectId(
+    std::int64_t storeId, std::int64_t baseObjectId) {
+    return single(
+        QStringLiteral("SELECT * FROM StoreEmployee WHERE StoreId = ?1 and BaseObjectId = ?2"),
+        storeId, baseObjectId);
+}
+
+std::vector<StoreEmployee> StoreEmployeeDao::findAllStoreEmployeesByStoreId(std::int64_t storeId) {
+    return list(QStringLiteral("SELECT * FROM StoreEmployee WHERE StoreId = ?1"), storeId);
+}
+
+void StoreEmployeeDao::deleteAll() {
+    run(QStringLiteral("DELETE FROM StoreEmployee WHERE 1 = 1"));
+}
+
+std::optional<StoreVendor> StoreVendorDao::findStoreVendorByObjectGuid(const QString& objectGuid) {
+    return single(QStringLiteral("SELECT * FROM StoreVendor WHERE ObjectGuid = ?1"), objectGuid);
+}
+
+std::vector<StoreVendor> StoreVendorDao::findAllStoreVendorsByStoreId(std::int64_t storeId) {
+    return list(QStringLiteral("SELECT * FROM StoreVendor WHERE StoreId = ?1"), storeId);
+}
+
+void StoreVendorDao::deleteAll() {
+    run(QStringLiteral("DELETE FROM StoreVendor WHERE 1 = 1"));
+}
+
+std::optional<Store> StoreDao::findStoreByObjectGuid(const QString& objectGuid) {
+    return single(QStringLiteral("SELECT * FROM Store WHERE ObjectGuid = ?1"), objectGuid);
+}
+
+std::vector<Store> StoreDao::findAllStores() {
+    return list(QStringLiteral("SELECT * FROM Store"));
+}
+
+void StoreDao::deleteAll() {
+    run(QStringLiteral("DELETE FROM Store WHERE 1 = 1"));
+}
+
+std::optional<Warehouse> WarehouseDao::findWarehouseByGuid(const QString& objectGuid) {
+    return single(QStringLiteral("SELECT * FROM Warehouse WHERE ObjectGuid = ?1"), objectGuid);
+}
+
+std::vector<Warehouse> WarehouseDao::findAllWarehousesByStoreId(std::int64_t storeId) {
+    return list(QStringLiteral("SELECT * FROM Warehouse WHERE StoreId = ?1"), storeId);
+}
+
+void WarehouseDao::deleteById(std::int64_t id) {
+    run(QStringLiteral("DELETE FROM Warehouse WHERE Id = ?1"), id);
+}
+
+void WarehouseDao::deleteAll() {
+    run(QStringLiteral("DELETE FROM Warehouse WHERE 1 = 1"));
+}
+
+std::optional<PointOfSale> PointOfSaleDao::findAllPointOfSaleByGuid(const QString& objectGuid) {
+    return single(QStringLiteral("SELECT * FROM PointOfSale WHERE ObjectGuid = ?1"), objectGuid);
+}
+
+std::vector<PointOfSale> PointOfSaleDao::findAllPointOfSalesByStoreId(std::int64_t storeId) {
+    return list(QStringLiteral("SELECT * FROM PointOfSale WHERE StoreId = ?1"), storeId);
+}
+
+std::vector<PointOfSale> PointOfSaleDao::findAllPointOfSales() {
+    return list(QStringLiteral("SELECT * FROM PointOfSale"));
+}
+
+void PointOfSaleDao::deleteById(std::int64_t id) {
+    run(QStringLiteral("DELETE FROM PointOfSale WHERE Id = ?1"), id);
+}
+
+void PointOfSaleDao::deleteAll() {
+    run(QStringLiteral("DELETE FROM PointOfSale WHERE 1 = 1"));
+}
+
+std::vector<PointOfSaleInvoice> PointOfSaleInvoiceDao::findAllPointOfSaleInvoicesByTransferred(
+    bool transferred) {
+    return list(QStringLiteral("SELECT * FROM PointOfSaleInvoice WHERE Transferred = ?1"),
+                transferred);
+}
+
+void PointOfSaleInvoiceDao::deleteAll() {
+    run(QStringLiteral("DELETE FROM PointOfSaleInvoice WHERE 1 = 1"));
+}
+
+std::vector<Category> CategoryDao::findAllCategories() {
+    return list(QStringLiteral("SELECT * FROM Category"));
+}
+
+void CategoryDao::deleteAll() {
+    run(QStringLiteral("DELETE FROM Category WHERE 1 = 1"));
+}
+
+std::vector<ProductCategory> ProductCategoryDao::findAllProductCategoriesByProductsIds(
+    const std::vector<std::int64_t>& productIds) {
+    return listIn(QStringLiteral("SELECT * FROM ProductCategory WHERE Id IN ("), productIds);
+}
+
+void ProductCategoryDao::deleteAll() {
+    run(QStringLiteral("DELETE FROM ProductCategory WHERE 1 = 1"));
+}
+
+std::vector<Product> ProductDao::findProductsByIds(const std::vector<std::int64_t>& ids) {
+    return listIn(QStringLiteral("SELECT * FROM Product WHERE Id IN ("), ids);
+}
+
+std::optional<Product> ProductDao::findProductByGuid(const QString& objectGuid) {
+    return single(QStringLiteral("SELECT * FROM Product WHERE ObjectGuid = ?1"), objectGuid);
+}
+
+std::vector<Product> ProductDao::findAllProductsByTransferStatusId(std::int64_t transferStatusId) {
+    return list(QStringLiteral("SELECT * FROM Product WHERE TransferStatusId = ?1"),
+                transferStatusId);
+}
+
+void ProductDao::deleteAll() {
+    run(QStringLiteral("DELETE FROM Product WHERE 1 = 1"));
+}
+
+std::vector<StoreProductMapping> StoreProductMappingDao::findAllStoreProductMappingsByStoreId(
+    std::int64_t storeId) {
+    return list(QStringLiteral("SELECT * FROM StoreProductMapping WHERE StoreId = ?1"), storeId);
+}
+
+std::vector<StoreProductMapping> StoreProductMappingDao::findAllStoreProductMappingsByGuids(
+    const std::vector<QString>& objectGuids) {
+    return listIn(QStringLiteral("SELECT * FROM StoreProductMapping WHERE ObjectGuid IN ("),
+                  objectGuids);
+}
+
+std::optional<StoreProductMapping> StoreProductMappingDao::findStoreProductMappingByGuid(
+    const QString& objectGuid) {
+    return single(QStringLiteral("SELECT * FROM StoreProductMapping WHERE ObjectGuid = ?1"),
+                  objectGuid);
+}
+
+void StoreProductMappingDao::deleteAll() {
+    run(QStringLiteral("DELETE FROM StoreProductMapping WHERE 1 = 1"));
+}
+
+void OrderDao::deleteAll() {
+    run(QStringLiteral("DELETE FROM `Order` WHERE 1 = 1"));
+}
+
+std::vector<Country> CountryDao::findAllCountries() {
+    return list(QStringLiteral("SELECT * FROM Country"));
+}
+
+std::vector<Country> CountryDao::findByParentId(std::int64_t parentId) {
+    return list(QStringLiteral("SELECT * FROM Country WHERE ParentId = ?1"), parentId);
+}
+
+std::optional<CustomerRole> CustomerRoleDao::findCustomerRoleById(std::int64_t id) {
+    return single(QStringLiteral("SELECT * FROM CustomerRole WHERE Id = ?1"), id);
+}
+
+std::vector<PermissionRecord> PermissionRecordDao::findPermissionRecordsByRoleId(
+    std::int64_t roleId) {
+    return list(QStringLiteral("SELECT * FROM PermissionRecord WHERE RoleId = ?1"), roleId);
+}
+
+std::optional<PermissionRecord> PermissionRecordDao::findPermissionRecordsBySystemName(
+    const QString& systemName) {
+    return single(QStringLiteral("SELECT * FROM PermissionRecord WHERE SystemName = ?1"),
+                  systemName);
+}
+
+void PermissionRecordDao::deleteAll() {
+    run(QStringLiteral("DELETE FROM PermissionRecord WHERE 1 = 1"));
+}
+
+std::vector<Sector> StoreCategoryDao::findAllStoreCategories() {
+    return list(QStringLiteral("SELECT * FROM StoreCategory"));
+}
+
+void StoreCategoryDao::deleteAll() {
+    run(QStringLiteral("DELETE FROM StoreCategory WHERE 1 = 1"));
+}
+
+void BaseObjectDao::addOrUpdate(const BaseObject& record) {
+    if (findBaseObjectByGuid(record.ObjectGuid))
+        updateBaseObject(record);
+    else
+        insertBaseObject(record);
+}
+
+// ---- the protected User columns ----
+
+const User& StoredForm<User>::write(const User& r, User& scratch) {
+    auto& secrets = SecretProtector::instance();
+    scratch = r;
+    scratch.Password = secrets.protect(r.Password);
+    scratch.Token = secrets.protect(r.Token);
+    scratch.DeviceToken = secrets.protect(r.DeviceToken);
+    return scratch;
+}
+
+void StoredForm<User>::read(User& r) {
+    // A value written by an earlier version in the clear reads as itself.
+    auto& secrets = SecretProtector::instance();
+    r.Password = secrets.unprotect(r.Password);
+    r.Token = secrets.unprotect(r.Token);
+    r.DeviceToken = secrets.unprotect(r.DeviceToken);
+}
+
+}  // namespace zeltra

@@ -1,0 +1,364 @@
+#pragma once
+
+// The data-access objects, one per table, handed out by MyAppDatabase. Each
+// runs the fixed statements of its table with positional arguments:
+//   single query  std::optional: nothing, or the one row; two rows throw an
+//                 AppError naming the statement
+//   list query    every matching row, in SQLite's order
+//   insert        aborts on a key conflict (AppError), nothing written
+//   update        every column of the row with the record's key; no row, no
+//                 change and no error
+//   statement     a DELETE
+//   saveAll       a batch in one transaction, failing rows skipped and listed
+// The "delete(id)" statements are named deleteById. Every call is synchronous.
+
+#include "db/Dao.h"
+
+namespace zeltra {
+
+class AccountDao : public Dao<Account> {
+public:
+    using Dao::Dao;
+    void deleteAll();
+    void insertAccount(const Account& record) { insert(record); }
+    void updateAccount(const Account& record) { update(record); }
+    // A batch in one transaction: insert, else update.
+    BatchResult saveAll(std::span<const Account> records,
+                        SaveRule rule = SaveRule::InsertElseUpdate) {
+        return Dao::saveAll(records, rule);
+    }
+};
+
+class AccountingClassDao : public Dao<AccountingClass> {
+public:
+    using Dao::Dao;
+    std::vector<AccountingClass> findAllAccountingClasses(std::int64_t storeId);
+    void deleteById(std::int64_t id);
+    void deleteAll();
+    void insertAccountingClass(const AccountingClass& record) { insert(record); }
+    void updateAccountingClass(const AccountingClass& record) { update(record); }
+    // A batch in one transaction: insert, else update.
+    BatchResult saveAll(std::span<const AccountingClass> records,
+                        SaveRule rule = SaveRule::InsertElseUpdate) {
+        return Dao::saveAll(records, rule);
+    }
+};
+
+class LocalizedPropertyDao : public Dao<LocalizedProperty> {
+public:
+    using Dao::Dao;
+    std::vector<LocalizedProperty> findAllLocalizedPropertiesByLocaleKeyGroup(
+        const QString& localeKeyGroup);
+    std::vector<LocalizedProperty> findAllLocalizedPropertiesByLocaleKeyGroupAndLang(
+        const QString& localeKeyGroup, std::int64_t languageId);
+    void deleteAll();
+    void insertLocalizedProperty(const LocalizedProperty& record) { insert(record); }
+    void updateLocalizedProperty(const LocalizedProperty& record) { update(record); }
+    // A batch in one transaction: insert, else update.
+    BatchResult saveAll(std::span<const LocalizedProperty> records,
+                        SaveRule rule = SaveRule::InsertElseUpdate) {
+        return Dao::saveAll(records, rule);
+    }
+};
+
+class StoreCurrencyMappingDao : public Dao<StoreCurrencyMapping> {
+public:
+    using Dao::Dao;
+    std::vector<StoreCurrencyMapping> findAllCurrencies(std::int64_t storeId);
+    void deleteAll();
+    void insertCurrency(const StoreCurrencyMapping& record) { insert(record); }
+    void updateCurrency(const StoreCurrencyMapping& record) { update(record); }
+    // A batch in one transaction: insert, else update.
+    BatchResult saveAll(std::span<const StoreCurrencyMapping> records,
+                        SaveRule rule = SaveRule::InsertElseUpdate) {
+        return Dao::saveAll(records, rule);
+    }
+};
+
+class UserDao : public Dao<User> {
+public:
+    using Dao::Dao;
+    std::vector<User> findAllUsers();
+    std::optional<User> findUserById(std::int64_t id);
+    void deleteById(std::int64_t id);
+    void insertUser(const User& record) { insert(record); }
+    void updateUser(const User& record) { update(record); }
+    // A batch in one transaction: insert, else update.
+    BatchResult saveAll(std::span<const User> records, SaveRule rule = SaveRule::InsertElseUpdate) {
+        return Dao::saveAll(records, rule);
+    }
+};
+
+class InventoryTransactionDao : public Dao<InventoryTransaction> {
+public:
+    using Dao::Dao;
+    std::vector<InventoryTransaction> findAllInventoryTransactions(const QString& clientSideGuid);
+    void deleteAll();
+};
+
+class JournalVoucherDao : public Dao<JournalVoucher> {
+public:
+    using Dao::Dao;
+    void deleteAll();
+};
+
+class JournalVoucherEntryDao : public Dao<JournalVoucherEntry> {
+public:
+    using Dao::Dao;
+    void deleteAll();
+};
+
+class JournalVoucherEntryDetailDao : public Dao<JournalVoucherEntryDetail> {
+public:
+    using Dao::Dao;
+    void deleteAll();
+};
+
+class BaseObjectDao : public Dao<BaseObject> {
+public:
+    using Dao::Dao;
+    std::optional<BaseObject> findBaseObjectByGuid(const QString& objectGuid);
+    std::optional<BaseObject> findBaseObjectById(std::int64_t id);
+    std::vector<BaseObject> findBaseObjectsByObjectGuids(const std::vector<QString>& objectGuids);
+    std::vector<BaseObject> findBaseObjectsByTransferStatus(std::int64_t transferStatusId);
+    void deleteById(std::int64_t id);
+    void deleteAll();
+    void insertBaseObject(const BaseObject& record) { insert(record); }
+    // Inserts the base object when no row has its ObjectGuid, else updates
+    // that row: a look-up and a write, not one atomic step.
+    void addOrUpdate(const BaseObject& record);
+    void updateBaseObject(const BaseObject& record) { update(record); }
+    // A batch in one transaction: insert, else update.
+    BatchResult saveAll(std::span<const BaseObject> records,
+                        SaveRule rule = SaveRule::InsertElseUpdate) {
+        return Dao::saveAll(records, rule);
+    }
+};
+
+class StoreCustomerDao : public Dao<StoreCustomer> {
+public:
+    using Dao::Dao;
+    std::optional<StoreCustomer> findStoreCustomerById(std::int64_t customerId);
+    std::optional<StoreCustomer> findStoreCustomerByGuid(const QString& objectGuid);
+    std::vector<StoreCustomer> findAllStoreCustomersByStoreId(std::int64_t storeId);
+    void deleteAll();
+    void insertStoreCustomer(const StoreCustomer& record) { insert(record); }
+    void updateStoreCustomer(const StoreCustomer& record) { update(record); }
+    // A batch in one transaction: insert, else update.
+    BatchResult saveAll(std::span<const StoreCustomer> records,
+                        SaveRule rule = SaveRule::InsertElseUpdate) {
+        return Dao::saveAll(records, rule);
+    }
+};
+
+class StoreEmployeeDao : public Dao<StoreEmployee> {
+public:
+    using Dao::Dao;
+    std::optional<StoreEmployee> findStoreEmployeeByObjectGuid(const QString& objectGuid);
+    std::optional<StoreEmployee> findByStoreIdAndBaseObjectId(std::int64_t storeId,
+                                                              std::int64_t baseObjectId);
+    std::vector<StoreEmployee> findAllStoreEmployeesByStoreId(std::int64_t storeId);
+    void deleteAll();
+    void insertStoreEmployee(const StoreEmployee& record) { insert(record); }
+    void updateStoreEmployee(const StoreEmployee& record) { update(record); }
+    // A batch in one transaction: insert, else update.
+    BatchResult saveAll(std::span<const StoreEmployee> records,
+                        SaveRule rule = SaveRule::InsertElseUpdate) {
+        return Dao::saveAll(records, rule);
+    }
+};
+
+class StoreVendorDao : public Dao<StoreVendor> {
+public:
+    using Dao::Dao;
+    std::optional<StoreVendor> findStoreVendorByObjectGuid(const QString& objectGuid);
+    std::vector<StoreVendor> findAllStoreVendorsByStoreId(std::int64_t storeId);
+    void deleteAll();
+    void insertStoreVendor(const StoreVendor& record) { insert(record); }
+    void updateStoreVendor(const StoreVendor& record) { update(record); }
+    // A batch in one transaction: insert, else update.
+    BatchResult saveAll(std::span<const StoreVendor> records,
+                        SaveRule rule = SaveRule::InsertElseUpdate) {
+        return Dao::saveAll(records, rule);
+    }
+};
+
+class StoreDao : public Dao<Store> {
+public:
+    using Dao::Dao;
+    std::optional<Store> findStoreByObjectGuid(const QString& objectGuid);
+    std::vector<Store> findAllStores();
+    void deleteAll();
+    void insertStore(const Store& record) { insert(record); }
+    void updateStore(const Store& record) { update(record); }
+    // A batch in one transaction: insert, else update.
+    BatchResult saveAll(std::span<const Store> records,
+                        SaveRule rule = SaveRule::InsertElseUpdate) {
+        return Dao::saveAll(records, rule);
+    }
+};
+
+class WarehouseDao : public Dao<Warehouse> {
+public:
+    using Dao::Dao;
+    std::optional<Warehouse> findWarehouseByGuid(const QString& objectGuid);
+    std::vector<Warehouse> findAllWarehousesByStoreId(std::int64_t storeId);
+    void deleteById(std::int64_t id);
+    void deleteAll();
+    void insertWarehouse(const Warehouse& record) { insert(record); }
+    void updateWarehouse(const Warehouse& record) { update(record); }
+    // A batch in one transaction: insert, else update.
+    BatchResult saveAll(std::span<const Warehouse> records,
+                        SaveRule rule = SaveRule::InsertElseUpdate) {
+        return Dao::saveAll(records, rule);
+    }
+};
+
+class PointOfSaleDao : public Dao<PointOfSale> {
+public:
+    using Dao::Dao;
+    std::optional<PointOfSale> findAllPointOfSaleByGuid(const QString& objectGuid);
+    std::vector<PointOfSale> findAllPointOfSalesByStoreId(std::int64_t storeId);
+    std::vector<PointOfSale> findAllPointOfSales();
+    void deleteById(std::int64_t id);
+    void deleteAll();
+    void insertPointOfSale(const PointOfSale& record) { insert(record); }
+    void updatePointOfSale(const PointOfSale& record) { update(record); }
+    // A batch in one transaction: insert, else update.
+    BatchResult saveAll(std::span<const PointOfSale> records,
+                        SaveRule rule = SaveRule::InsertElseUpdate) {
+        return Dao::saveAll(records, rule);
+    }
+};
+
+class PointOfSaleInvoiceDao : public Dao<PointOfSaleInvoice> {
+public:
+    using Dao::Dao;
+    std::vector<PointOfSaleInvoice> findAllPointOfSaleInvoicesByTransferred(bool transferred);
+    void deleteAll();
+    void updatePointOfSaleInvoice(const PointOfSaleInvoice& record) { update(record); }
+};
+
+class CategoryDao : public Dao<Category> {
+public:
+    using Dao::Dao;
+    std::vector<Category> findAllCategories();
+    void deleteAll();
+    void insertCategory(const Category& record) { insert(record); }
+    void updateCategory(const Category& record) { update(record); }
+    // A batch in one transaction: insert, else update.
+    BatchResult saveAll(std::span<const Category> records,
+                        SaveRule rule = SaveRule::InsertElseUpdate) {
+        return Dao::saveAll(records, rule);
+    }
+};
+
+class ProductCategoryDao : public Dao<ProductCategory> {
+public:
+    using Dao::Dao;
+    std::vector<ProductCategory> findAllProductCategoriesByProductsIds(
+        const std::vector<std::int64_t>& productIds);
+    void deleteAll();
+    void insertProductCategory(const ProductCategory& record) { insert(record); }
+    // A batch in one transaction: insert; a failing record is skipped.
+    BatchResult saveAll(std::span<const ProductCategory> records,
+                        SaveRule rule = SaveRule::InsertOnly) {
+        return Dao::saveAll(records, rule);
+    }
+};
+
+class ProductDao : public Dao<Product> {
+public:
+    using Dao::Dao;
+    std::vector<Product> findProductsByIds(const std::vector<std::int64_t>& ids);
+    std::optional<Product> findProductByGuid(const QString& objectGuid);
+    std::vector<Product> findAllProductsByTransferStatusId(std::int64_t transferStatusId);
+    void deleteAll();
+    void insertProduct(const Product& record) { insert(record); }
+    void updateProduct(const Product& record) { update(record); }
+    // A batch in one transaction: insert, else update.
+    BatchResult saveAll(std::span<const Product> records,
+                        SaveRule rule = SaveRule::InsertElseUpdate) {
+        return Dao::saveAll(records, rule);
+    }
+};
+
+class StoreProductMappingDao : public Dao<StoreProductMapping> {
+public:
+    using Dao::Dao;
+    std::vector<StoreProductMapping> findAllStoreProductMappingsByStoreId(std::int64_t storeId);
+    std::vector<StoreProductMapping> findAllStoreProductMappingsByGuids(
+        const std::vector<QString>& objectGuids);
+    std::optional<StoreProductMapping> findStoreProductMappingByGuid(const QString& objectGuid);
+    void deleteAll();
+    void insertStoreProductMapping(const StoreProductMapping& record) { insert(record); }
+    void updateStoreProductMapping(const StoreProductMapping& record) { update(record); }
+    // A batch in one transaction: insert, else update.
+    BatchResult saveAll(std::span<const StoreProductMapping> records,
+                        SaveRule rule = SaveRule::InsertElseUpdate) {
+        return Dao::saveAll(records, rule);
+    }
+};
+
+class OrderDao : public Dao<Order> {
+public:
+    using Dao::Dao;
+    void deleteAll();
+};
+
+class CountryDao : public Dao<Country> {
+public:
+    using Dao::Dao;
+    std::vector<Country> findAllCountries();
+    std::vector<Country> findByParentId(std::int64_t parentId);
+    void insertCountry(const Country& record) { insert(record); }
+    void updateCountry(const Country& record) { update(record); }
+    // A batch in one transaction: insert, else update.
+    BatchResult saveAll(std::span<const Country> records,
+                        SaveRule rule = SaveRule::InsertElseUpdate) {
+        return Dao::saveAll(records, rule);
+    }
+};
+
+class CustomerRoleDao : public Dao<CustomerRole> {
+public:
+    using Dao::Dao;
+    std::optional<CustomerRole> findCustomerRoleById(std::int64_t id);
+    void insertCustomerRole(const CustomerRole& record) { insert(record); }
+    void updateCustomerRole(const CustomerRole& record) { update(record); }
+    // A batch in one transaction: insert, else update.
+    BatchResult saveAll(std::span<const CustomerRole> records,
+                        SaveRule rule = SaveRule::InsertElseUpdate) {
+        return Dao::saveAll(records, rule);
+    }
+};
+
+class PermissionRecordDao : public Dao<PermissionRecord> {
+public:
+    using Dao::Dao;
+    std::vector<PermissionRecord> findPermissionRecordsByRoleId(std::int64_t roleId);
+    std::optional<PermissionRecord> findPermissionRecordsBySystemName(const QString& systemName);
+    void deleteAll();
+    void insertPermissionRecord(const PermissionRecord& record) { insert(record); }
+    // A batch in one transaction: insert; a failing record is skipped.
+    BatchResult saveAll(std::span<const PermissionRecord> records,
+                        SaveRule rule = SaveRule::InsertOnly) {
+        return Dao::saveAll(records, rule);
+    }
+};
+
+class StoreCategoryDao : public Dao<Sector> {
+public:
+    using Dao::Dao;
+    std::vector<Sector> findAllStoreCategories();
+    void deleteAll();
+    void insertStoreCategory(const Sector& record) { insert(record); }
+    void updateStoreCategory(const Sector& record) { update(record); }
+    // A batch in one transaction: insert, else update.
+    BatchResult saveAll(std::span<const Sector> records,
+                        SaveRule rule = SaveRule::InsertElseUpdate) {
+        return Dao::saveAll(records, rule);
+    }
+};
+
+}  // namespace zeltra

@@ -1,0 +1,154 @@
+#include "db/MyAppDatabase.h"
+
+#include "foundation/Profile.h"
+
+#include <sqlite3.h>
+#include <QDir>
+#include <QFileInfo>
+
+namespace zeltra {
+
+namespace {
+QString databaseFolderPath(const QString& name) {
+    const QString folder = Profile::current().databasesFolder();
+    if (!QDir().mkpath(folder))
+        throw AppError(QStringLiteral("The folder %1 cannot be created.").arg(folder));
+    return QDir(folder).filePath(name);
+}
+}  // namespace
+
+std::unique_ptr<MyAppDatabase> MyAppDatabase::open() {
+    return openFile(databaseFolderPath(QString::fromLatin1(kFileName)));
+}
+
+std::unique_ptr<MyAppDatabase> MyAppDatabase::openFile(const QString& path) {
+    return std::unique_ptr<MyAppDatabase>(new MyAppDatabase(path));
+}
+
+std::shared_ptr<MyAppDatabase> MyAppDatabaseBuilder::build() const {
+    return MyAppDatabase::openFile(databaseFolderPath(name_));
+}
+
+MyAppDatabase::MyAppDatabase(const QString& path)
+    : connection_(std::make_unique<Connection>(path)) {
+    Connection& c = *connection_;
+    c.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
+    sqlite3_busy_timeout(c.handle(), 5000);
+
+    std::int64_t version = 0;
+    try {
+        version = c.queryInt(QStringLiteral("PRAGMA user_version"));
+    } catch (const DatabaseError& e) {
+        if (e.code() == SQLITE_NOTADB)
+            throw AppError(QStringLiteral("The file %1 is not a database.").arg(path));
+        throw;
+    }
+    if (version > kSchemaVersion)
+        throw AppError(QStringLiteral("The database %1 was written by a newer version of the "
+                                      "application (schema %2) and cannot be opened.")
+                           .arg(path)
+                           .arg(version));
+    if (version < 0)
+        throw AppError(QStringLiteral("The database %1 has schema version %2, which cannot be "
+                                      "brought to version %3.")
+                           .arg(path)
+                           .arg(version)
+                           .arg(kSchemaVersion));
+
+    c.exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+    c.exec(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    // Deleted content (an old clear-text secret, a signed-out user's rows) is
+    // overwritten where that costs no extra I/O.
+    c.exec(QStringLiteral("PRAGMA secure_delete = FAST"));
+
+    if (version == 0) {
+        // A new file: every table, then the version, as one step.
+        Transaction tx(c);
+        for (const TableInfo* t : schemaTables()) c.exec(t->createSql());
+        c.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
+        tx.commit();
+    }
+}
+
+MyAppDatabase::~MyAppDatabase() = default;
+
+AccountDao& MyAppDatabase::accountDao() {
+    return slot(accountDao_);
+}
+AccountingClassDao& MyAppDatabase::accountingClassDao() {
+    return slot(accountingClassDao_);
+}
+LocalizedPropertyDao& MyAppDatabase::localizedPropertyDao() {
+    return slot(localizedPropertyDao_);
+}
+StoreCurrencyMappingDao& MyAppDatabase::storeCurrencyMappingDao() {
+    return slot(storeCurrencyMappingDao_);
+}
+UserDao& MyAppDatabase::userDao() {
+    return slot(userDao_);
+}
+InventoryTransactionDao& MyAppDatabase::inventoryTransactionDao() {
+    return slot(inventoryTransactionDao_);
+}
+JournalVoucherDao& MyAppDatabase::journalVoucherDao() {
+    return slot(journalVoucherDao_);
+}
+JournalVoucherEntryDao& MyAppDatabase::journalVoucherEntryDao() {
+    return slot(journalVoucherEntryDao_);
+}
+JournalVoucherEntryDetailDao& MyAppDatabase::journalVoucherEntryDetailDao() {
+    return slot(journalVoucherEntryDetailDao_);
+}
+BaseObjectDao& MyAppDatabase::baseObjectDao() {
+    return slot(baseObjectDao_);
+}
+StoreCustomerDao& MyAppDatabase::storeCustomerDao() {
+    return slot(storeCustomerDao_);
+}
+StoreEmployeeDao& MyAppDatabase::storeEmployeeDao() {
+    return slot(storeEmployeeDao_);
+}
+StoreVendorDao& MyAppDatabase::storeVendorDao() {
+    return slot(storeVendorDao_);
+}
+StoreDao& MyAppDatabase::storeDao() {
+    return slot(storeDao_);
+}
+WarehouseDao& MyAppDatabase::warehouseDao() {
+    return slot(warehouseDao_);
+}
+PointOfSaleDao& MyAppDatabase::pointOfSaleDao() {
+    return slot(pointOfSaleDao_);
+}
+PointOfSaleInvoiceDao& MyAppDatabase::pointOfSaleInvoiceDao() {
+    return slot(pointOfSaleInvoiceDao_);
+}
+CategoryDao& MyAppDatabase::categoryDao() {
+    return slot(categoryDao_);
+}
+ProductCategoryDao& MyAppDatabase::productCategoryDao() {
+    return slot(productCategoryDao_);
+}
+ProductDao& MyAppDatabase::productDao() {
+    return slot(productDao_);
+}
+StoreProductMappingDao& MyAppDatabase::storeProductMappingDao() {
+    return slot(storeProductMappingDao_);
+}
+OrderDao& MyAppDatabase::orderDao() {
+    return slot(orderDao_);
+}
+CountryDao& MyAppDatabase::countryDao() {
+    return slot(countryDao_);
+}
+CustomerRoleDao& MyAppDatabase::customerRoleDao() {
+    return slot(customerRoleDao_);
+}
+PermissionRecordDao& MyAppDatabase::permissionRecordDao() {
+    return slot(permissionRecordDao_);
+}
+StoreCategoryDao& MyAppDatabase::storeCategoryDao() {
+    return slot(storeCategoryDao_);
+}
+
+}  // namespace zeltra
