@@ -1,0 +1,379 @@
+// Data-access objects on a real file: statements, kinds of operation, IN lists
+// and the protected User columns.
+
+#include "db_fixture.h"
+
+#include <sqlite3.h>
+#include <QFile>
+
+#include <set>
+
+namespace zeltra::testing {
+namespace {
+
+// The tables that no part of the client writes get their rows in tests
+// through the generic writer.
+template <class R>
+struct Writer : Dao<R> {
+    using Dao<R>::Dao;
+    using Dao<R>::insert;
+};
+
+using DaoTest = DbTest;
+
+Product product(std::int64_t id) {
+    Product p = Product::createEmpty();
+    p.Id = id;
+    p.Name = QStringLiteral("product %1").arg(id);
+    return p;
+}
+
+TEST_F(DaoTest, EveryQueryRunsOnAnEmptyDatabase) {
+    const std::vector<std::int64_t> ids{1, 2};
+    const std::vector<QString> guids{"a", "b"};
+    const std::vector<std::pair<const char*, std::function<bool()>>> queries = {
+        {"findAllAccountingClasses",
+         [&] { return db->accountingClassDao().findAllAccountingClasses(1).empty(); }},
+        {"findAllLocalizedPropertiesByLocaleKeyGroup",
+         [&] {
+             return db->localizedPropertyDao()
+                 .findAllLocalizedPropertiesByLocaleKeyGroup("Product")
+                 .empty();
+         }},
+        {"findAllLocalizedPropertiesByLocaleKeyGroupAndLang",
+         [&] {
+             return db->localizedPropertyDao()
+                 .findAllLocalizedPropertiesByLocaleKeyGroupAndLang("Product", 2)
+                 .empty();
+         }},
+        {"findAllCurrencies",
+         [&] { return db->storeCurrencyMappingDao().findAllCurrencies(1).empty(); }},
+        {"findAllUsers", [&] { return db->userDao().findAllUsers().empty(); }},
+        {"findUserById", [&] { return !db->userDao().findUserById(1); }},
+        {"findAllInventoryTransactions",
+         [&] { return db->inventoryTransactionDao().findAllInventoryTransactions("g").empty(); }},
+        {"findBaseObjectByGuid", [&] { return !db->baseObjectDao().findBaseObjectByGuid("g"); }},
+        {"findBaseObjectById", [&] { return !db->baseObjectDao().findBaseObjectById(1); }},
+        {"findBaseObjectsByObjectGuids",
+         [&] { return db->baseObjectDao().findBaseObjectsByObjectGuids(guids).empty(); }},
+        {"findBaseObjectsByTransferStatus",
+         [&] { return db->baseObjectDao().findBaseObjectsByTransferStatus(0).empty(); }},
+        {"findStoreCustomerById", [&] { return !db->storeCustomerDao().findStoreCustomerById(1); }},
+        {"findStoreCustomerByGuid",
+         [&] { return !db->storeCustomerDao().findStoreCustomerByGuid("g"); }},
+        {"findAllStoreCustomersByStoreId",
+         [&] { return db->storeCustomerDao().findAllStoreCustomersByStoreId(1).empty(); }},
+        {"findStoreEmployeeByObjectGuid",
+         [&] { return !db->storeEmployeeDao().findStoreEmployeeByObjectGuid("g"); }},
+        {"findByStoreIdAndBaseObjectId",
+         [&] { return !db->storeEmployeeDao().findByStoreIdAndBaseObjectId(1, 1); }},
+        {"findAllStoreEmployeesByStoreId",
+         [&] { return db->storeEmployeeDao().findAllStoreEmployeesByStoreId(1).empty(); }},
+        {"findStoreVendorByObjectGuid",
+         [&] { return !db->storeVendorDao().findStoreVendorByObjectGuid("g"); }},
+        {"findAllStoreVendorsByStoreId",
+         [&] { return db->storeVendorDao().findAllStoreVendorsByStoreId(1).empty(); }},
+        {"findStoreByObjectGuid", [&] { return !db->storeDao().findStoreByObjectGuid("g"); }},
+        {"findAllStores", [&] { return db->storeDao().findAllStores().empty(); }},
+        {"findWarehouseByGuid", [&] { return !db->warehouseDao().findWarehouseByGuid("g"); }},
+        {"findAllWarehousesByStoreId",
+         [&] { return db->warehouseDao().findAllWarehousesByStoreId(1).empty(); }},
+        {"findAllPointOfSaleByGuid",
+         [&] { return !db->pointOfSaleDao().findAllPointOfSaleByGuid("g"); }},
+        {"findAllPointOfSalesByStoreId",
+         [&] { return db->pointOfSaleDao().findAllPointOfSalesByStoreId(1).empty(); }},
+        {"findAllPointOfSales", [&] { return db->pointOfSaleDao().findAllPointOfSales().empty(); }},
+        {"findAllPointOfSaleInvoicesByTransferred",
+         [&] {
+             return db->pointOfSaleInvoiceDao()
+                 .findAllPointOfSaleInvoicesByTransferred(false)
+                 .empty();
+         }},
+        {"findAllCategories", [&] { return db->categoryDao().findAllCategories().empty(); }},
+        {"findAllProductCategoriesByProductsIds",
+         [&] {
+             return db->productCategoryDao().findAllProductCategoriesByProductsIds(ids).empty();
+         }},
+        {"findProductsByIds", [&] { return db->productDao().findProductsByIds(ids).empty(); }},
+        {"findProductByGuid", [&] { return !db->productDao().findProductByGuid("g"); }},
+        {"findAllProductsByTransferStatusId",
+         [&] { return db->productDao().findAllProductsByTransferStatusId(0).empty(); }},
+        {"findAllStoreProductMappingsByStoreId",
+         [&] {
+             return db->storeProductMappingDao().findAllStoreProductMappingsByStoreId(1).empty();
+         }},
+        {"findAllStoreProductMappingsByGuids",
+         [&] {
+             return db->storeProductMappingDao().findAllStoreProductMappingsByGuids(guids).empty();
+         }},
+        {"findStoreProductMappingByGuid",
+         [&] { return !db->storeProductMappingDao().findStoreProductMappingByGuid("g"); }},
+        {"findAllCountries", [&] { return db->countryDao().findAllCountries().empty(); }},
+        {"findByParentId", [&] { return db->countryDao().findByParentId(1).empty(); }},
+        {"findCustomerRoleById", [&] { return !db->customerRoleDao().findCustomerRoleById(1); }},
+        {"findPermissionRecordsByRoleId",
+         [&] { return db->permissionRecordDao().findPermissionRecordsByRoleId(1).empty(); }},
+        {"findPermissionRecordsBySystemName",
+         [&] { return !db->permissionRecordDao().findPermissionRecordsBySystemName("x"); }},
+        {"findAllStoreCategories",
+         [&] { return db->storeCategoryDao().findAllStoreCategories().empty(); }},
+    };
+    for (const auto& [name, run] : queries) {
+        try {
+            EXPECT_TRUE(run()) << name;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << name << ": " << e.what();
+        }
+    }
+    // Every delete statement, the quoted `Order` table among them.
+    EXPECT_NO_THROW({
+        db->accountDao().deleteAll();
+        db->accountingClassDao().deleteById(1);
+        db->accountingClassDao().deleteAll();
+        db->localizedPropertyDao().deleteAll();
+        db->storeCurrencyMappingDao().deleteAll();
+        db->userDao().deleteById(1);
+        db->inventoryTransactionDao().deleteAll();
+        db->journalVoucherDao().deleteAll();
+        db->journalVoucherEntryDao().deleteAll();
+        db->journalVoucherEntryDetailDao().deleteAll();
+        db->baseObjectDao().deleteById(1);
+        db->baseObjectDao().deleteAll();
+        db->storeCustomerDao().deleteAll();
+        db->storeEmployeeDao().deleteAll();
+        db->storeVendorDao().deleteAll();
+        db->storeDao().deleteAll();
+        db->warehouseDao().deleteById(1);
+        db->warehouseDao().deleteAll();
+        db->pointOfSaleDao().deleteById(1);
+        db->pointOfSaleDao().deleteAll();
+        db->pointOfSaleInvoiceDao().deleteAll();
+        db->categoryDao().deleteAll();
+        db->productCategoryDao().deleteAll();
+        db->productDao().deleteAll();
+        db->storeProductMappingDao().deleteAll();
+        db->orderDao().deleteAll();
+        db->permissionRecordDao().deleteAll();
+        db->storeCategoryDao().deleteAll();
+    });
+    EXPECT_EQ(&db->productDao(), &db->productDao());  // made once, then kept
+}
+
+TEST_F(DaoTest, RowsReadBackAsWritten) {
+    StoreEmployee e = StoreEmployee::createEmpty();
+    e.ObjectGuid = "e1";
+    e.Notes = std::nullopt;
+    e.ShiftId = 4;
+    e.Salary = 99.5;
+    e.NotifyLowBalance = false;
+    db->storeEmployeeDao().insertStoreEmployee(e);
+    EXPECT_EQ(db->storeEmployeeDao().findStoreEmployeeByObjectGuid("e1"), e);
+    EXPECT_EQ(db->connection().queryInt("SELECT count(*) FROM StoreEmployee WHERE Notes IS NULL"),
+              1);
+
+    // A flag reads true for any stored value but 0.
+    db->connection().exec("UPDATE StoreEmployee SET NotifyLowBalance = 2, IsActive = 0");
+    const auto read = db->storeEmployeeDao().findStoreEmployeeByObjectGuid("e1");
+    EXPECT_TRUE(read->NotifyLowBalance);
+    EXPECT_FALSE(read->IsActive);
+
+    // Account.Id and the mapping's DeliveryDateId are REAL.
+    Account a;
+    a.Id = 12.5;
+    db->accountDao().insertAccount(a);
+    EXPECT_EQ(db->connection().queryInt("SELECT count(*) FROM Account WHERE Id = 12.5"), 1);
+}
+
+TEST_F(DaoTest, SingleQueryFailsOnTwoRowsNamingTheStatement) {
+    StoreEmployee a = StoreEmployee::createEmpty();
+    a.ObjectGuid = "a";
+    a.StoreId = 3;
+    a.BaseObjectId = 8;
+    StoreEmployee b = a;
+    b.ObjectGuid = "b";
+    db->storeEmployeeDao().insertStoreEmployee(a);
+    EXPECT_EQ(db->storeEmployeeDao().findByStoreIdAndBaseObjectId(3, 8), a);
+    db->storeEmployeeDao().insertStoreEmployee(b);
+    try {
+        db->storeEmployeeDao().findByStoreIdAndBaseObjectId(3, 8);
+        ADD_FAILURE() << "two rows accepted";
+    } catch (const AppError& e) {
+        EXPECT_TRUE(e.message().contains(
+            "SELECT * FROM StoreEmployee WHERE StoreId = ?1 and BaseObjectId = ?2"))
+            << e.what();
+    }
+    // The statement is usable again afterwards.
+    EXPECT_EQ(db->storeEmployeeDao().findByStoreIdAndBaseObjectId(3, 9), std::nullopt);
+}
+
+TEST_F(DaoTest, InsertAbortsOnKeyConflictAndUpdateNeedsTheKey) {
+    auto& dao = db->categoryDao();
+    dao.insertCategory(Category{1, "Old"});
+    EXPECT_THROW(dao.insertCategory(Category{1, "New"}), AppError);
+    EXPECT_EQ(dao.findAllCategories(), (std::vector{Category{1, "Old"}}));
+    dao.updateCategory(Category{2, "Nobody"});  // no row: nothing changes, no error
+    EXPECT_EQ(dao.findAllCategories(), (std::vector{Category{1, "Old"}}));
+    dao.updateCategory(Category{1, "Renamed"});
+    EXPECT_EQ(dao.findAllCategories(), (std::vector{Category{1, "Renamed"}}));
+
+    // Composite key: one product in two categories, the same pair twice is a conflict.
+    db->productCategoryDao().insertProductCategory(ProductCategory{5, 1});
+    db->productCategoryDao().insertProductCategory(ProductCategory{5, 2});
+    EXPECT_THROW(db->productCategoryDao().insertProductCategory(ProductCategory{5, 2}), AppError);
+    EXPECT_EQ(db->productCategoryDao().findAllProductCategoriesByProductsIds({5}).size(), 2u);
+
+    // Currencies are updated by store and currency together.
+    db->storeCurrencyMappingDao().insertCurrency(StoreCurrencyMapping{1, 2, "USD", 1.0});
+    db->storeCurrencyMappingDao().insertCurrency(StoreCurrencyMapping{2, 2, "USD", 1.0});
+    db->storeCurrencyMappingDao().updateCurrency(StoreCurrencyMapping{1, 2, "USD", 3.5});
+    EXPECT_EQ(db->storeCurrencyMappingDao().findAllCurrencies(1)[0].Rate, 3.5);
+    EXPECT_EQ(db->storeCurrencyMappingDao().findAllCurrencies(2)[0].Rate, 1.0);
+}
+
+TEST_F(DaoTest, AddOrUpdateKeepsOneRowPerObjectGuid) {
+    auto& dao = db->baseObjectDao();
+    BaseObject b = BaseObject::createEmpty(100);
+    b.Name = "First";
+    dao.addOrUpdate(b);
+    b.Name = "Second";
+    dao.addOrUpdate(b);
+    EXPECT_EQ(db->connection().queryInt("SELECT count(*) FROM BaseObject"), 1);
+    EXPECT_EQ(dao.findBaseObjectByGuid(b.ObjectGuid)->Name, "Second");
+
+    // No key ties a store record to its base object.
+    StoreCustomer c = StoreCustomer::createEmpty();
+    c.ObjectGuid = b.ObjectGuid;
+    db->storeCustomerDao().insertStoreCustomer(c);
+    dao.deleteAll();
+    EXPECT_EQ(db->storeCustomerDao().findStoreCustomerByGuid(b.ObjectGuid), c);
+}
+
+TEST_F(DaoTest, InvoicesByTransferredFlag) {
+    Writer<PointOfSaleInvoice> invoices(db->connection());
+    for (int i = 0; i < 4; ++i) {
+        PointOfSaleInvoice inv;
+        inv.ClientSideGuid = QString::number(i);
+        inv.Transferred = i % 2 == 1;
+        invoices.insert(inv);
+    }
+    const auto pending = db->pointOfSaleInvoiceDao().findAllPointOfSaleInvoicesByTransferred(false);
+    ASSERT_EQ(pending.size(), 2u);
+    for (const auto& inv : pending) EXPECT_FALSE(inv.Transferred);
+    PointOfSaleInvoice done = pending[0];
+    done.Transferred = true;
+    done.Id = 77;
+    db->pointOfSaleInvoiceDao().updatePointOfSaleInvoice(done);
+    EXPECT_EQ(db->pointOfSaleInvoiceDao().findAllPointOfSaleInvoicesByTransferred(false).size(),
+              1u);
+    EXPECT_EQ(db->pointOfSaleInvoiceDao().findAllPointOfSaleInvoicesByTransferred(true).size(), 3u);
+}
+
+TEST_F(DaoTest, InListsKeepTheirResultWhateverTheirLength) {
+    std::vector<Product> products;
+    for (int id = 1; id <= 40'000; ++id) products.push_back(product(id));
+    ASSERT_TRUE(db->productDao().saveAll(products).errors.empty());
+
+    auto idsOf = [](const std::vector<Product>& ps) {
+        std::set<std::int64_t> ids;
+        for (const auto& p : ps) ids.insert(p.Id);
+        return ids;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::int64_t> ids;
+        int limit;  // SQLite's parameter limit on the connection
+    };
+    std::vector<std::int64_t> all, odd;
+    for (int id = 1; id <= 40'000; ++id) all.push_back(id);
+    for (int id = 1; id <= 1'001; id += 2) odd.push_back(id);
+    odd.push_back(999'999);  // matches nothing
+    const std::vector<Case> cases = {
+        {"empty list", {}, 32766},
+        {"three ids", {3, 1, 2}, 32766},
+        {"40,000 ids at the default limit", all, 32766},
+        {"501 ids in chunks of 100", odd, 100},
+        {"limit of one", {7, 8, 9}, 1},
+    };
+    for (const auto& c : cases) {
+        sqlite3_limit(db->connection().handle(), SQLITE_LIMIT_VARIABLE_NUMBER, c.limit);
+        const auto found = db->productDao().findProductsByIds(c.ids);
+        std::set<std::int64_t> expected;
+        for (auto id : c.ids)
+            if (id <= 40'000) expected.insert(id);
+        EXPECT_EQ(found.size(), expected.size()) << c.what;
+        EXPECT_EQ(idsOf(found), expected) << c.what;
+    }
+
+    // Identifier lists bind "?1,?2,?3" in list order.
+    std::vector<QString> guids{products[2].ObjectGuid, products[0].ObjectGuid, "missing"};
+    sqlite3_limit(db->connection().handle(), SQLITE_LIMIT_VARIABLE_NUMBER, 32766);
+    StoreProductMapping m = StoreProductMapping::createEmpty();
+    m.ObjectGuid = products[2].ObjectGuid;
+    db->storeProductMappingDao().insertStoreProductMapping(m);
+    EXPECT_EQ(db->storeProductMappingDao().findAllStoreProductMappingsByGuids(guids),
+              std::vector<StoreProductMapping>{m});
+}
+
+// The whole file, WAL included, as bytes.
+QByteArray fileBytes(const QString& path) {
+    QByteArray all;
+    for (const QString& p : {path, path + "-wal"}) {
+        QFile f(p);
+        if (f.open(QIODevice::ReadOnly)) all += f.readAll();
+    }
+    return all;
+}
+
+TEST_F(DaoTest, UserSecretsNeverReachTheFileInTheClear) {
+    User u;
+    u.Id = 5;
+    u.Email = "sara@example.com";
+    u.Password = "Pa55-word-clear";
+    u.Token = "eyJhbGciOi.token-clear";
+    u.DeviceToken = "device-token-clear";
+    db->userDao().insertUser(u);
+    EXPECT_EQ(db->userDao().findUserById(5), u);
+    u.Token = "second-token-clear";
+    db->userDao().updateUser(u);
+    EXPECT_EQ(db->userDao().findAllUsers(), std::vector<User>{u});
+    User blankSecrets;
+    blankSecrets.Id = 6;
+    db->userDao().insertUser(blankSecrets);
+    EXPECT_EQ(db->connection().queryInt("SELECT count(*) FROM User WHERE Id = 6 AND Token = ''"),
+              1);
+    EXPECT_EQ(db->connection().queryInt("SELECT count(*) FROM User WHERE Password LIKE 'zs1:%'"),
+              1);
+
+    const QByteArray before = fileBytes(path());  // WAL not yet written back
+    db.reset();
+    const QByteArray after = fileBytes(path());
+    for (const QByteArray& bytes : {before, after}) {
+        EXPECT_TRUE(bytes.contains("sara@example.com"));  // the check can see clear text
+        for (const char* secret : {"Pa55-word-clear", "eyJhbGciOi.token-clear",
+                                   "second-token-clear", "device-token-clear"})
+            EXPECT_FALSE(bytes.contains(secret)) << secret;
+    }
+}
+
+TEST_F(DaoTest, ClearSecretsOfAnEarlierVersionStillRead) {
+    db->connection().exec(
+        "INSERT INTO User VALUES (3, 1, 1, 0, 9, 'n', 'e', 'legacy-pass', 1, 'legacy-token', "
+        "'1.1.2030', "
+        "0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'legacy-device', 4)");
+    auto u = db->userDao().findUserById(3);
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->Password, "legacy-pass");
+    EXPECT_EQ(u->Token, "legacy-token");
+    EXPECT_EQ(u->DeviceToken, "legacy-device");
+
+    // The next write protects them; the old clear bytes are overwritten.
+    db->userDao().updateUser(*u);
+    EXPECT_EQ(db->userDao().findUserById(3), u);
+    db.reset();
+    const QByteArray bytes = fileBytes(path());
+    for (const char* secret : {"legacy-pass", "legacy-token", "legacy-device"})
+        EXPECT_FALSE(bytes.contains(secret)) << secret;
+}
+
+}  // namespace
+}  // namespace zeltra::testing
