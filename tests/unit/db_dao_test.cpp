@@ -287,11 +287,13 @@ TEST_F(DaoTest, InListsKeepTheirResultWhateverTheirLength) {
     for (int id = 1; id <= 40'000; ++id) all.push_back(id);
     for (int id = 1; id <= 1'001; id += 2) odd.push_back(id);
     odd.push_back(999'999);  // matches nothing
+    odd.push_back(1);        // repeated in another chunk
+    odd.push_back(999);
     const std::vector<Case> cases = {
         {"empty list", {}, 32766},
         {"three ids", {3, 1, 2}, 32766},
         {"40,000 ids at the default limit", all, 32766},
-        {"501 ids in chunks of 100", odd, 100},
+        {"503 ids in chunks of 100", odd, 100},
         {"limit of one", {7, 8, 9}, 1},
     };
     for (const auto& c : cases) {

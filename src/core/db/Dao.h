@@ -15,6 +15,7 @@
 #include <memory>
 #include <span>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace zeltra {
@@ -172,10 +173,20 @@ protected:
     // prefix + "?1,...,?n)" with one placeholder per value, in list order; a
     // list longer than SQLite's parameter limit runs in chunks.
     template <class V>
-    std::vector<R> listIn(const QString& prefix, const std::vector<V>& values) {
+    std::vector<R> listIn(const QString& prefix, const std::vector<V>& input) {
         std::vector<R> out;
+        const int limit = connection().parameterLimit();
+        // One statement ignores repeated values; over several chunks a repeated
+        // value would find its rows twice, so repeats are dropped first.
+        std::vector<V> unique;
+        if (static_cast<int>(input.size()) > limit) {
+            std::unordered_set<V> seen;
+            for (const auto& v : input)
+                if (seen.insert(v).second) unique.push_back(v);
+        }
+        const std::vector<V>& values = unique.empty() ? input : unique;
         const int n = static_cast<int>(values.size());
-        for (auto [first, size] : detail::inChunks(n, connection().parameterLimit())) {
+        for (auto [first, size] : detail::inChunks(n, limit)) {
             StatementUse s(statements_.get(prefix + detail::placeholders(size) + QLatin1Char(')')));
             for (int k = 0; k < size; ++k) s->bind(k + 1, values[std::min(first + k, n - 1)]);
             collect(*s, out);

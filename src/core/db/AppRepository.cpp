@@ -1,0 +1,161 @@
+#include "db/AppRepository.h"
+
+#include "db/CurrentSession.h"
+#include "foundation/Contexts.h"
+#include "foundation/Engine.h"
+#include "i18n/Messages.h"
+
+#include <unordered_map>
+
+namespace zeltra {
+
+std::int64_t AppRepository::storeId() const {
+    return Engine::get<IStoreContext>()->storeId();
+}
+
+bool AppRepository::localized() {
+    return currentUser().LangId != 1;
+}
+
+ProductsViewModel AppRepository::getProductsList() {
+    ProductsViewModel vm;
+    vm.mappings = db_.storeProductMappingDao().findAllStoreProductMappingsByStoreId(storeId());
+    std::vector<std::int64_t> ids;
+    ids.reserve(vm.mappings.size());
+    for (const auto& m : vm.mappings) ids.push_back(m.ProductId);
+    vm.products = db_.productDao().findProductsByIds(ids);
+
+    if (localized()) {
+        // Each property, in order, renames the first product with its EntityId.
+        // Properties of products that this store does not sell are left alone:
+        // the download keeps the translations of every store's products.
+        std::unordered_map<std::int64_t, std::size_t> byId;
+        byId.reserve(vm.products.size());
+        for (std::size_t i = 0; i < vm.products.size(); ++i) byId.try_emplace(vm.products[i].Id, i);
+        const auto properties =
+            db_.localizedPropertyDao().findAllLocalizedPropertiesByLocaleKeyGroupAndLang(
+                QStringLiteral("Product"), currentUser().LangId);
+        for (const auto& p : properties) {
+            const auto it = byId.find(p.EntityId);
+            if (it != byId.end()) vm.products[it->second].Name = p.LocaleValue;
+        }
+    }
+
+    vm.categories = db_.categoryDao().findAllCategories();
+    vm.productCategories = db_.productCategoryDao().findAllProductCategoriesByProductsIds(ids);
+    return vm;
+}
+
+template <class R>
+std::vector<DropDownEntry> AppRepository::baseObjectEntries(const std::vector<R>& storeRows) {
+    std::vector<QString> guids;
+    guids.reserve(storeRows.size());
+    for (const auto& r : storeRows) guids.push_back(r.ObjectGuid);
+    std::vector<DropDownEntry> out;
+    for (const auto& b : db_.baseObjectDao().findBaseObjectsByObjectGuids(guids))
+        if (b.Id > 0) out.push_back({b.Id, b.Name});
+    return out;
+}
+
+std::vector<DropDownEntry> AppRepository::getCustomersList() {
+    return baseObjectEntries(db_.storeCustomerDao().findAllStoreCustomersByStoreId(storeId()));
+}
+
+std::vector<DropDownEntry> AppRepository::getEmployeesList() {
+    return baseObjectEntries(db_.storeEmployeeDao().findAllStoreEmployeesByStoreId(storeId()));
+}
+
+std::vector<DropDownEntry> AppRepository::getWarehousesList() {
+    return baseObjectEntries(db_.warehouseDao().findAllWarehousesByStoreId(storeId()));
+}
+
+template <class R, class Name>
+std::vector<DropDownEntry> AppRepository::localizedEntries(const std::vector<R>& items,
+                                                           const QString& group, Name name) {
+    std::unordered_map<std::int64_t, QString> firstValue;
+    if (localized()) {
+        // Every language of the group; the first property of an entity wins.
+        for (const auto& p :
+             db_.localizedPropertyDao().findAllLocalizedPropertiesByLocaleKeyGroup(group))
+            firstValue.try_emplace(p.EntityId, p.LocaleValue);
+    }
+    std::vector<DropDownEntry> out;
+    out.reserve(items.size());
+    for (const auto& item : items) {
+        // An item without a translation keeps its stored name.
+        const auto it = firstValue.find(item.Id);
+        out.push_back({item.Id, it != firstValue.end() ? it->second : name(item)});
+    }
+    return out;
+}
+
+std::vector<AccountingClass> AppRepository::getAccountingClasses() {
+    return db_.accountingClassDao().findAllAccountingClasses(storeId());
+}
+
+std::vector<DropDownEntry> AppRepository::getAccountingClassesList() {
+    std::vector<AccountingClass> classes;
+    for (auto& c : getAccountingClasses())
+        if (c.Id >= 1) classes.push_back(std::move(c));
+    return localizedEntries(classes, QStringLiteral("AccountingClass"),
+                            [](const AccountingClass& c) { return c.Name; });
+}
+
+std::vector<Country> AppRepository::getCountries() {
+    return db_.countryDao().findAllCountries();
+}
+
+std::vector<DropDownEntry> AppRepository::getCountriesList() {
+    return localizedEntries(getCountries(), QStringLiteral("Country"),
+                            [](const Country& c) { return c.Name; });
+}
+
+std::vector<DropDownEntry> AppRepository::getStatesList(std::int64_t parentId) {
+    return localizedEntries(db_.countryDao().findByParentId(parentId),
+                            QStringLiteral("StateProvince"),
+                            [](const Country& c) { return c.Name; });
+}
+
+std::vector<StoreCurrencyMapping> AppRepository::getCurrencies() {
+    return db_.storeCurrencyMappingDao().findAllCurrencies(storeId());
+}
+
+std::vector<DropDownEntry> AppRepository::getCurrenciesList() {
+    std::vector<DropDownEntry> out;
+    for (const auto& c : getCurrencies()) out.push_back({c.CurrencyId, c.CurrencyCode});
+    return out;
+}
+
+std::vector<DropDownEntry> AppRepository::getStoreCategoriesList() {
+    std::vector<DropDownEntry> out;
+    for (const auto& s : db_.storeCategoryDao().findAllStoreCategories())
+        out.push_back({s.id, s.name});
+    return out;
+}
+
+std::vector<DropDownEntry> AppRepository::getProductList() {
+    std::vector<std::int64_t> ids;
+    for (const auto& m :
+         db_.storeProductMappingDao().findAllStoreProductMappingsByStoreId(storeId()))
+        ids.push_back(m.ProductId);
+    std::vector<DropDownEntry> out;
+    for (const auto& p : db_.productDao().findProductsByIds(ids))
+        if (p.Id > 0) out.push_back({p.Id, p.Name});
+    return out;
+}
+
+std::vector<DropDownEntry> AppRepository::getEmploymentTypesList() {
+    return {{1, Messages::text("employmentTypes_Part_time")},
+            {2, Messages::text("employmentTypes_Full_time")},
+            {3, Messages::text("employmentTypes_Seasonal")},
+            {4, Messages::text("employmentTypes_Temporary")},
+            {5, Messages::text("employmentTypes_Leased")}};
+}
+
+std::vector<DropDownEntry> AppRepository::getHoursTypesList() {
+    return {{1, Messages::text("hoursTypes_Daily")},
+            {2, Messages::text("hoursTypes_Weekly")},
+            {3, Messages::text("hoursTypes_Monthly")}};
+}
+
+}  // namespace zeltra

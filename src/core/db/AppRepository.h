@@ -1,0 +1,80 @@
+#pragma once
+
+// Read-only look-ups shared by the editors and the point of sale. Every call
+// reads the database afresh, the current store from IStoreContext and the
+// language from the current user (LangId 1 keeps the stored names; any other
+// language takes the localized ones).
+
+#include "db/MyAppDatabase.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace zeltra {
+
+// One entry of a drop-down list.
+struct DropDownEntry {
+    std::int64_t value = 0;
+    QString text;
+    bool operator==(const DropDownEntry&) const = default;
+};
+
+// What the point of sale sells from: the current store's products and
+// mappings, all categories and the category links of those products.
+struct ProductsViewModel {
+    std::vector<Product> products;
+    std::vector<StoreProductMapping> mappings;
+    std::vector<Category> categories;
+    std::vector<ProductCategory> productCategories;
+};
+
+class AppRepository {
+public:
+    explicit AppRepository(MyAppDatabase& db) : db_(db) {}
+
+    // Product names localized from group "Product" in the user's language.
+    ProductsViewModel getProductsList();
+
+    // Base objects of the current store's customers, employees, warehouses:
+    // one entry per base object with a server id (Id > 0).
+    std::vector<DropDownEntry> getCustomersList();
+    std::vector<DropDownEntry> getEmployeesList();
+    std::vector<DropDownEntry> getWarehousesList();
+
+    std::vector<AccountingClass> getAccountingClasses();
+    // Classes with Id >= 1, names localized from group "AccountingClass".
+    std::vector<DropDownEntry> getAccountingClassesList();
+    std::vector<Country> getCountries();
+    // Names localized from group "Country".
+    std::vector<DropDownEntry> getCountriesList();
+    // The rows whose ParentId is parentId (the states of a country, or the
+    // districts of a state), names localized from group "StateProvince".
+    std::vector<DropDownEntry> getStatesList(std::int64_t parentId);
+    std::vector<StoreCurrencyMapping> getCurrencies();
+    // value CurrencyId, text CurrencyCode
+    std::vector<DropDownEntry> getCurrenciesList();
+    std::vector<DropDownEntry> getStoreCategoriesList();
+    // The current store's products with a server id.
+    std::vector<DropDownEntry> getProductList();
+    // Fixed lists, texts from the message catalogue.
+    static std::vector<DropDownEntry> getEmploymentTypesList();
+    static std::vector<DropDownEntry> getHoursTypesList();
+
+private:
+    std::int64_t storeId() const;
+    static bool localized();
+    // Entries for base objects with a server id, by the store rows' ObjectGuids.
+    template <class R>
+    std::vector<DropDownEntry> baseObjectEntries(const std::vector<R>& storeRows);
+    // One entry per item; when localized, each item takes the first property
+    // of the group whose EntityId is its Id.
+    template <class R, class Name>
+    std::vector<DropDownEntry> localizedEntries(const std::vector<R>& items, const QString& group,
+                                                Name name);
+
+    MyAppDatabase& db_;
+};
+
+}  // namespace zeltra
