@@ -88,7 +88,11 @@ std::shared_ptr<HubConnection> HubConnection::create(QUrl url, HubConnectionOpti
     // Deleted from the event loop: the last owner may let go inside one of the
     // connection's own signals.
     return std::shared_ptr<HubConnection>(new HubConnection(std::move(url), std::move(options)),
-                                          [](HubConnection* c) { c->deleteLater(); });
+                                          [](HubConnection* c) {
+                                              c->releaseSocket();
+                                              c->closeTimer_->stop();
+                                              c->deleteLater();
+                                          });
 }
 
 HubConnection::HubConnection(QUrl url, HubConnectionOptions options)
@@ -321,7 +325,9 @@ void HubConnection::onSocketConnected(QWebSocket* socket) {
 
 void HubConnection::onSocketDisconnected(QWebSocket* socket) {
     if (socket != socket_) return;
-    auto self = shared_from_this();
+    // Kept alive to the end of the slot; nothing to do once every owner has let go.
+    auto self = weak_from_this().lock();
+    if (!self) return;
     switch (state_) {
         case State::Connecting:
             finishStep(QStringLiteral("The WebSocket closed before the handshake completed."));
@@ -344,7 +350,9 @@ void HubConnection::onSocketDisconnected(QWebSocket* socket) {
 
 void HubConnection::onData(QWebSocket* socket, const QByteArray& data) {
     if (socket != socket_) return;
-    auto self = shared_from_this();
+    // Kept alive to the end of the slot; nothing to do once every owner has let go.
+    auto self = weak_from_this().lock();
+    if (!self) return;
     if (state_ == State::Connected) serverTimer_->start();
     buffer_.append(data);
     while (socket == socket_ && (handshaking_ || state_ == State::Connected)) {
