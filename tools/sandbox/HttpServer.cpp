@@ -156,15 +156,21 @@ private:
             if (data.size() < total) return;  // wait for the rest of the body
 
             if (req.isUpgradeToWebSocket() && m_upgrade) {
+                // Detached first: the WebSocket server may read the socket at once.
+                disconnect(m_socket, nullptr, this, nullptr);
+                m_socket->setParent(nullptr);
                 std::optional<HttpResponse> refusal = m_upgrade(req, m_socket);
                 if (!refusal) {
                     // The WebSocket server owns the socket now, with the request unread.
-                    disconnect(m_socket, nullptr, this, nullptr);
                     m_socket = nullptr;
                     deleteLater();
                     return;
                 }
+                m_socket->setParent(this);
+                connect(m_socket, &QTcpSocket::readyRead, this, &Connection::process);
+                connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
                 m_socket->read(total);
+                refusal->closeAfter = true;
                 respond(req, *refusal);
                 continue;
             }
@@ -230,7 +236,7 @@ private:
             return;
         }
         const bool truncated = resp.truncateAt >= 0 && resp.truncateAt < resp.body.size();
-        keepAlive = keepAlive && !truncated;
+        keepAlive = keepAlive && !truncated && !resp.closeAfter;
         QByteArray out;
         out.reserve(256 + resp.body.size());
         out.append("HTTP/1.1 ")

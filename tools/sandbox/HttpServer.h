@@ -49,6 +49,8 @@ struct HttpResponse {
     int delayMs = 0;
     qint64 truncateAt = -1;
     bool closeWithoutAnswer = false;
+    // Close the connection after this answer (a refused WebSocket upgrade).
+    bool closeAfter = false;
 
     static HttpResponse json(const QByteArray& body, int status = 200);
     static HttpResponse text(const QByteArray& body, int status,

@@ -3,6 +3,7 @@
 #include "Sandbox.h"
 
 #include <QRandomGenerator>
+#include <QTcpSocket>
 #include <QUrlQuery>
 #include <QWebSocket>
 
