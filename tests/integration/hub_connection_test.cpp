@@ -30,9 +30,13 @@ QCoro::Task<std::optional<QString>> errorOf(QCoro::Task<void> task) {
     co_return std::nullopt;
 }
 
-std::optional<QString> startError(HubConnection& connection) { return QCoro::waitFor(errorOf(connection.start())); }
+std::optional<QString> startError(HubConnection& connection) {
+    return QCoro::waitFor(errorOf(connection.start()));
+}
 
-bool waitFor(const std::function<bool()>& condition, int ms = 5000) { return QTest::qWaitFor(condition, ms); }
+bool waitFor(const std::function<bool()>& condition, int ms = 5000) {
+    return QTest::qWaitFor(condition, ms);
+}
 
 HubConnectionOptions testOptions() {
     HubConnectionOptions options;
@@ -55,7 +59,8 @@ protected:
     std::shared_ptr<HubConnection> connected(HubConnectionOptions options = testOptions()) {
         auto connection = HubConnection::create(QUrl(hub.hubUrl()), std::move(options));
         connection->on(QStringLiteral("foo"), foo.handler);
-        connection->onClosed([this](const std::optional<QString>& error) { closes.push_back(error); });
+        connection->onClosed(
+            [this](const std::optional<QString>& error) { closes.push_back(error); });
         const auto error = startError(*connection);
         EXPECT_FALSE(error) << error->toStdString();
         return connection;
@@ -101,7 +106,8 @@ TEST_F(HubConnectionTest, NegotiatesOpensTheWebSocketAndShakesHands) {
         ASSERT_EQ(hub.upgrades.size(), 1u);
         EXPECT_EQ(hub.upgrades[0].url.path(), c.path);
         EXPECT_EQ(QUrlQuery(hub.upgrades[0].url).queryItemValue("id"), c.id);
-        EXPECT_FALSE(QUrlQuery(hub.upgrades[0].url).hasQueryItem("access_token"));  // tokens stay out of URLs
+        EXPECT_FALSE(QUrlQuery(hub.upgrades[0].url)
+                         .hasQueryItem("access_token"));  // tokens stay out of URLs
         EXPECT_EQ(hub.upgrades[0].headers.value("authorization"), c.upgradeToken);
         EXPECT_EQ(hub.upgrades[0].headers.value("x-test"), "yes");
         ASSERT_FALSE(hub.last()->received.empty());
@@ -125,7 +131,11 @@ TEST_F(HubConnectionTest, AFailedStartSaysWhyAndLeavesTheConnectionStopped) {
         QString expected;
     };
     const Case cases[] = {
-        {"error answer", FakeHub::Negotiate::Error, true, {}, "Negotiation refused by the test server"},
+        {"error answer",
+         FakeHub::Negotiate::Error,
+         true,
+         {},
+         "Negotiation refused by the test server"},
         {"401", FakeHub::Negotiate::Unauthorized, true, {}, "status 401"},
         {"no WebSockets", FakeHub::Negotiate::NoWebSockets, true, {}, "WebSockets"},
         {"handshake refused", FakeHub::Negotiate::V1, true, R"({"error":"bad protocol"})" + kSep,
@@ -170,7 +180,8 @@ TEST_F(HubConnectionTest, StopCancelsAStartUnderWay) {
     auto connection = HubConnection::create(QUrl(hub.hubUrl()), testOptions());
     std::optional<QString> error;
     bool finished = false;
-    [](std::shared_ptr<HubConnection> c, std::optional<QString>* out, bool* done) -> QCoro::Task<void> {
+    [](std::shared_ptr<HubConnection> c, std::optional<QString>* out,
+       bool* done) -> QCoro::Task<void> {
         try {
             co_await c->start();
         } catch (const std::exception& e) {
@@ -199,7 +210,8 @@ TEST_F(HubConnectionTest, SplitsMessagesAcrossAndWithinFrames) {
     auto connection = connected();
     hub.send(one + two.left(10));
     hub.send(two.mid(10, 5));
-    hub.send(two.mid(15) + FakeHub::invocation("fOo", "[3]") + FakeHub::invocation("foo", "[4]").left(3));
+    hub.send(two.mid(15) + FakeHub::invocation("fOo", "[3]") +
+             FakeHub::invocation("foo", "[4]").left(3));
     hub.send(FakeHub::invocation("foo", "[4]").mid(3));
     ASSERT_TRUE(waitFor([&] { return foo.calls.size() == 5; }));
     for (int i = 0; i < 5; ++i) {
@@ -210,7 +222,9 @@ TEST_F(HubConnectionTest, SplitsMessagesAcrossAndWithinFrames) {
 
 TEST_F(HubConnectionTest, IgnoresWhatItCannotReadAndKeepsGoing) {
     auto connection = connected();
-    connection->on("boom", makeHubHandler([](const HubArguments&) { throw std::runtime_error("handler fault"); }));
+    connection->on("boom", makeHubHandler([](const HubArguments&) {
+                       throw std::runtime_error("handler fault");
+                   }));
     const QByteArray bad[] = {
         "not json" + kSep,
         "[1,2,3]" + kSep,
@@ -246,7 +260,9 @@ TEST_F(HubConnectionTest, IgnoresWhatItCannotReadAndKeepsGoing) {
 
 TEST_F(HubConnectionTest, AnswersInvocationsThatWaitForAResult) {
     auto connection = connected();
-    connection->on("boom", makeHubHandler([](const HubArguments&) { throw std::runtime_error("handler fault"); }));
+    connection->on("boom", makeHubHandler([](const HubArguments&) {
+                       throw std::runtime_error("handler fault");
+                   }));
     hub.send(R"({"type":1,"invocationId":"1","target":"foo","arguments":[]})" + kSep);
     hub.send(R"({"type":1,"invocationId":"2","target":"nobody","arguments":[]})" + kSep);
     hub.send(R"({"type":1,"invocationId":"3","target":"boom","arguments":[]})" + kSep);
@@ -276,11 +292,13 @@ TEST_F(HubConnectionTest, PingsBothWaysAndTimesOutASilentServer) {
     serverPing.start(100);
     QTest::qWait(1000);
     EXPECT_EQ(connection->state(), HubConnection::State::Connected);
-    const auto pings = std::count(hub.last()->received.begin(), hub.last()->received.end(), R"({"type":6})" + kSep);
+    const auto pings = std::count(hub.last()->received.begin(), hub.last()->received.end(),
+                                  R"({"type":6})" + kSep);
     EXPECT_GE(pings, 4);
 
     serverPing.stop();
-    ASSERT_TRUE(waitFor([&] { return connection->state() == HubConnection::State::Disconnected; }, 3000));
+    ASSERT_TRUE(
+        waitFor([&] { return connection->state() == HubConnection::State::Disconnected; }, 3000));
     ASSERT_EQ(closes.size(), 1u);
     ASSERT_TRUE(closes[0]);
     EXPECT_TRUE(closes[0]->contains("timeout")) << closes[0]->toStdString();
@@ -294,7 +312,8 @@ TEST_F(HubConnectionTest, EndsWhenTheServerClosesAndDoesNotReconnectByItself) {
     };
     const Case cases[] = {
         {"close", R"({"type":7})" + kSep, std::nullopt},
-        {"close with error", R"({"type":7,"error":"Server is shutting down","allowReconnect":true})" + kSep,
+        {"close with error",
+         R"({"type":7,"error":"Server is shutting down","allowReconnect":true})" + kSep,
          QStringLiteral("Server is shutting down")},
         {"dropped", {}, QStringLiteral("1001")},
     };

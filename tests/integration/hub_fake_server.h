@@ -23,7 +23,7 @@ inline const QByteArray kSep("\x1e", 1);
 
 struct HttpRequest {
     QByteArray method;
-    QUrl url;  // path and query
+    QUrl url;                              // path and query
     QMap<QByteArray, QByteArray> headers;  // names in lower case
 };
 
@@ -103,7 +103,8 @@ public:
 private:
     void serve(QTcpSocket* socket) {
         pending_.push_back(socket);
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { readHead(socket); });
+        QObject::connect(socket, &QTcpSocket::readyRead, socket,
+                         [this, socket] { readHead(socket); });
         QObject::connect(socket, &QTcpSocket::disconnected, socket, [this, socket] {
             pending_.removeAll(socket);
             socket->deleteLater();
@@ -122,7 +123,8 @@ private:
         for (qsizetype i = 1; i < lines.size(); ++i) {
             const qsizetype colon = lines[i].indexOf(':');
             if (colon > 0)
-                request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
+                request.headers.insert(lines[i].left(colon).trimmed().toLower(),
+                                       lines[i].mid(colon + 1).trimmed());
         }
         if (request.headers.value("upgrade").toLower() == "websocket") {
             upgrade(socket, request);
@@ -172,14 +174,17 @@ private:
                 reply(socket, 200, v1);
                 break;
             case Negotiate::V0:
-                reply(socket, 200,
-                      R"({"connectionId":"conn-v0","availableTransports":[{"transport":"WebSockets","transferFormats":["Text"]}]})");
+                reply(
+                    socket, 200,
+                    R"({"connectionId":"conn-v0","availableTransports":[{"transport":"WebSockets","transferFormats":["Text"]}]})");
                 break;
             case Negotiate::Redirect:
                 if (path == "/redirected/negotiate")
                     reply(socket, 200, v1);
                 else
-                    reply(socket, 200, "{\"url\":\"" + baseUrl().toUtf8() + "/redirected\",\"accessToken\":\"redirect-token\"}");
+                    reply(socket, 200,
+                          "{\"url\":\"" + baseUrl().toUtf8() +
+                              "/redirected\",\"accessToken\":\"redirect-token\"}");
                 break;
             case Negotiate::Error:
                 reply(socket, 200, R"({"error":"Negotiation refused by the test server"})");
@@ -190,15 +195,18 @@ private:
             case Negotiate::Hang:
                 break;  // never answers
             case Negotiate::NoWebSockets:
-                reply(socket, 200,
-                      R"({"connectionId":"c","connectionToken":"t","negotiateVersion":1,"availableTransports":[{"transport":"LongPolling","transferFormats":["Text"]}]})");
+                reply(
+                    socket, 200,
+                    R"({"connectionId":"c","connectionToken":"t","negotiateVersion":1,"availableTransports":[{"transport":"LongPolling","transferFormats":["Text"]}]})");
                 break;
         }
     }
 
     static void reply(QTcpSocket* socket, int status, const QByteArray& body) {
-        QByteArray response = "HTTP/1.1 " + QByteArray::number(status) + " X\r\nContent-Type: application/json\r\n" +
-                              "Content-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        QByteArray response = "HTTP/1.1 " + QByteArray::number(status) +
+                              " X\r\nContent-Type: application/json\r\n" +
+                              "Content-Length: " + QByteArray::number(body.size()) +
+                              "\r\nConnection: close\r\n\r\n" + body;
         socket->write(response);
         socket->disconnectFromHost();
     }
@@ -208,12 +216,14 @@ private:
         client->socket = socket;
         clients.push_back(client);
         std::weak_ptr<Client> weak = client;
-        QObject::connect(socket, &QWebSocket::textMessageReceived, socket, [this, weak](const QString& text) {
-            auto c = weak.lock();
-            if (!c) return;
-            c->received.push_back(text.toUtf8());
-            if (c->received.size() == 1 && answerHandshake) c->socket->sendTextMessage(QString::fromUtf8(handshakeAnswer));
-        });
+        QObject::connect(socket, &QWebSocket::textMessageReceived, socket,
+                         [this, weak](const QString& text) {
+                             auto c = weak.lock();
+                             if (!c) return;
+                             c->received.push_back(text.toUtf8());
+                             if (c->received.size() == 1 && answerHandshake)
+                                 c->socket->sendTextMessage(QString::fromUtf8(handshakeAnswer));
+                         });
         QObject::connect(socket, &QWebSocket::disconnected, socket, [weak] {
             if (auto c = weak.lock()) {
                 c->closed = true;

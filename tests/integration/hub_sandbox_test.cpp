@@ -20,7 +20,9 @@ using namespace zeltra;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& condition, int ms = 5000) { return QTest::qWaitFor(condition, ms); }
+bool waitFor(const std::function<bool()>& condition, int ms = 5000) {
+    return QTest::qWaitFor(condition, ms);
+}
 
 class Sandbox {
 public:
@@ -28,7 +30,8 @@ public:
 
     bool start(quint16 port = 0) {
         process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(ZELTRA_SANDBOX_BIN, {"--port", QString::number(port), "--stores", "2", "--products", "5"});
+        process_.start(ZELTRA_SANDBOX_BIN,
+                       {"--port", QString::number(port), "--stores", "2", "--products", "5"});
         if (!process_.waitForStarted(5000)) return false;
         while (!process_.canReadLine())
             if (!process_.waitForReadyRead(10000)) return false;
@@ -54,7 +57,8 @@ public:
                     int* status = nullptr) {
         QNetworkRequest request(QUrl(base_ + path));
         request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        QNetworkReply* reply = nam_.sendCustomRequest(request, method, QJsonDocument(body).toJson());
+        QNetworkReply* reply =
+            nam_.sendCustomRequest(request, method, QJsonDocument(body).toJson());
         waitFor([&] { return reply->isFinished(); }, 10000);
         if (status) *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
@@ -71,7 +75,9 @@ public:
             .value("Token")
             .toString();
     }
-    QJsonArray hubConnections() { return call("GET", "/__admin/hub").toObject().value("connections").toArray(); }
+    QJsonArray hubConnections() {
+        return call("GET", "/__admin/hub").toObject().value("connections").toArray();
+    }
     int invoke(const QString& target, const QJsonArray& arguments) {
         return call("POST", "/__admin/hub/invoke", {{"target", target}, {"arguments", arguments}})
             .toObject()
@@ -113,17 +119,22 @@ protected:
         connectivity = std::make_shared<ConnectivityService>(sandbox.base() + "/ERP", 5000);
         connectivity->startMonitoring();
         ASSERT_TRUE(waitFor([&] { return connectivity->isReachable(); }));
-        SignalRHandlerDeps deps{user, store, cookies, connectivity, [] { return HubDevice{"push-1", 42}; }};
+        SignalRHandlerDeps deps{user, store, cookies, connectivity, [] {
+                                    return HubDevice{"push-1", 42};
+                                }};
         handler = SignalRHandler::create(sandbox.base() + "/notificationHub", deps);
         installNotificationHandlers(*handler, notifications);
-        handler->on("sync_update", makeHubHandler([this](const HubArguments& a) { syncUpdates.push_back(a); }));
+        handler->on("sync_update",
+                    makeHubHandler([this](const HubArguments& a) { syncUpdates.push_back(a); }));
     }
 
     bool isConnected() const {
-        return handler->connection() && handler->connection()->state() == HubConnection::State::Connected;
+        return handler->connection() &&
+               handler->connection()->state() == HubConnection::State::Connected;
     }
     bool isDisconnected() const {
-        return !handler->connection() || handler->connection()->state() == HubConnection::State::Disconnected;
+        return !handler->connection() ||
+               handler->connection()->state() == HubConnection::State::Disconnected;
     }
     void connect() {
         handler->regenerate();
@@ -136,7 +147,8 @@ protected:
     std::shared_ptr<StoreContext> store = std::make_shared<StoreContext>();
     std::shared_ptr<CookieManager> cookies = std::make_shared<CookieManager>();
     std::shared_ptr<ConnectivityService> connectivity;
-    std::shared_ptr<RecordingNotifications> notifications = std::make_shared<RecordingNotifications>();
+    std::shared_ptr<RecordingNotifications> notifications =
+        std::make_shared<RecordingNotifications>();
     std::vector<HubArguments> syncUpdates;
     std::shared_ptr<SignalRHandler> handler;
 };
@@ -148,7 +160,8 @@ TEST_F(HubSandboxTest, ConnectsWithASelectedStoreAndTheThreeMethodsArrive) {
     const QJsonObject headers = connection.value("headers").toObject();
     EXPECT_EQ(headers.value("push_token").toString(), "push-1");
     EXPECT_EQ(headers.value("sync_device_id").toString(), "42");
-    EXPECT_TRUE(headers.value("cookie").toString().startsWith(".Zeltra.MyEntity=14;.Zeltra.MyStore=1;appName="));
+    EXPECT_TRUE(headers.value("cookie").toString().startsWith(
+        ".Zeltra.MyEntity=14;.Zeltra.MyStore=1;appName="));
 
     const QJsonArray order{1, 2, "Order 17", "Paid in full"};
     EXPECT_EQ(sandbox.invoke("signalRNotification", order), 1);
@@ -174,8 +187,8 @@ TEST_F(HubSandboxTest, RegenerateWithoutAStoreLeavesNoConnection) {
 TEST_F(HubSandboxTest, StopsWhenTheServerBecomesUnreachableAndStartsWhenItIsBack) {
     connect();
     int status = 0;
-    sandbox.call("POST", "/__admin/faults", {{"method", "GET"}, {"path", "/ERP"}, {"status", 503}, {"count", 1}},
-                 &status);
+    sandbox.call("POST", "/__admin/faults",
+                 {{"method", "GET"}, {"path", "/ERP"}, {"status", 503}, {"count", 1}}, &status);
     ASSERT_EQ(status, 200);
     EXPECT_FALSE(QCoro::waitFor(connectivity->checkAndNotify()));
     ASSERT_TRUE(waitFor([&] { return isDisconnected(); }));

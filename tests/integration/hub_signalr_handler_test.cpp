@@ -1,11 +1,11 @@
 // The hub handler of the application: session headers, hub methods, store
 // selection and connectivity, against a local fake hub.
 
+#include "foundation/DeviceInfo.h"
 #include "hub/HubMethods.h"
 #include "hub/SignalRHandler.h"
 #include "notify/NotificationService.h"
 #include "sync/ConnectivityService.h"
-#include "foundation/DeviceInfo.h"
 
 #include "hub_fake_server.h"
 
@@ -19,7 +19,9 @@ using hubtest::FakeHub;
 
 namespace {
 
-bool waitFor(const std::function<bool()>& condition, int ms = 5000) { return QTest::qWaitFor(condition, ms); }
+bool waitFor(const std::function<bool()>& condition, int ms = 5000) {
+    return QTest::qWaitFor(condition, ms);
+}
 
 struct Shown {
     std::optional<QString> title, body, payload;
@@ -27,13 +29,17 @@ struct Shown {
 };
 
 std::ostream& operator<<(std::ostream& os, const Shown& s) {
-    const auto text = [](const std::optional<QString>& v) { return v ? v->toStdString() : std::string("<none>"); };
+    const auto text = [](const std::optional<QString>& v) {
+        return v ? v->toStdString() : std::string("<none>");
+    };
     return os << "{" << text(s.title) << " | " << text(s.body) << " | " << text(s.payload) << "}";
 }
 
 class RecordingNotifications : public INotificationService {
 public:
-    void showNotification(const NotificationPayload& p) override { shown.push_back({p.title, p.body, p.payload}); }
+    void showNotification(const NotificationPayload& p) override {
+        shown.push_back({p.title, p.body, p.payload});
+    }
     std::vector<Shown> shown;
 };
 
@@ -42,9 +48,11 @@ class HubLines {
 public:
     HubLines() {
         lines().clear();
-        previous_ = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
-            if (context.category && QByteArray(context.category) == "zeltra.hub") lines().push_back(text);
-        });
+        previous_ = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext& context, const QString& text) {
+                if (context.category && QByteArray(context.category) == "zeltra.hub")
+                    lines().push_back(text);
+            });
     }
     ~HubLines() { qInstallMessageHandler(previous_); }
     static QStringList& lines() {
@@ -69,12 +77,15 @@ protected:
         // What the ERP session has put there before the hub asks.
         cookies->setCookie(".Zeltra.MyEntity", "7");
         cookies->setCookie(".Zeltra.MyStore", "3");
-        SignalRHandlerDeps deps{user, store, cookies, connectivity, [] { return HubDevice{"push-1", 42}; }};
+        SignalRHandlerDeps deps{user, store, cookies, connectivity, [] {
+                                    return HubDevice{"push-1", 42};
+                                }};
         handler = SignalRHandler::create(hub.hubUrl(), deps);
     }
 
     bool isConnected() const {
-        return handler->connection() && handler->connection()->state() == HubConnection::State::Connected;
+        return handler->connection() &&
+               handler->connection()->state() == HubConnection::State::Connected;
     }
 
     void connect() {
@@ -97,8 +108,8 @@ TEST_F(SignalRHandlerTest, ConnectsWithTheSessionHeadersWhenAStoreIsSelected) {
     const DeviceInfoUpdate& info = DeviceInfoUpdate::get();
     const QString cookie = ".Zeltra.MyEntity=7;.Zeltra.MyStore=3;appName=" + info.appName +
                            ";appVersion=" + info.appVersion + ";userAgent=" + info.userAgent +
-                           ";browserId=" + info.browserId + ";push_token=push-1;operatingSystem=" +
-                           info.operatingSystem + ";";
+                           ";browserId=" + info.browserId +
+                           ";push_token=push-1;operatingSystem=" + info.operatingSystem + ";";
     ASSERT_EQ(hub.negotiations.size(), 1u);
     ASSERT_EQ(hub.upgrades.size(), 1u);
     for (const auto* request : {&hub.negotiations[0], &hub.upgrades[0]}) {
@@ -121,7 +132,7 @@ TEST_F(SignalRHandlerTest, ConnectsWithTheSessionHeadersWhenAStoreIsSelected) {
 
 TEST_F(SignalRHandlerTest, AccessTokenIsTheSessionTokenWithoutBearer) {
     const std::pair<QString, QString> cases[] = {
-        {"abc", "abc"},              // stored as "Bearer abc"
+        {"abc", "abc"},  // stored as "Bearer abc"
         {"Bearer abc", "abc"},
         {"Bearerabc", "Bearerabc"},  // no "Bearer " to remove
         {"", ""},
@@ -136,7 +147,8 @@ TEST_F(SignalRHandlerTest, HubMethodsDoWhatTheirRowsSay) {
     auto notifications = std::make_shared<RecordingNotifications>();
     installNotificationHandlers(*handler, notifications);
     std::vector<HubArguments> syncUpdates;
-    handler->on("sync_update", makeHubHandler([&](const HubArguments& a) { syncUpdates.push_back(a); }));
+    handler->on("sync_update",
+                makeHubHandler([&](const HubArguments& a) { syncUpdates.push_back(a); }));
     bool done = false;
     handler->on("done", makeHubHandler([&](const HubArguments&) { done = true; }));
     connect();
@@ -157,7 +169,8 @@ TEST_F(SignalRHandlerTest, HubMethodsDoWhatTheirRowsSay) {
         {"signalRNotification", "[]", std::nullopt},
         {"signalRNotification", "null", std::nullopt},
         {"Notify", R"(["Stock is low"])", Shown{"Stock is low", "Stock is low", std::nullopt}},
-        {"notify", R"([{"message":"Sync finished","id":3}])", Shown{"Sync finished", "Sync finished", std::nullopt}},
+        {"notify", R"([{"message":"Sync finished","id":3}])",
+         Shown{"Sync finished", "Sync finished", std::nullopt}},
         {"Notify", R"([{"text":"no message"}])", std::nullopt},
         {"Notify", R"([{"message":null}])", std::nullopt},
         {"Notify", "[42]", std::nullopt},
@@ -186,9 +199,11 @@ TEST_F(SignalRHandlerTest, HandlersAreInstalledOnceAndReachEveryConnection) {
     handler->on("Notify", one);
     handler->on("Notify", one);
     handler->on("notify", makeHubHandler([&](const HubArguments&) { ++second; }));
-    handler->on("", makeHubHandler([&](const HubArguments&) { ADD_FAILURE() << "empty name installed"; }));
+    handler->on(
+        "", makeHubHandler([&](const HubArguments&) { ADD_FAILURE() << "empty name installed"; }));
     connect();
-    handler->on("Late", makeHubHandler([&](const HubArguments&) { ++late; }));  // onto the live connection
+    handler->on("Late",
+                makeHubHandler([&](const HubArguments&) { ++late; }));  // onto the live connection
 
     hub.send(FakeHub::invocation("NOTIFY", R"(["x"])"));
     hub.send(FakeHub::invocation("late", "[]"));
@@ -233,7 +248,8 @@ TEST_F(SignalRHandlerTest, FollowsReachability) {
 
     hub.erpStatus = 503;
     EXPECT_FALSE(QCoro::waitFor(connectivity->checkAndNotify()));
-    ASSERT_TRUE(waitFor([&] { return handler->connection()->state() == HubConnection::State::Disconnected; }));
+    ASSERT_TRUE(waitFor(
+        [&] { return handler->connection()->state() == HubConnection::State::Disconnected; }));
     ASSERT_TRUE(waitFor([&] { return hub.openClients() == 0; }));
 
     const auto upgrades = hub.upgrades.size();
@@ -253,8 +269,10 @@ TEST_F(SignalRHandlerTest, AfterAServerRestartTheNextReachabilityChangeReconnect
     HubLines log;
     connect();
     ASSERT_TRUE(hub.restart());
-    ASSERT_TRUE(waitFor([&] { return handler->connection()->state() == HubConnection::State::Disconnected; }));
-    EXPECT_TRUE(waitFor([&] { return log.lines().filter("Connection closed with error: ").size() == 1; }));
+    ASSERT_TRUE(waitFor(
+        [&] { return handler->connection()->state() == HubConnection::State::Disconnected; }));
+    EXPECT_TRUE(
+        waitFor([&] { return log.lines().filter("Connection closed with error: ").size() == 1; }));
 
     // No reconnection of its own.
     QTest::qWait(500);

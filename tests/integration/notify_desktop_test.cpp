@@ -37,8 +37,9 @@ public:
 
 public Q_SLOTS:
     QStringList GetCapabilities() { return capabilities; }
-    uint Notify(const QString& appName, uint replacesId, const QString& icon, const QString& summary,
-                const QString& body, const QStringList& actions, const QVariantMap& hints, int timeout) {
+    uint Notify(const QString& appName, uint replacesId, const QString& icon,
+                const QString& summary, const QString& body, const QStringList& actions,
+                const QVariantMap& hints, int timeout) {
         const uint id = replacesId ? replacesId : nextId_++;
         calls.push_back({appName, replacesId, icon, summary, body, actions, hints, timeout, id});
         return id;
@@ -54,7 +55,9 @@ namespace {
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 
-bool waitFor(const std::function<bool()>& condition, int ms = 5000) { return QTest::qWaitFor(condition, ms); }
+bool waitFor(const std::function<bool()>& condition, int ms = 5000) {
+    return QTest::qWaitFor(condition, ms);
+}
 
 // A session bus of the test's own, without any activatable services.
 class PrivateBus {
@@ -64,18 +67,21 @@ public:
         const QString config = dir_.filePath("bus.conf");
         QFile file(config);
         if (!file.open(QIODevice::WriteOnly)) return false;
-        file.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                   "<busconfig>\n"
-                   "  <type>session</type>\n"
-                   "  <listen>unix:dir=" + dir_.path().toUtf8() + "</listen>\n"
-                   "  <auth>EXTERNAL</auth>\n"
-                   "  <policy context=\"default\">\n"
-                   "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-                   "    <allow eavesdrop=\"true\"/>\n"
-                   "    <allow own=\"*\"/>\n"
-                   "  </policy>\n"
-                   "</busconfig>\n");
+        file.write(
+            "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+            " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+            "<busconfig>\n"
+            "  <type>session</type>\n"
+            "  <listen>unix:dir=" +
+            dir_.path().toUtf8() +
+            "</listen>\n"
+            "  <auth>EXTERNAL</auth>\n"
+            "  <policy context=\"default\">\n"
+            "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+            "    <allow eavesdrop=\"true\"/>\n"
+            "    <allow own=\"*\"/>\n"
+            "  </policy>\n"
+            "</busconfig>\n");
         file.close();
         daemon_.start("dbus-daemon", {"--config-file=" + config, "--nofork", "--print-address=1"});
         if (!daemon_.waitForStarted(5000)) return false;
@@ -149,10 +155,12 @@ TEST_F(DesktopNotificationTest, ShowsThePayloadAsADesktopNotification) {
         std::optional<QString> payloadHint;
     };
     const Case cases[] = {
-        {NotificationPayload("Paid in full", "Order 17", R"([1,2,"Order 17","Paid in full"])", 7), "Order 17",
-         "Paid in full", R"([1,2,"Order 17","Paid in full"])"},
-        {NotificationPayload(std::nullopt, std::nullopt, std::nullopt, 8), "title", "body", std::nullopt},
-        {NotificationPayload("only a body", std::nullopt, std::nullopt, 9), "title", "only a body", std::nullopt},
+        {NotificationPayload("Paid in full", "Order 17", R"([1,2,"Order 17","Paid in full"])", 7),
+         "Order 17", "Paid in full", R"([1,2,"Order 17","Paid in full"])"},
+        {NotificationPayload(std::nullopt, std::nullopt, std::nullopt, 8), "title", "body",
+         std::nullopt},
+        {NotificationPayload("only a body", std::nullopt, std::nullopt, 9), "title", "only a body",
+         std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.summary.toStdString());
@@ -201,17 +209,21 @@ TEST_F(DesktopNotificationTest, IdsDrawnAtRandomAndASameIdReplaces) {
 
     runServer();
     auto notifications = service(client);
-    ASSERT_TRUE(QCoro::waitFor(notifications->show(NotificationPayload("a", "a", std::nullopt, 5))));
-    ASSERT_TRUE(QCoro::waitFor(notifications->show(NotificationPayload("b", "b", std::nullopt, 6))));
-    ASSERT_TRUE(QCoro::waitFor(notifications->show(NotificationPayload("c", "c", std::nullopt, 5))));
+    ASSERT_TRUE(
+        QCoro::waitFor(notifications->show(NotificationPayload("a", "a", std::nullopt, 5))));
+    ASSERT_TRUE(
+        QCoro::waitFor(notifications->show(NotificationPayload("b", "b", std::nullopt, 6))));
+    ASSERT_TRUE(
+        QCoro::waitFor(notifications->show(NotificationPayload("c", "c", std::nullopt, 5))));
     ASSERT_EQ(fake.calls.size(), 3u);
-    EXPECT_EQ(fake.calls[1].replacesId, 0u);                 // side by side
+    EXPECT_EQ(fake.calls[1].replacesId, 0u);                // side by side
     EXPECT_EQ(fake.calls[2].replacesId, fake.calls[0].id);  // replaces the toast of the same id
 
     // Once the desktop has closed it, the same id shows a new toast.
     serverSignal("NotificationClosed", {fake.calls[0].id, 2u});
     QTest::qWait(100);
-    ASSERT_TRUE(QCoro::waitFor(notifications->show(NotificationPayload("d", "d", std::nullopt, 5))));
+    ASSERT_TRUE(
+        QCoro::waitFor(notifications->show(NotificationPayload("d", "d", std::nullopt, 5))));
     EXPECT_EQ(fake.calls[3].replacesId, 0u);
 }
 
@@ -241,7 +253,8 @@ TEST_F(DesktopNotificationTest, ActivatingAToastOpensItsLaunchAddress) {
     runServer();
     auto notifications = service(client);
     ASSERT_TRUE(QCoro::waitFor(notifications->show(NotificationPayload("b", "t"))));
-    serverSignal("ActionInvoked", {fake.calls[0].id + 100, QString("default")});  // someone else's toast
+    serverSignal("ActionInvoked",
+                 {fake.calls[0].id + 100, QString("default")});  // someone else's toast
     serverSignal("ActionInvoked", {fake.calls[0].id, QString("default")});
     ASSERT_TRUE(waitFor([&] { return !opened.empty(); }));
     QTest::qWait(100);
@@ -256,11 +269,13 @@ TEST_F(DesktopNotificationTest, WithoutANotificationServiceTheToastIsDroppedQuie
     };
     const Case cases[] = {
         {"no service on the bus", [&] { return client; }},
-        {"name owned, no object", [&] {
+        {"name owned, no object",
+         [&] {
              server.registerService("org.freedesktop.Notifications");
              return client;
          }},
-        {"no bus at all", [] { return QDBusConnection::connectToBus("unix:path=/nonexistent/bus", "notify-none"); }},
+        {"no bus at all",
+         [] { return QDBusConnection::connectToBus("unix:path=/nonexistent/bus", "notify-none"); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -46,7 +46,8 @@ QByteArray headerValue(const QString& value) {
 }
 
 void applyHeaders(QNetworkRequest& request, const HubHeaders& headers, const QString& token) {
-    for (const auto& [name, value] : headers) request.setRawHeader(name.toLatin1(), headerValue(value));
+    for (const auto& [name, value] : headers)
+        request.setRawHeader(name.toLatin1(), headerValue(value));
     if (!token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + headerValue(token));
 }
 
@@ -105,7 +106,8 @@ HubConnection::HubConnection(QUrl url, HubConnectionOptions options)
     serverTimer_->setSingleShot(true);
     serverTimer_->setInterval(options_.serverTimeout);
     connect(serverTimer_, &QTimer::timeout, this, [this] {
-        beginClose(QStringLiteral("Server timeout elapsed without receiving a message from the server."));
+        beginClose(
+            QStringLiteral("Server timeout elapsed without receiving a message from the server."));
     });
     pingTimer_->setSingleShot(true);
     pingTimer_->setInterval(options_.keepAliveInterval);
@@ -166,14 +168,16 @@ void HubConnection::finishStep(const QString& error) {
 }
 
 void HubConnection::throwIfCancelled(std::uint64_t attempt) const {
-    if (attempt != attempt_) throw AppError(QStringLiteral("The connection was stopped during negotiation."));
+    if (attempt != attempt_)
+        throw AppError(QStringLiteral("The connection was stopped during negotiation."));
 }
 
 QCoro::Task<void> HubConnection::start() {
     auto self = shared_from_this();
     if (state_ == State::Disconnecting) co_await waitDisconnected();
     if (state_ != State::Disconnected)
-        throw AppError(QStringLiteral("Cannot start a hub connection that is not in the Disconnected state."));
+        throw AppError(
+            QStringLiteral("Cannot start a hub connection that is not in the Disconnected state."));
     co_await startImpl();
 }
 
@@ -193,7 +197,8 @@ QCoro::Task<void> HubConnection::startImpl() {
         openSocket(webSocketUrl(negotiated.url, negotiated.id), headers, negotiated.token);
         QString error = co_await awaitStep(opened, attempt, options_.serverTimeout,
                                            QStringLiteral("Opening the WebSocket timed out."));
-        if (!error.isEmpty()) throw AppError(QStringLiteral("Unable to connect to the hub: ") + error);
+        if (!error.isEmpty())
+            throw AppError(QStringLiteral("Unable to connect to the hub: ") + error);
 
         HubGate* answered = armStep();
         handshaking_ = true;
@@ -229,7 +234,8 @@ QCoro::Task<HubConnection::Negotiated> HubConnection::negotiate(std::uint64_t at
 
         QNetworkRequest request(negotiateUrl(url));
         applyHeaders(request, headers, token);
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("text/plain;charset=UTF-8"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("text/plain;charset=UTF-8"));
         request.setTransferTimeout(static_cast<int>(options_.requestTimeout.count()));
         QNetworkReply* reply = nam_->post(request, QByteArray());
         reply_ = reply;
@@ -240,7 +246,9 @@ QCoro::Task<HubConnection::Negotiated> HubConnection::negotiate(std::uint64_t at
 
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status != 0 && (status < 200 || status > 299))
-            throw AppError(QStringLiteral("Failed to complete negotiation with the server: status %1").arg(status));
+            throw AppError(
+                QStringLiteral("Failed to complete negotiation with the server: status %1")
+                    .arg(status));
         if (reply->error() == QNetworkReply::OperationCanceledError ||
             reply->error() == QNetworkReply::TimeoutError)
             throw AppError(QStringLiteral("The negotiation timed out after %1 ms.")
@@ -250,7 +258,8 @@ QCoro::Task<HubConnection::Negotiated> HubConnection::negotiate(std::uint64_t at
                            reply->errorString());
 
         const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
-        if (!doc.isObject()) throw AppError(QStringLiteral("The negotiation answer is not a JSON object."));
+        if (!doc.isObject())
+            throw AppError(QStringLiteral("The negotiation answer is not a JSON object."));
         const QJsonObject answer = doc.object();
         if (answer.contains(QLatin1String("error")))
             throw AppError(answer.value(QLatin1String("error")).toVariant().toString());
@@ -262,10 +271,14 @@ QCoro::Task<HubConnection::Negotiated> HubConnection::negotiate(std::uint64_t at
             continue;
         }
         const int version = answer.value(QLatin1String("negotiateVersion")).toInt(0);
-        const QString id = answer.value(QLatin1String(version >= 1 ? "connectionToken" : "connectionId")).toString();
-        if (id.isEmpty()) throw AppError(QStringLiteral("The negotiation answer has no connection id."));
+        const QString id =
+            answer.value(QLatin1String(version >= 1 ? "connectionToken" : "connectionId"))
+                .toString();
+        if (id.isEmpty())
+            throw AppError(QStringLiteral("The negotiation answer has no connection id."));
         if (!offersWebSocketsText(answer))
-            throw AppError(QStringLiteral("The server does not offer WebSockets with text frames."));
+            throw AppError(
+                QStringLiteral("The server does not offer WebSockets with text frames."));
         co_return Negotiated{url, token, id};
     }
     throw AppError(QStringLiteral("Negotiate redirection limit exceeded."));
@@ -278,7 +291,8 @@ HubGate* HubConnection::armStep() {
 }
 
 QCoro::Task<QString> HubConnection::awaitStep(HubGate* gate, std::uint64_t attempt,
-                                              std::chrono::milliseconds timeout, const QString& timeoutText) {
+                                              std::chrono::milliseconds timeout,
+                                              const QString& timeoutText) {
     auto self = shared_from_this();
     std::optional<QString> result = gate->result();
     if (!result) result = co_await qCoro(gate, &HubGate::opened, timeout);
@@ -293,10 +307,13 @@ void HubConnection::openSocket(const QUrl& url, const HubHeaders& headers, const
     auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
     socket_ = socket;
     connect(socket, &QWebSocket::connected, this, [this, socket] { onSocketConnected(socket); });
-    connect(socket, &QWebSocket::disconnected, this, [this, socket] { onSocketDisconnected(socket); });
-    connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this, socket](QAbstractSocket::SocketError) {
-        if (socket == socket_ && state_ == State::Connecting) finishStep(socket->errorString());
-    });
+    connect(socket, &QWebSocket::disconnected, this,
+            [this, socket] { onSocketDisconnected(socket); });
+    connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+            [this, socket](QAbstractSocket::SocketError) {
+                if (socket == socket_ && state_ == State::Connecting)
+                    finishStep(socket->errorString());
+            });
     connect(socket, &QWebSocket::textMessageReceived, this,
             [this, socket](const QString& text) { onData(socket, text.toUtf8()); });
     connect(socket, &QWebSocket::binaryMessageReceived, this,
@@ -333,10 +350,11 @@ void HubConnection::onSocketDisconnected(QWebSocket* socket) {
             finishStep(QStringLiteral("The WebSocket closed before the handshake completed."));
             break;
         case State::Connected:
-            closeError_ = QStringLiteral("WebSocket closed with status code: %1 (%2).")
-                              .arg(static_cast<int>(socket->closeCode()))
-                              .arg(socket->closeReason().isEmpty() ? QStringLiteral("no reason given")
-                                                                   : socket->closeReason());
+            closeError_ =
+                QStringLiteral("WebSocket closed with status code: %1 (%2).")
+                    .arg(static_cast<int>(socket->closeCode()))
+                    .arg(socket->closeReason().isEmpty() ? QStringLiteral("no reason given")
+                                                         : socket->closeReason());
             setState(State::Disconnecting);
             finishClose();
             break;
@@ -366,7 +384,8 @@ void HubConnection::onData(QWebSocket* socket, const QByteArray& data) {
             handleMessage(record);
     }
     if (socket == socket_ && buffer_.size() > kMaxBufferedBytes) {
-        qCWarning(lcHub) << "the server sent" << buffer_.size() << "bytes without a record separator";
+        qCWarning(lcHub) << "the server sent" << buffer_.size()
+                         << "bytes without a record separator";
         buffer_.clear();
         if (state_ == State::Connecting)
             finishStep(QStringLiteral("The handshake answer is too large."));
@@ -386,7 +405,7 @@ void HubConnection::handleHandshake(const QByteArray& record) {
     const QJsonObject answer = doc.object();
     if (answer.contains(QLatin1String("error"))) {
         finishStep(QStringLiteral("The server refused the handshake: ") +
-                                 answer.value(QLatin1String("error")).toVariant().toString());
+                   answer.value(QLatin1String("error")).toVariant().toString());
         return;
     }
     setState(State::Connected);
@@ -399,7 +418,8 @@ void HubConnection::handleMessage(const QByteArray& record) {
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(record, &parseError);
     if (!doc.isObject()) {
-        qCWarning(lcHub) << "ignored a message that is not a JSON object," << record.size() << "bytes";
+        qCWarning(lcHub) << "ignored a message that is not a JSON object," << record.size()
+                         << "bytes";
         return;
     }
     const QJsonObject message = doc.object();
@@ -443,7 +463,8 @@ void HubConnection::handleInvocation(const QJsonObject& message) {
     if (rawArguments.isArray()) {
         arguments = rawArguments.toArray();
     } else if (!rawArguments.isNull() && !rawArguments.isUndefined()) {
-        qCWarning(lcHub) << "ignored an invocation of" << target << "whose arguments are not a list";
+        qCWarning(lcHub) << "ignored an invocation of" << target
+                         << "whose arguments are not a list";
         return;
     }
 
@@ -469,9 +490,11 @@ void HubConnection::handleInvocation(const QJsonObject& message) {
     // The server waits for an answer only when it gave an invocation id.
     const QString invocationId = message.value(QLatin1String("invocationId")).toString();
     if (invocationId.isEmpty() || state_ != State::Connected) return;
-    QJsonObject completion{{QStringLiteral("type"), Completion}, {QStringLiteral("invocationId"), invocationId}};
+    QJsonObject completion{{QStringLiteral("type"), Completion},
+                           {QStringLiteral("invocationId"), invocationId}};
     if (handlers.empty())
-        completion.insert(QStringLiteral("error"), QStringLiteral("Client has no handler for %1.").arg(target));
+        completion.insert(QStringLiteral("error"),
+                          QStringLiteral("Client has no handler for %1.").arg(target));
     else if (failure)
         completion.insert(QStringLiteral("error"), *failure);
     else

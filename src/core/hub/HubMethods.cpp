@@ -40,10 +40,12 @@ HubHandlerPtr signalRNotificationHandler(std::shared_ptr<INotificationService> n
         const QString text = hubText(arguments);
         qCDebug(lcHub).noquote() << text;
         if (list.size() < 4 || !isInteger(list.at(0)) || !isInteger(list.at(1))) {
-            qCDebug(lcHub) << "signalRNotification needs two integers, a title and a body; nothing shown";
+            qCDebug(lcHub)
+                << "signalRNotification needs two integers, a title and a body; nothing shown";
             return;
         }
-        notifications->showNotification(NotificationPayload(hubText(list.at(3)), hubText(list.at(2)), text));
+        notifications->showNotification(
+            NotificationPayload(hubText(list.at(3)), hubText(list.at(2)), text));
     });
 }
 
@@ -52,21 +54,25 @@ HubHandlerPtr notifyHandler(std::shared_ptr<INotificationService> notifications)
         if (!arguments || arguments->isEmpty()) return;
         const QJsonValue first = arguments->at(0);
         if (first.isString()) {
-            notifications->showNotification(NotificationPayload(first.toString(), first.toString()));
+            notifications->showNotification(
+                NotificationPayload(first.toString(), first.toString()));
         } else if (first.isObject()) {
             const QJsonValue message = first.toObject().value(QLatin1String("message"));
             if (!message.isNull() && !message.isUndefined())
-                notifications->showNotification(NotificationPayload(hubText(message), hubText(message)));
+                notifications->showNotification(
+                    NotificationPayload(hubText(message), hubText(message)));
         }
         qCDebug(lcHub).noquote() << hubText(arguments);
     });
 }
 
 HubHandlerPtr syncUpdateHandler() {
-    return makeHubHandler([](const HubArguments& arguments) { qCDebug(lcHub).noquote() << hubText(arguments); });
+    return makeHubHandler(
+        [](const HubArguments& arguments) { qCDebug(lcHub).noquote() << hubText(arguments); });
 }
 
-void installNotificationHandlers(ISignalRHandler& hub, std::shared_ptr<INotificationService> notifications) {
+void installNotificationHandlers(ISignalRHandler& hub,
+                                 std::shared_ptr<INotificationService> notifications) {
     hub.on(QStringLiteral("signalRNotification"), signalRNotificationHandler(notifications));
     hub.on(QStringLiteral("Notify"), notifyHandler(notifications));
 }

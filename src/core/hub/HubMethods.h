@@ -28,6 +28,7 @@ HubHandlerPtr notifyHandler(std::shared_ptr<INotificationService> notifications)
 HubHandlerPtr syncUpdateHandler();
 
 // Installs the two handlers that turn pushed messages into desktop toasts.
-void installNotificationHandlers(ISignalRHandler& hub, std::shared_ptr<INotificationService> notifications);
+void installNotificationHandlers(ISignalRHandler& hub,
+                                 std::shared_ptr<INotificationService> notifications);
 
 }  // namespace zeltra

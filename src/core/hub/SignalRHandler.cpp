@@ -14,7 +14,9 @@ namespace zeltra {
 
 namespace {
 
-QCoro::Task<void> done() { co_return; }
+QCoro::Task<void> done() {
+    co_return;
+}
 
 // Starts without being awaited; the outcome goes to the diagnostic output.
 QCoro::Task<void> startAndReport(std::shared_ptr<HubConnection> connection) {
@@ -39,7 +41,8 @@ QCoro::Task<void> stopQuietly(std::shared_ptr<HubConnection> connection) {
 
 std::shared_ptr<SignalRHandler> SignalRHandler::create(QString hubUrl, SignalRHandlerDeps deps,
                                                        HubConnectionOptions tuning) {
-    return std::shared_ptr<SignalRHandler>(new SignalRHandler(std::move(hubUrl), std::move(deps), std::move(tuning)));
+    return std::shared_ptr<SignalRHandler>(
+        new SignalRHandler(std::move(hubUrl), std::move(deps), std::move(tuning)));
 }
 
 std::shared_ptr<SignalRHandler> SignalRHandler::fromRegistry(std::function<HubDevice()> device) {
@@ -49,7 +52,8 @@ std::shared_ptr<SignalRHandler> SignalRHandler::fromRegistry(std::function<HubDe
     deps.cookies = Engine::get<CookieManager>();
     deps.connectivity = Engine::get<IConnectivityService>();
     deps.device = std::move(device);
-    return create(AppSettings::load().erpBaseUrl + QStringLiteral("/notificationHub"), std::move(deps));
+    return create(AppSettings::load().erpBaseUrl + QStringLiteral("/notificationHub"),
+                  std::move(deps));
 }
 
 SignalRHandler::SignalRHandler(QString hubUrl, SignalRHandlerDeps deps, HubConnectionOptions tuning)
@@ -58,7 +62,8 @@ SignalRHandler::SignalRHandler(QString hubUrl, SignalRHandlerDeps deps, HubConne
 void SignalRHandler::on(const QString& methodName, HubHandlerPtr handler) {
     if (methodName.isEmpty() || !handler) return;
     const QString key = methodName.toLower();
-    auto it = std::find_if(handlers_.begin(), handlers_.end(), [&](const auto& e) { return e.first == key; });
+    auto it = std::find_if(handlers_.begin(), handlers_.end(),
+                           [&](const auto& e) { return e.first == key; });
     if (it == handlers_.end()) it = handlers_.insert(handlers_.end(), {key, {}});
     if (std::find(it->second.begin(), it->second.end(), handler) != it->second.end()) return;
     it->second.push_back(handler);

@@ -27,10 +27,12 @@ constexpr std::size_t kRemembered = 256;
 
 std::shared_ptr<DesktopNotificationService> DesktopNotificationService::create(Options options) {
     if (options.launchUrl.isEmpty()) options.launchUrl = AppSettings::load().launchUrl;
-    return std::shared_ptr<DesktopNotificationService>(new DesktopNotificationService(std::move(options)));
+    return std::shared_ptr<DesktopNotificationService>(
+        new DesktopNotificationService(std::move(options)));
 }
 
-DesktopNotificationService::DesktopNotificationService(Options options) : options_(std::move(options)) {
+DesktopNotificationService::DesktopNotificationService(Options options)
+    : options_(std::move(options)) {
     if (!options_.openUrl) {
         options_.openUrl = [](const QUrl& url) {
             if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
@@ -42,8 +44,8 @@ DesktopNotificationService::DesktopNotificationService(Options options) : option
     if (options_.bus.isConnected()) {
         options_.bus.connect(kService, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
                              SLOT(onActionInvoked(uint, QString)));
-        options_.bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
-                             SLOT(onNotificationClosed(uint, uint)));
+        options_.bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"),
+                             this, SLOT(onNotificationClosed(uint, uint)));
     }
 }
 
@@ -72,7 +74,9 @@ void DesktopNotificationService::showNotification(const NotificationPayload& pay
     showToast(toastFor(payload));
 }
 
-void DesktopNotificationService::showWithSmallImage() { showToast(welcomeToast()); }
+void DesktopNotificationService::showWithSmallImage() {
+    showToast(welcomeToast());
+}
 
 QCoro::Task<bool> DesktopNotificationService::show(const NotificationPayload& payload) {
     return showToast(toastFor(payload));
@@ -81,9 +85,11 @@ QCoro::Task<bool> DesktopNotificationService::show(const NotificationPayload& pa
 QCoro::Task<std::optional<QStringList>> DesktopNotificationService::capabilities() {
     auto self = shared_from_this();
     if (capabilities_) co_return capabilities_;
-    const auto call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("GetCapabilities"));
+    const auto call = QDBusMessage::createMethodCall(kService, kPath, kInterface,
+                                                     QStringLiteral("GetCapabilities"));
     const QDBusMessage reply =
-        co_await qCoro(options_.bus.asyncCall(call, static_cast<int>(options_.callTimeout.count()))).waitForFinished();
+        co_await qCoro(options_.bus.asyncCall(call, static_cast<int>(options_.callTimeout.count())))
+            .waitForFinished();
     if (reply.type() != QDBusMessage::ReplyMessage) {
         qCDebug(lcNotify) << "no notification service:" << reply.errorName();
         co_return std::nullopt;
@@ -106,7 +112,8 @@ QCoro::Task<bool> DesktopNotificationService::showToast(DesktopToast toast) {
         }
         // The body is plain text; where the desktop reads markup it must not
         // turn pushed text into links or formatting.
-        const QString body = caps->contains(QStringLiteral("body-markup")) ? toast.body.toHtmlEscaped() : toast.body;
+        const QString body =
+            caps->contains(QStringLiteral("body-markup")) ? toast.body.toHtmlEscaped() : toast.body;
 
         QVariantMap hints;
         hints.insert(QStringLiteral("x-zeltra-tag"), toast.tag);
@@ -120,11 +127,13 @@ QCoro::Task<bool> DesktopNotificationService::showToast(DesktopToast toast) {
         const auto replaced = idsByTag_.find(toast.tag);
         const uint replacesId = replaced == idsByTag_.end() ? 0u : replaced->second;
 
-        auto call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
-        call << QString::fromLatin1(kAppName) << replacesId << QString() << toast.title << body << actions
-             << hints << -1;
+        auto call =
+            QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+        call << QString::fromLatin1(kAppName) << replacesId << QString() << toast.title << body
+             << actions << hints << -1;
         const QDBusMessage reply =
-            co_await qCoro(options_.bus.asyncCall(call, static_cast<int>(options_.callTimeout.count())))
+            co_await qCoro(
+                options_.bus.asyncCall(call, static_cast<int>(options_.callTimeout.count())))
                 .waitForFinished();
         if (reply.type() != QDBusMessage::ReplyMessage) {
             qCDebug(lcNotify) << "toast" << toast.tag << "dropped:" << reply.errorName();

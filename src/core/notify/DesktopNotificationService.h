@@ -20,12 +20,12 @@ namespace zeltra {
 
 // One toast as handed to the desktop.
 struct DesktopToast {
-    QString tag;        // a toast with the tag of one still shown replaces it
+    QString tag;  // a toast with the tag of one still shown replaces it
     QString title;
-    QString body;       // plain text
+    QString body;  // plain text
     QVariantMap payload;
     QString group;
-    QString launch;     // opened when the user activates the toast
+    QString launch;  // opened when the user activates the toast
 };
 
 struct DesktopNotificationOptions {
