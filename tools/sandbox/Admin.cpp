@@ -7,11 +7,13 @@ namespace sandbox {
 
 namespace {
 
-HttpResponse ok(const Json& value) { return HttpResponse::json(value.dump()); }
+HttpResponse ok(const Json& value) {
+    return HttpResponse::json(value.dump());
+}
 
-const char* const kTables[] = {"Store",       "StoreEmployee", "StoreCustomer",
-                               "AccountingClass", "PointOfSale", "StoreVendor",
-                               "Warehouse",   "StoreCurrencyMapping", "Product"};
+const char* const kTables[] = {"Store",           "StoreEmployee",        "StoreCustomer",
+                               "AccountingClass", "PointOfSale",          "StoreVendor",
+                               "Warehouse",       "StoreCurrencyMapping", "Product"};
 
 }  // namespace
 
@@ -22,7 +24,8 @@ HttpResponse Sandbox::admin(const HttpRequest& req) {
         QString error;
         std::optional<Json> parsed = Json::parse(req.body, &error);
         if (!parsed) return HttpResponse::error(400, error);
-        if (!parsed->isObject()) return HttpResponse::error(400, QStringLiteral("Send a JSON object"));
+        if (!parsed->isObject())
+            return HttpResponse::error(400, QStringLiteral("Send a JSON object"));
         body = *parsed;
     }
     const QByteArray& m = req.method;
@@ -30,13 +33,13 @@ HttpResponse Sandbox::admin(const HttpRequest& req) {
     if ((path.isEmpty() || path == QLatin1String("/")) && m == "GET") {
         return ok(Json(Json::Object{
             {"endpoints",
-             Json(Json::Array{"GET /__admin/data", "POST /__admin/reset",
-                              "GET /__admin/hub", "POST /__admin/hub/invoke", "POST /__admin/hub/close",
-                              "GET /__admin/changes", "POST /__admin/changes",
-                              "GET /__admin/faults", "POST /__admin/faults", "DELETE /__admin/faults",
-                              "GET /__admin/received", "DELETE /__admin/received",
-                              "GET /__admin/requests", "DELETE /__admin/requests",
-                              "GET /__admin/devices", "POST /__admin/tokens/revoke"})}}));
+             Json(Json::Array{
+                 "GET /__admin/data", "POST /__admin/reset", "GET /__admin/hub",
+                 "POST /__admin/hub/invoke", "POST /__admin/hub/close", "GET /__admin/changes",
+                 "POST /__admin/changes", "GET /__admin/faults", "POST /__admin/faults",
+                 "DELETE /__admin/faults", "GET /__admin/received", "DELETE /__admin/received",
+                 "GET /__admin/requests", "DELETE /__admin/requests", "GET /__admin/devices",
+                 "POST /__admin/tokens/revoke"})}}));
     }
     if (path == QLatin1String("/data") && m == "GET") return ok(dataSummary());
     if (path == QLatin1String("/reset") && m == "POST") {
@@ -56,7 +59,8 @@ HttpResponse Sandbox::admin(const HttpRequest& req) {
             return HttpResponse::error(400, QStringLiteral("target: a method name is required"));
         Json arguments = body.value(u"arguments");
         if (arguments.isNull()) arguments = Json::array();
-        if (!arguments.isArray()) return HttpResponse::error(400, QStringLiteral("arguments: an array is required"));
+        if (!arguments.isArray())
+            return HttpResponse::error(400, QStringLiteral("arguments: an array is required"));
         const int sent = m_hub->invokeAll(target.toString(), arguments);
         return ok(Json(Json::Object{{"sent", sent}}));
     }
@@ -75,7 +79,8 @@ HttpResponse Sandbox::admin(const HttpRequest& req) {
                                              {"RowId", c.rowId},
                                              {"Op", c.op},
                                              {"delivered", c.delivered}}));
-            devices.push(Json(Json::Object{{"deviceId", d.id}, {"userId", d.userId}, {"queue", queue}}));
+            devices.push(
+                Json(Json::Object{{"deviceId", d.id}, {"userId", d.userId}, {"queue", queue}}));
         }
         return ok(Json(Json::Object{{"devices", devices}}));
     }
@@ -114,8 +119,9 @@ HttpResponse Sandbox::admin(const HttpRequest& req) {
         m_sessions.clear();
         return ok(Json(Json::Object{{"revoked", n}}));
     }
-    return HttpResponse::error(404, QStringLiteral("No such admin operation: %1 %2")
-                                        .arg(QString::fromLatin1(m), req.path));
+    return HttpResponse::error(
+        404,
+        QStringLiteral("No such admin operation: %1 %2").arg(QString::fromLatin1(m), req.path));
 }
 
 void Sandbox::reset(const DataOptions& options) {
@@ -183,7 +189,8 @@ Json Sandbox::dataSummary() const {
 HttpResponse Sandbox::adminChanges(const Json& body) {
     const QString table = body.value(u"tableName").toString();
     if (table.isEmpty())
-        return HttpResponse::error(400, QStringLiteral("tableName is required (\"*\" queues one change of every kind)"));
+        return HttpResponse::error(
+            400, QStringLiteral("tableName is required (\"*\" queues one change of every kind)"));
     const Json opValue = body.value(u"op");
     if (!opValue.isNull() && !opValue.isString())
         return HttpResponse::error(400, QStringLiteral("op: a text or null"));
@@ -208,7 +215,8 @@ HttpResponse Sandbox::adminChanges(const Json& body) {
                 data = body.value(u"data");
             } else {
                 QString error;
-                std::optional<Json> generated = realisticChange(t, &rowId, opValue.toString(), i, &error);
+                std::optional<Json> generated =
+                    realisticChange(t, &rowId, opValue.toString(), i, &error);
                 if (!generated) return HttpResponse::error(400, error);
                 data = *generated;
             }
@@ -216,7 +224,8 @@ HttpResponse Sandbox::adminChanges(const Json& body) {
             ids.push(qint64(queueChange(t, rowId, op, data)));
         }
     }
-    return ok(Json(Json::Object{{"queued", ids.size()}, {"devices", qint64(m_devices.size())}, {"ids", ids}}));
+    return ok(Json(
+        Json::Object{{"queued", ids.size()}, {"devices", qint64(m_devices.size())}, {"ids", ids}}));
 }
 
 HttpResponse Sandbox::adminFaults(const HttpRequest& req, const Json& body) {
@@ -240,7 +249,8 @@ HttpResponse Sandbox::adminFaults(const HttpRequest& req, const Json& body) {
                                         {"fired", f.fired}}));
         return ok(list);
     }
-    if (req.method != "POST") return HttpResponse::error(405, QStringLiteral("Use GET, POST or DELETE"));
+    if (req.method != "POST")
+        return HttpResponse::error(405, QStringLiteral("Use GET, POST or DELETE"));
     Fault f;
     f.id = m_nextFaultId++;
     f.method = body.value(u"method").toString().toUpper().toLatin1();
@@ -250,11 +260,15 @@ HttpResponse Sandbox::adminFaults(const HttpRequest& req, const Json& body) {
     f.status = int(body.value(u"status").toInt(0));
     f.delayMs = int(std::max<qint64>(0, body.value(u"delayMs").toInt(0)));
     const Json raw = body.value(u"body");
-    if (raw.isString()) f.body = raw.toString().toUtf8();
-    else if (!raw.isNull()) f.body = raw.dump();
+    if (raw.isString())
+        f.body = raw.toString().toUtf8();
+    else if (!raw.isNull())
+        f.body = raw.dump();
     const Json truncate = body.value(u"truncate");
-    if (truncate.isBool() && truncate.toBool()) f.truncate = -2;  // half of the body
-    else if (truncate.isNumber()) f.truncate = std::max<qint64>(0, truncate.toInt());
+    if (truncate.isBool() && truncate.toBool())
+        f.truncate = -2;  // half of the body
+    else if (truncate.isNumber())
+        f.truncate = std::max<qint64>(0, truncate.toInt());
     f.close = body.value(u"close").toBool(false);
     f.remaining = int(body.value(u"count").toInt(1));
     if (f.remaining == 0) f.remaining = -1;

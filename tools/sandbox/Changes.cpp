@@ -7,7 +7,9 @@ namespace sandbox {
 
 namespace {
 
-Json one(const Json& v) { return Json(Json::Array{v}); }
+Json one(const Json& v) {
+    return Json(Json::Array{v});
+}
 
 template <typename List>
 auto* pick(List& list, qint64* rowId, int serial, auto idOf) {
@@ -87,21 +89,24 @@ std::optional<Json> Sandbox::realisticChange(const QString& table, qint64* rowId
             *rowId = s->id;
         }
         if (deletion) return Json::object();
-        s->store.set(QStringLiteral("AllowPromotions"), !s->store.value(u"AllowPromotions").toBool());
+        s->store.set(QStringLiteral("AllowPromotions"),
+                     !s->store.value(u"AllowPromotions").toBool());
         return Json(Json::Object{{"baseObjects", one(s->baseObject)}, {"stores", one(s->store)}});
     }
 
     if (table == QLatin1String("StoreEmployee") || table == QLatin1String("StoreCustomer") ||
         table == QLatin1String("StoreVendor") || table == QLatin1String("Warehouse")) {
-        std::vector<Party> StoreData::*member = table == QLatin1String("StoreEmployee")   ? &StoreData::employees
-                                                : table == QLatin1String("StoreCustomer") ? &StoreData::customers
-                                                : table == QLatin1String("StoreVendor")   ? &StoreData::vendors
-                                                                                          : &StoreData::warehouses;
+        std::vector<Party> StoreData::*member =
+            table == QLatin1String("StoreEmployee")   ? &StoreData::employees
+            : table == QLatin1String("StoreCustomer") ? &StoreData::customers
+            : table == QLatin1String("StoreVendor")   ? &StoreData::vendors
+                                                      : &StoreData::warehouses;
         StoreData* s = storeFor(partyIdIn(member));
         if (!s) return notFound();
         std::vector<Party>& list = s->*member;
         // Customers 2 and 3 are the cash customers; a realistic change picks real ones.
-        int offset = table == QLatin1String("StoreCustomer") && list.size() > 2 && list[0].id() == 2 ? 2 : 0;
+        int offset =
+            table == QLatin1String("StoreCustomer") && list.size() > 2 && list[0].id() == 2 ? 2 : 0;
         Party* p = pick(list, rowId, serial + offset, [](const Party& x) { return x.id(); });
         if (!p) return notFound();
         if (table == QLatin1String("Warehouse")) {
@@ -115,16 +120,19 @@ std::optional<Json> Sandbox::realisticChange(const QString& table, qint64* rowId
             p->baseObject.set(QStringLiteral("Name"), name.endsWith(QLatin1String(" (renovated)"))
                                                           ? name.chopped(12)
                                                           : name + QStringLiteral(" (renovated)"));
-            return Json(Json::Object{{"baseObjects", one(p->baseObject)}, {"warehouses", one(p->detail)}});
+            return Json(
+                Json::Object{{"baseObjects", one(p->baseObject)}, {"warehouses", one(p->detail)}});
         }
         if (deletion) p->detail.set(QStringLiteral("Deleted"), true);
         if (table == QLatin1String("StoreEmployee")) {
             if (!deletion) bump(p->detail, u"Salary", 1000.0);
-            return Json(Json::Object{{"baseObjects", one(p->baseObject)}, {"employees", one(p->detail)}});
+            return Json(
+                Json::Object{{"baseObjects", one(p->baseObject)}, {"employees", one(p->detail)}});
         }
         if (table == QLatin1String("StoreCustomer")) {
             if (!deletion) bump(p->detail, u"MaxCreditLimit", 5000.0);
-            return Json(Json::Object{{"baseObjects", one(p->baseObject)}, {"customers", one(p->detail)}});
+            return Json(
+                Json::Object{{"baseObjects", one(p->baseObject)}, {"customers", one(p->detail)}});
         }
         if (!deletion) bump(p->detail, u"MaxDebitLimit", 10000.0);
         return Json(Json::Object{{"baseObjects", one(p->baseObject)}, {"vendor", one(p->detail)}});
@@ -133,23 +141,27 @@ std::optional<Json> Sandbox::realisticChange(const QString& table, qint64* rowId
     if (table == QLatin1String("AccountingClass")) {
         StoreData* s = storeFor(jsonIdIn(&StoreData::accountingClasses, u"Id"));
         if (!s) return notFound();
-        Json* c = pick(s->accountingClasses, rowId, serial, [](const Json& j) { return j.value(u"Id").toInt(); });
+        Json* c = pick(s->accountingClasses, rowId, serial,
+                       [](const Json& j) { return j.value(u"Id").toInt(); });
         if (!c) return notFound();
         if (deletion) {
-            s->accountingClasses.erase(s->accountingClasses.begin() + (c - s->accountingClasses.data()));
+            s->accountingClasses.erase(s->accountingClasses.begin() +
+                                       (c - s->accountingClasses.data()));
             return Json::object();
         }
         const Json locale = m_data->accountingClassLocale(*c);
         QString name = c->value(u"Name").toString();
-        c->set(QStringLiteral("Name"), name.endsWith(QLatin1String(" (updated)")) ? name.chopped(10)
-                                                                                  : name + QStringLiteral(" (updated)"));
+        c->set(QStringLiteral("Name"), name.endsWith(QLatin1String(" (updated)"))
+                                           ? name.chopped(10)
+                                           : name + QStringLiteral(" (updated)"));
         return Json(Json::Object{{"accountingClass", *c}, {"locales", one(locale)}});
     }
 
     if (table == QLatin1String("PointOfSale")) {
         StoreData* s = storeFor(jsonIdIn(&StoreData::pointsOfSale, u"Id"));
         if (!s) return notFound();
-        Json* p = pick(s->pointsOfSale, rowId, serial, [](const Json& j) { return j.value(u"Id").toInt(); });
+        Json* p = pick(s->pointsOfSale, rowId, serial,
+                       [](const Json& j) { return j.value(u"Id").toInt(); });
         if (!p) return notFound();
         if (deletion) {
             s->pointsOfSale.erase(s->pointsOfSale.begin() + (p - s->pointsOfSale.data()));
@@ -163,7 +175,8 @@ std::optional<Json> Sandbox::realisticChange(const QString& table, qint64* rowId
         // The row id of a currency mapping is its CurrencyId, in the first store.
         StoreData* s = m_data->stores.empty() ? nullptr : &m_data->stores.front();
         if (!s) return notFound();
-        Json* c = pick(s->currencies, rowId, serial, [](const Json& j) { return j.value(u"CurrencyId").toInt(); });
+        Json* c = pick(s->currencies, rowId, serial,
+                       [](const Json& j) { return j.value(u"CurrencyId").toInt(); });
         if (!c) return notFound();
         if (c->value(u"Rate").toDouble() != 1.0) {
             const double rate = c->value(u"Rate").toDouble() * 1.01;
@@ -201,9 +214,10 @@ std::optional<Json> Sandbox::realisticChange(const QString& table, qint64* rowId
                                  {"productsCategories", links}});
     }
 
-    *error = QStringLiteral("Unknown table %1; known: Store, StoreEmployee, StoreCustomer, "
-                            "AccountingClass, PointOfSale, StoreVendor, Warehouse, "
-                            "StoreCurrencyMapping, Product")
+    *error = QStringLiteral(
+                 "Unknown table %1; known: Store, StoreEmployee, StoreCustomer, "
+                 "AccountingClass, PointOfSale, StoreVendor, Warehouse, "
+                 "StoreCurrencyMapping, Product")
                  .arg(table);
     return std::nullopt;
 }

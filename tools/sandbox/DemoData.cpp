@@ -81,7 +81,7 @@ const CatalogueItem kItems[] = {
 };
 constexpr int kItemCount = sizeof kItems / sizeof kItems[0];
 
-const Names kBrands[] = {{"Zeltra", "زلترا"}, {"Al-Waha", "الواحة"}, {"Sabaa", "سبأ"},
+const Names kBrands[] = {{"Zeltra", "زلترا"},  {"Al-Waha", "الواحة"}, {"Sabaa", "سبأ"},
                          {"Al-Noor", "النور"}, {"Marib", "مأرب"},     {"Al-Jannah", "الجنة"},
                          {"Qamar", "قمر"},     {"Al-Fajr", "الفجر"}};
 constexpr int kBrandCount = sizeof kBrands / sizeof kBrands[0];
@@ -141,14 +141,14 @@ const City kCities[] = {
 };
 constexpr int kCityCount = sizeof kCities / sizeof kCities[0];
 
-const char* kFirstNames[] = {"Ahmed",  "Mohammed", "Ali",   "Fatima", "Aisha",    "Khaled",
-                             "Omar",   "Salem",    "Huda",  "Mariam", "Abdullah", "Nabil",
-                             "Saleh",  "Amal",     "Yousef", "Sara",  "Hamza",    "Layla"};
-const char* kFamilyNames[] = {"Al-Saqqaf", "Ba-Wazir", "Al-Hadrami", "Al-Eryani", "Al-Ahmar",
-                              "Al-Maqtari", "Bin Shamlan", "Al-Kaf",  "Al-Attas",  "Al-Shami",
-                              "Noman",      "Al-Absi",     "Ba-Haj",  "Al-Zubairi"};
-const char* kVendorNames[] = {"Sabaa Trading Co.",     "Al-Waha Food Imports",
-                              "Marib Distribution",    "Aden Port Supplies",
+const char* kFirstNames[] = {"Ahmed", "Mohammed", "Ali",    "Fatima", "Aisha",    "Khaled",
+                             "Omar",  "Salem",    "Huda",   "Mariam", "Abdullah", "Nabil",
+                             "Saleh", "Amal",     "Yousef", "Sara",   "Hamza",    "Layla"};
+const char* kFamilyNames[] = {"Al-Saqqaf",  "Ba-Wazir",    "Al-Hadrami", "Al-Eryani", "Al-Ahmar",
+                              "Al-Maqtari", "Bin Shamlan", "Al-Kaf",     "Al-Attas",  "Al-Shami",
+                              "Noman",      "Al-Absi",     "Ba-Haj",     "Al-Zubairi"};
+const char* kVendorNames[] = {"Sabaa Trading Co.",         "Al-Waha Food Imports",
+                              "Marib Distribution",        "Aden Port Supplies",
                               "Al-Noor Cleaning Supplies", "Qamar Beverages",
                               "Hadramaut Grain Traders",   "Red Sea Fisheries"};
 const Names kAccountingClasses[] = {{"Main branch", "الفرع الرئيسي"},
@@ -160,9 +160,13 @@ constexpr int count(const T (&)[N]) {
     return int(N);
 }
 
-QString twoDigits(int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); }
+QString twoDigits(int v) {
+    return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+}
 
-double roundTo(double v, double step) { return std::round(v / step) * step; }
+double roundTo(double v, double step) {
+    return std::round(v / step) * step;
+}
 
 }  // namespace
 
@@ -230,9 +234,12 @@ bool DemoData::userHasStore(const UserAccount& user, qint64 storeId) const {
 
 QString DemoData::currencyCode(qint64 currencyId) {
     switch (currencyId) {
-        case kCurrencyYer: return QStringLiteral("YER");
-        case kCurrencySar: return QStringLiteral("SAR");
-        case kCurrencyUsd: return QStringLiteral("USD");
+        case kCurrencyYer:
+            return QStringLiteral("YER");
+        case kCurrencySar:
+            return QStringLiteral("SAR");
+        case kCurrencyUsd:
+            return QStringLiteral("USD");
     }
     return QStringLiteral("XXX");
 }
@@ -241,9 +248,12 @@ double DemoData::currencyRate(qint64 storeCurrency, qint64 currency) const {
     // Value of one unit of `currency` in the store's currency.
     auto inYer = [](qint64 c) {
         switch (c) {
-            case kCurrencySar: return 140.0;
-            case kCurrencyUsd: return 530.0;
-            default: return 1.0;
+            case kCurrencySar:
+                return 140.0;
+            case kCurrencyUsd:
+                return 530.0;
+            default:
+                return 1.0;
         }
     };
     return std::round(inYer(currency) / inYer(storeCurrency) * 1e6) / 1e6;
@@ -322,8 +332,8 @@ void DemoData::generate() {
         }
     }
 
-    qint64 maxId = std::max({m_nextBaseObjectId, m_nextProductId, m_nextPosId,
-                             m_nextAccountingClassId, qint64(2000)});
+    qint64 maxId = std::max(
+        {m_nextBaseObjectId, m_nextProductId, m_nextPosId, m_nextAccountingClassId, qint64(2000)});
     qint64 base = 1000000;
     while (base <= maxId) base *= 10;
     m_nextId = base + 1;
@@ -378,12 +388,13 @@ void DemoData::generateReference() {
                       {"Electronics", 4}, {"Clothing", 5},    {"Restaurant", 6}};
     qint64 sectorId = 1;
     for (const auto& s : sectorList)
-        sectors.push_back(Json(Json::Object{
-            {"Id", sectorId++}, {"Name", s.name}, {"DisplayOrder", s.order}}));
+        sectors.push_back(
+            Json(Json::Object{{"Id", sectorId++}, {"Name", s.name}, {"DisplayOrder", s.order}}));
 
-    roles = {Json(Json::Object{{"Id", 1}, {"Name", "Administrators"}, {"SystemName", "Administrators"}}),
-             Json(Json::Object{{"Id", 2}, {"Name", "Cashiers"}, {"SystemName", "Cashiers"}}),
-             Json(Json::Object{{"Id", 3}, {"Name", "Registered"}, {"SystemName", "Registered"}})};
+    roles = {
+        Json(Json::Object{{"Id", 1}, {"Name", "Administrators"}, {"SystemName", "Administrators"}}),
+        Json(Json::Object{{"Id", 2}, {"Name", "Cashiers"}, {"SystemName", "Cashiers"}}),
+        Json(Json::Object{{"Id", 3}, {"Name", "Registered"}, {"SystemName", "Registered"}})};
 
     const struct {
         const char* name;
@@ -446,15 +457,14 @@ void DemoData::generateReference() {
         {52, "Salaries", "الرواتب", 5, 2, 5, "", 2},
     };
     for (const auto& a : chart) {
-        accounts.push_back(Json(Json::Object{
-            {"Id", Json::real(a.id)},
-            {"Name", a.name},
-            {"Code", QString::number(a.id)},
-            {"ParentId", a.parent ? Json(a.parent) : Json()},
-            {"AccountLevelId", a.level},
-            {"CategoryId", a.category},
-            {"AllowedSubAccountsTypes", a.allowed},
-            {"FinancialClassificationId", a.classification}}));
+        accounts.push_back(Json(Json::Object{{"Id", Json::real(a.id)},
+                                             {"Name", a.name},
+                                             {"Code", QString::number(a.id)},
+                                             {"ParentId", a.parent ? Json(a.parent) : Json()},
+                                             {"AccountLevelId", a.level},
+                                             {"CategoryId", a.category},
+                                             {"AllowedSubAccountsTypes", a.allowed},
+                                             {"FinancialClassificationId", a.classification}}));
         accountLocales.push_back(localeJson(400000 + a.id, a.id, QStringLiteral("Account"),
                                             QStringLiteral("Name"), QString::fromUtf8(a.ar)));
     }
@@ -470,20 +480,43 @@ void DemoData::generateUsers() {
     auto secret = [this](qint64 id) {
         return QStringLiteral("us-%1").arg(rand(70, quint64(id)), 16, 16, QLatin1Char('0'));
     };
-    UserAccount owner{1, 501, kEntityId, 10, firstStore, QStringLiteral("Owner Demo"),
-                      QStringLiteral("owner@zeltra.test"), QStringLiteral("owner123"), secret(1), 1,
+    UserAccount owner{1,
+                      501,
+                      kEntityId,
+                      10,
+                      firstStore,
+                      QStringLiteral("Owner Demo"),
+                      QStringLiteral("owner@zeltra.test"),
+                      QStringLiteral("owner123"),
+                      secret(1),
+                      1,
                       all};
-    UserAccount cashier{2, 502, kEntityId, 11, firstStore, QStringLiteral("Cashier Demo"),
-                        QStringLiteral("cashier@zeltra.test"), QStringLiteral("cashier123"),
-                        secret(2), 2,
+    UserAccount cashier{2,
+                        502,
+                        kEntityId,
+                        11,
+                        firstStore,
+                        QStringLiteral("Cashier Demo"),
+                        QStringLiteral("cashier@zeltra.test"),
+                        QStringLiteral("cashier123"),
+                        secret(2),
+                        2,
                         firstStore ? std::vector<qint64>{firstStore} : std::vector<qint64>{}};
-    UserAccount guest{3, 503, kEntityId, 12, 0, QStringLiteral("Guest Demo"),
-                      QStringLiteral("guest@zeltra.test"), QStringLiteral("guest123"), secret(3), 3,
+    UserAccount guest{3,
+                      503,
+                      kEntityId,
+                      12,
+                      0,
+                      QStringLiteral("Guest Demo"),
+                      QStringLiteral("guest@zeltra.test"),
+                      QStringLiteral("guest123"),
+                      secret(3),
+                      3,
                       {}};
     users = {owner, cashier, guest};
     for (const auto& u : users) {
-        Person& p = addPerson(u.baseObjectId, 100, u.name, u.storeId ? std::optional(u.storeId)
-                                                                    : std::nullopt);
+        Person& p = addPerson(u.baseObjectId, 100, u.name,
+                              u.storeId ? std::optional(u.storeId) : std::nullopt);
         p.email = u.email;
     }
 }
@@ -493,9 +526,9 @@ void DemoData::generateStore(int index) {
     s.id = 100 + index;
     const City& city = kCities[index % kCityCount];
     const QString cityName = QString::fromUtf8(city.name);
-    const QString storeName = index < kCityCount
-                                  ? QStringLiteral("Zeltra Market %1").arg(cityName)
-                                  : QStringLiteral("Zeltra Market %1 #%2").arg(cityName).arg(index + 1);
+    const QString storeName =
+        index < kCityCount ? QStringLiteral("Zeltra Market %1").arg(cityName)
+                           : QStringLiteral("Zeltra Market %1 #%2").arg(cityName).arg(index + 1);
     const qint64 currency = city.currencyId;
     const double jitter = index < kCityCount ? 0.0 : 0.01 * (index / kCityCount);
 
@@ -518,8 +551,8 @@ void DemoData::generateStore(int index) {
     }
 
     for (const auto& n : kAccountingClasses) {
-        s.accountingClasses.push_back(Json(Json::Object{
-            {"Id", m_nextAccountingClassId++}, {"Name", n.en}, {"StoreId", s.id}}));
+        s.accountingClasses.push_back(Json(
+            Json::Object{{"Id", m_nextAccountingClassId++}, {"Name", n.en}, {"StoreId", s.id}}));
     }
 
     // Employees: the demo users work in the first store.
@@ -528,40 +561,40 @@ void DemoData::generateStore(int index) {
         if (!people.count(id)) addPerson(id, 100, name, s.id);
         Party e;
         e.baseObject = people[id].baseObject;
-        e.detail = Json(Json::Object{
-            {"ObjectGuid", guid(1, id)},
-            {"MobileInvoicePrefix", prefix},
-            {"NotifyLowBalance", true},
-            {"LowBalance", Json::real(5000.0)},
-            {"CashBalance", Json::real(0.0)},
-            {"AdvanceBalance", Json::real(0.0)},
-            {"Deleted", false},
-            {"StoreId", s.id},
-            {"BaseObjectId", id},
-            {"Salary", Json::real(salary)},
-            {"CurrencyId", currency},
-            {"Position", position},
-            {"HireDate", QStringLiteral("20%1-%2-%3T00:00:00")
-                             .arg(twoDigits(18 + int(rand(30, quint64(id)) % 6)),
-                                  twoDigits(1 + int(rand(31, quint64(id)) % 12)),
-                                  twoDigits(1 + int(rand(32, quint64(id)) % 28)))},
-            {"IsActive", true},
-            {"Notes", Json()},
-            {"AccountingClassId", s.accountingClasses.front().value(u"Id")},
-            {"EmploymentTypeId", 2},
-            {"HoursTypeId", 1},
-            {"HoursCount", Json::real(8.0)},
-            {"CustomizeAccessList", false},
-            {"ShiftId", Json()},
-            {"PreventEmployeeOutShift", false}});
+        e.detail = Json(
+            Json::Object{{"ObjectGuid", guid(1, id)},
+                         {"MobileInvoicePrefix", prefix},
+                         {"NotifyLowBalance", true},
+                         {"LowBalance", Json::real(5000.0)},
+                         {"CashBalance", Json::real(0.0)},
+                         {"AdvanceBalance", Json::real(0.0)},
+                         {"Deleted", false},
+                         {"StoreId", s.id},
+                         {"BaseObjectId", id},
+                         {"Salary", Json::real(salary)},
+                         {"CurrencyId", currency},
+                         {"Position", position},
+                         {"HireDate", QStringLiteral("20%1-%2-%3T00:00:00")
+                                          .arg(twoDigits(18 + int(rand(30, quint64(id)) % 6)),
+                                               twoDigits(1 + int(rand(31, quint64(id)) % 12)),
+                                               twoDigits(1 + int(rand(32, quint64(id)) % 28)))},
+                         {"IsActive", true},
+                         {"Notes", Json()},
+                         {"AccountingClassId", s.accountingClasses.front().value(u"Id")},
+                         {"EmploymentTypeId", 2},
+                         {"HoursTypeId", 1},
+                         {"HoursCount", Json::real(8.0)},
+                         {"CustomizeAccessList", false},
+                         {"ShiftId", Json()},
+                         {"PreventEmployeeOutShift", false}});
         s.employees.push_back(std::move(e));
     };
     int prefix = 1;
     if (index == 0) {
         for (const auto& u : users) {
             if (u.storeId != s.id) continue;
-            addEmployee(u.baseObjectId, u.name, u.roleId == 1 ? QStringLiteral("Owner")
-                                                              : QStringLiteral("Cashier"),
+            addEmployee(u.baseObjectId, u.name,
+                        u.roleId == 1 ? QStringLiteral("Owner") : QStringLiteral("Cashier"),
                         u.roleId == 1 ? 0.0 : 120000.0, prefix++);
         }
     }
@@ -599,7 +632,8 @@ void DemoData::generateStore(int index) {
             {"StoreId", s.id},
             {"CustomerId", id},
             {"CurrencyId", currency},
-            {"MaxCreditLimit", Json::real(id <= 3 ? 0.0 : roundTo(double(rand(52, quint64(id)) % 200000), 5000.0))},
+            {"MaxCreditLimit",
+             Json::real(id <= 3 ? 0.0 : roundTo(double(rand(52, quint64(id)) % 200000), 5000.0))},
             {"IsActive", true},
             {"Notes", i % 4 == 3 ? QStringLiteral("Prefers delivery in the evening") : QString()}});
         s.customers.push_back(std::move(c));
@@ -702,9 +736,10 @@ void DemoData::generateStore(int index) {
         double yer = item.basePrice * kSizes[item.unit][p.size].factor *
                      (0.85 + 0.3 * double((h >> 32) % 100) / 100.0);
         yer = std::max(50.0, roundTo(yer, 50.0));
-        p.price = p.currencyId == kCurrencyYer
-                      ? yer
-                      : std::max(0.25, roundTo(yer / currencyRate(kCurrencyYer, p.currencyId), 0.25));
+        p.price =
+            p.currencyId == kCurrencyYer
+                ? yer
+                : std::max(0.25, roundTo(yer / currencyRate(kCurrencyYer, p.currencyId), 0.25));
         const quint64 q = rand(61, quint64(p.id));
         if (q % 10 == 0) {
             p.quantity[0] = 0.0f;
@@ -759,56 +794,57 @@ Json DemoData::productJson(const StoreData&, const ProductItem& p) const {
     int sum = 0;
     for (int i = 0; i < 12; ++i) sum += (code[i].unicode() - '0') * (i % 2 ? 3 : 1);
     code.append(QChar('0' + (10 - sum % 10) % 10));
-    return Json(Json::Object{
-        {"ObjectGuid", guid(3, p.id)},
-        {"Id", p.id},
-        {"Name", productName(p)},
-        {"ShortDescription", QStringLiteral("%1 from %2, %3")
-                                 .arg(QString::fromUtf8(item.en), QString::fromUtf8(kBrands[p.brand].en),
-                                      QString::fromUtf8(size.en))},
-        {"BaseProductId", Json()},
-        {"BaseQuantity", Json::real(1.0)},
-        {"PicturePath", p.picture ? QStringLiteral("/images/products/%1.png").arg(p.id) : QString()},
-        {"TransferStatusId", 2},
-        {"UseExpiryDate", item.food},
-        {"Weight", Json::real(size.weightKg)},
-        {"Length", Json::real(item.unit == Volume ? 8.0 : 15.0)},
-        {"Width", Json::real(item.unit == Volume ? 8.0 : 10.0)},
-        {"Height", Json::real(item.unit == Volume ? 25.0 : 5.0)},
-        {"ShippingCalculationTypeId", 1},
-        {"ShipSeparately", false},
-        {"Barcode", p.id % 11 == 0 ? Json() : Json(code)}});
+    return Json(
+        Json::Object{{"ObjectGuid", guid(3, p.id)},
+                     {"Id", p.id},
+                     {"Name", productName(p)},
+                     {"ShortDescription",
+                      QStringLiteral("%1 from %2, %3")
+                          .arg(QString::fromUtf8(item.en), QString::fromUtf8(kBrands[p.brand].en),
+                               QString::fromUtf8(size.en))},
+                     {"BaseProductId", Json()},
+                     {"BaseQuantity", Json::real(1.0)},
+                     {"PicturePath",
+                      p.picture ? QStringLiteral("/images/products/%1.png").arg(p.id) : QString()},
+                     {"TransferStatusId", 2},
+                     {"UseExpiryDate", item.food},
+                     {"Weight", Json::real(size.weightKg)},
+                     {"Length", Json::real(item.unit == Volume ? 8.0 : 15.0)},
+                     {"Width", Json::real(item.unit == Volume ? 8.0 : 10.0)},
+                     {"Height", Json::real(item.unit == Volume ? 25.0 : 5.0)},
+                     {"ShippingCalculationTypeId", 1},
+                     {"ShipSeparately", false},
+                     {"Barcode", p.id % 11 == 0 ? Json() : Json(code)}});
 }
 
 Json DemoData::mappingJson(const StoreData& s, const ProductItem& p) const {
     if (p.custom) return p.custom->mapping;
-    return Json(Json::Object{
-        {"ObjectGuid", guid(3, p.id)},
-        {"ProductId", p.id},
-        {"StoreId", s.id},
-        {"RentalPricePeriodId", 1},
-        {"IsShipEnabled", true},
-        {"IsFreeShipping", p.price > 10000.0},
-        {"AdditionalShippingCharge", Json::real(0.0)},
-        {"DeliveryDateId", Json::real(1.0)},
-        {"IsTaxExempt", kItems[p.item].food},
-        {"TaxCategoryId", 1},
-        {"MinStockQuantity", Json::real(1.0)},
-        {"LowStockActivityId", 1},
-        {"NotifyAdminForQuantityBelow", Json::real(5.0)},
-        {"BackorderModeId", 1},
-        {"OrderMinimumQuantity", Json::real(1.0)},
-        {"OrderMaximumQuantity", Json::real(1000.0)},
-        {"NotReturnable", kItems[p.item].category == 10},
-        {"DisableBuyButton", false},
-        {"PreOrderAvailabilityStartDateTimeUtc", Json()},
-        {"CallForPrice", false},
-        {"Price", Json::real(p.price)},
-        {"HasTierPrices", false},
-        {"HasDiscountsApplied", p.id % 9 == 0},
-        {"AvailableStartDateTimeUtc", Json()},
-        {"AvailableEndDateTimeUtc", Json()},
-        {"CurrencyId", qint64(p.currencyId)}});
+    return Json(Json::Object{{"ObjectGuid", guid(3, p.id)},
+                             {"ProductId", p.id},
+                             {"StoreId", s.id},
+                             {"RentalPricePeriodId", 1},
+                             {"IsShipEnabled", true},
+                             {"IsFreeShipping", p.price > 10000.0},
+                             {"AdditionalShippingCharge", Json::real(0.0)},
+                             {"DeliveryDateId", Json::real(1.0)},
+                             {"IsTaxExempt", kItems[p.item].food},
+                             {"TaxCategoryId", 1},
+                             {"MinStockQuantity", Json::real(1.0)},
+                             {"LowStockActivityId", 1},
+                             {"NotifyAdminForQuantityBelow", Json::real(5.0)},
+                             {"BackorderModeId", 1},
+                             {"OrderMinimumQuantity", Json::real(1.0)},
+                             {"OrderMaximumQuantity", Json::real(1000.0)},
+                             {"NotReturnable", kItems[p.item].category == 10},
+                             {"DisableBuyButton", false},
+                             {"PreOrderAvailabilityStartDateTimeUtc", Json()},
+                             {"CallForPrice", false},
+                             {"Price", Json::real(p.price)},
+                             {"HasTierPrices", false},
+                             {"HasDiscountsApplied", p.id % 9 == 0},
+                             {"AvailableStartDateTimeUtc", Json()},
+                             {"AvailableEndDateTimeUtc", Json()},
+                             {"CurrencyId", qint64(p.currencyId)}});
 }
 
 ProductItem::Custom& DemoData::customize(const StoreData& s, ProductItem& p) {

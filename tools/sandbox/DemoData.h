@@ -14,7 +14,7 @@ namespace sandbox {
 struct DataOptions {
     quint64 seed = 1;
     int stores = 3;
-    int products = 50;  // per store
+    int products = 50;   // per store
     int customers = 10;  // per store
     int pageSize = 20;
 };
@@ -84,7 +84,7 @@ struct Place {
 };
 
 struct UserAccount {
-    qint64 id = 0;  // identity id: "Id" of the sign-in answer and of the user record
+    qint64 id = 0;      // identity id: "Id" of the sign-in answer and of the user record
     qint64 userId = 0;  // ERP user id: "UserId"
     qint64 entityId = 0;
     qint64 baseObjectId = 0;

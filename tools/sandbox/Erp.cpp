@@ -13,11 +13,14 @@ namespace {
 
 QString bearer(const HttpRequest& req) {
     const QString auth = QString::fromUtf8(req.header("authorization")).trimmed();
-    if (auth.startsWith(QLatin1String("Bearer "), Qt::CaseInsensitive)) return auth.mid(7).trimmed();
+    if (auth.startsWith(QLatin1String("Bearer "), Qt::CaseInsensitive))
+        return auth.mid(7).trimmed();
     return {};
 }
 
-HttpResponse ok(const Json& value) { return HttpResponse::json(value.dump()); }
+HttpResponse ok(const Json& value) {
+    return HttpResponse::json(value.dump());
+}
 
 HttpResponse unauthorized() {
     HttpResponse r = HttpResponse::text({}, 401, {});
@@ -34,7 +37,8 @@ std::optional<qint64> intParam(const HttpRequest& req, const QString& name) {
 }
 
 HttpResponse missingParam(const QString& name) {
-    return HttpResponse::error(400, QStringLiteral("The query parameter %1 is required as an integer").arg(name));
+    return HttpResponse::error(
+        400, QStringLiteral("The query parameter %1 is required as an integer").arg(name));
 }
 
 Json arrayOf(const std::vector<Json>& items) {
@@ -110,7 +114,8 @@ HttpResponse Sandbox::erp(const HttpRequest& req, const QString& op) {
     const Op* found = nullptr;
     for (const Op& o : ops)
         if (op == QLatin1String(o.path)) found = &o;
-    if (!found) return HttpResponse::error(404, QStringLiteral("No such operation: /api/%1").arg(op));
+    if (!found)
+        return HttpResponse::error(404, QStringLiteral("No such operation: /api/%1").arg(op));
 
     const Session* session = sessionForToken(bearer(req));
     if (!session) return unauthorized();
@@ -120,12 +125,18 @@ HttpResponse Sandbox::erp(const HttpRequest& req, const QString& op) {
         return HttpResponse::error(405, QStringLiteral("Use %1").arg(QLatin1String(found->method)));
 
     switch (found->area) {
-        case 0: return download(req, op, *user);
-        case 1: return upload(req, op, *user);
-        case 2: return sales(req, op, *user);
-        case 3: return sync(req, op, *user);
-        case 4: return searchBaseObjects(req);
-        case 5: return registerParty(req, op, *user);
+        case 0:
+            return download(req, op, *user);
+        case 1:
+            return upload(req, op, *user);
+        case 2:
+            return sales(req, op, *user);
+        case 3:
+            return sync(req, op, *user);
+        case 4:
+            return searchBaseObjects(req);
+        case 5:
+            return registerParty(req, op, *user);
     }
     return HttpResponse::error(500, QStringLiteral("unreachable"));
 }
@@ -142,7 +153,8 @@ StoreData* Sandbox::storeParam(const HttpRequest& req, UserAccount& user, HttpRe
         return nullptr;
     }
     if (!m_data->userHasStore(user, *id)) {
-        *error = HttpResponse::error(403, QStringLiteral("Store %1 is not one of the user's stores").arg(*id));
+        *error = HttpResponse::error(
+            403, QStringLiteral("Store %1 is not one of the user's stores").arg(*id));
         return nullptr;
     }
     return s;
@@ -158,7 +170,8 @@ HttpResponse Sandbox::download(const HttpRequest& req, const QString& op, UserAc
         const std::optional<qint64> userId = intParam(req, QStringLiteral("userId"));
         if (!userId) return missingParam(QStringLiteral("userId"));
         if (*userId != user.userId)
-            return HttpResponse::error(403, QStringLiteral("userId %1 is not the signed-in user's UserId").arg(*userId));
+            return HttpResponse::error(
+                403, QStringLiteral("userId %1 is not the signed-in user's UserId").arg(*userId));
         Json baseObjects = Json::array(), stores = Json::array(), employees = Json::array();
         for (qint64 id : user.storeIds) {
             const StoreData* s = m_data->store(id);
@@ -222,7 +235,8 @@ HttpResponse Sandbox::download(const HttpRequest& req, const QString& op, UserAc
         const int level = name == QLatin1String("GetCountries") ? -1
                           : name == QLatin1String("GetStates")  ? 1
                                                                 : 2;
-        const QString group = level < 0 ? QStringLiteral("Country") : QStringLiteral("StateProvince");
+        const QString group =
+            level < 0 ? QStringLiteral("Country") : QStringLiteral("StateProvince");
         const qint64 localeBase = level < 0 ? 100000 : 200000;
         Json list = Json::array(), locales = Json::array();
         for (const Place& p : m_data->places) {
@@ -239,8 +253,8 @@ HttpResponse Sandbox::download(const HttpRequest& req, const QString& op, UserAc
         Json permissions = Json::array();
         for (const Json& p : m_data->permissionRecords)
             if (p.value(u"RoleId").toInt() == user.roleId) permissions.push(p);
-        return ok(Json(Json::Object{{"Roles", arrayOf(m_data->roles)},
-                                    {"PermissionRecords", permissions}}));
+        return ok(Json(
+            Json::Object{{"Roles", arrayOf(m_data->roles)}, {"PermissionRecords", permissions}}));
     }
     if (name == QLatin1String("GetStoreCategories")) return ok(arrayOf(m_data->sectors));
     if (name == QLatin1String("GetQuantities")) return quantities(req, user);
@@ -284,7 +298,8 @@ HttpResponse Sandbox::productsPage(const HttpRequest& req, UserAccount& user) {
     }
     Json categories = Json::array();
     for (const Category& c : m_data->categories)
-        if (categoryIds.count(c.id)) categories.push(Json(Json::Object{{"Id", c.id}, {"Name", c.name}}));
+        if (categoryIds.count(c.id))
+            categories.push(Json(Json::Object{{"Id", c.id}, {"Name", c.name}}));
     return ok(Json(Json::Object{{"products", products},
                                 {"productsMappings", mappings},
                                 {"categories", categories},
@@ -309,14 +324,17 @@ HttpResponse Sandbox::quantities(const HttpRequest& req, UserAccount& user) {
             const double price = p.custom ? p.custom->mapping.value(u"Price").toDouble() : p.price;
             out.append("{\"Id\":").append(QByteArray::number(p.id * 10 + slot));
             out.append(",\"ProductId\":").append(QByteArray::number(p.id));
-            out.append(",\"WarehouseId\":").append(QByteArray::number(s->warehouses[size_t(slot)].id()));
+            out.append(",\"WarehouseId\":")
+                .append(QByteArray::number(s->warehouses[size_t(slot)].id()));
             out.append(",\"StoreId\":").append(QByteArray::number(s->id));
             out.append(",\"Quantity\":");
             appendJsonReal(out, double(p.quantity[slot]));
             out.append(",\"ReservedQuantity\":0.0,\"CostPrice\":");
             appendJsonReal(out, std::round(price * 80.0) / 100.0);
             if (p.id % 4 == 0)
-                out.append(",\"ExpiryDateUtc\":\"2026-12-31T00:00:00\",\"ProductionDateUtc\":\"2025-01-15T00:00:00\"}");
+                out.append(
+                    ",\"ExpiryDateUtc\":\"2026-12-31T00:00:00\",\"ProductionDateUtc\":\"2025-01-"
+                    "15T00:00:00\"}");
             else
                 out.append(",\"ExpiryDateUtc\":null,\"ProductionDateUtc\":null}");
         }
@@ -349,7 +367,8 @@ HttpResponse Sandbox::upload(const HttpRequest& req, const QString& op, UserAcco
     int httpStatus = 200;
     if (!body) {
         httpStatus = 400;
-    } else if (!body->isObject() || !body->value(u"UserId").isInteger() || !body->contains(u"Data")) {
+    } else if (!body->isObject() || !body->value(u"UserId").isInteger() ||
+               !body->contains(u"Data")) {
         httpStatus = 400;
         error = QStringLiteral("The body must be {\"UserId\": integer, \"Data\": ...}");
     } else if (body->value(u"UserId").toInt() != user.userId) {
@@ -374,7 +393,8 @@ HttpResponse Sandbox::upload(const HttpRequest& req, const QString& op, UserAcco
     return ok(answer);
 }
 
-Json Sandbox::applyUpload(const QString& kind, const Json& data, UserAccount& user, QString* error) {
+Json Sandbox::applyUpload(const QString& kind, const Json& data, UserAccount& user,
+                          QString* error) {
     if (kind == QLatin1String("store")) return applyStore(data, user, error);
     if (kind == QLatin1String("warehouse")) return applyWarehouse(data, user, error);
     if (kind == QLatin1String("employee")) return applyEmployee(data, user, error);
@@ -397,7 +417,8 @@ void Sandbox::rememberPerson(const Json& baseObject, int kind) {
 }
 
 Json Sandbox::applyStore(const Json& data, UserAccount& user, QString* error) {
-    Json store = checkRecord(data.value(u"store"), records::Store, QStringLiteral("Data.store"), error);
+    Json store =
+        checkRecord(data.value(u"store"), records::Store, QStringLiteral("Data.store"), error);
     if (store.isNull()) return {};
     Json bo = checkRecord(data.value(u"baseObject"), records::BaseObject,
                           QStringLiteral("Data.baseObject"), error);
@@ -406,9 +427,11 @@ Json Sandbox::applyStore(const Json& data, UserAccount& user, QString* error) {
         return uploadAnswer(0, 400, QStringLiteral("The store name is required"));
     qint64 id = store.value(u"Id").toInt();
     StoreData* existing = id > 0 ? m_data->store(id) : nullptr;
-    if (id > 0 && !existing) return uploadAnswer(0, 404, QStringLiteral("Unknown store %1").arg(id));
+    if (id > 0 && !existing)
+        return uploadAnswer(0, 404, QStringLiteral("Unknown store %1").arg(id));
     if (existing && !m_data->userHasStore(user, id))
-        return uploadAnswer(0, 403, QStringLiteral("Store %1 is not one of the user's stores").arg(id));
+        return uploadAnswer(0, 403,
+                            QStringLiteral("Store %1 is not one of the user's stores").arg(id));
     if (!existing) {
         id = m_data->newId();
         StoreData s;
@@ -418,7 +441,8 @@ Json Sandbox::applyStore(const Json& data, UserAccount& user, QString* error) {
                 {"StoreId", id},
                 {"CurrencyId", c},
                 {"CurrencyCode", DemoData::currencyCode(c)},
-                {"Rate", Json::real(m_data->currencyRate(store.value(u"CurrencyId").toInt(1), c))}}));
+                {"Rate",
+                 Json::real(m_data->currencyRate(store.value(u"CurrencyId").toInt(1), c))}}));
         }
         m_data->stores.push_back(std::move(s));
         existing = &m_data->stores.back();
@@ -438,14 +462,16 @@ Json Sandbox::applyWarehouse(const Json& data, UserAccount& user, QString* error
     Json bo = checkRecord(data.value(u"baseObject"), records::BaseObject,
                           QStringLiteral("Data.baseObject"), error);
     if (bo.isNull()) return {};
-    Json w = checkRecord(data.value(u"warehouse"), records::Warehouse, QStringLiteral("Data.warehouse"), error);
+    Json w = checkRecord(data.value(u"warehouse"), records::Warehouse,
+                         QStringLiteral("Data.warehouse"), error);
     if (w.isNull()) return {};
     if (bo.value(u"Name").toString().trimmed().isEmpty())
         return uploadAnswer(0, 400, QStringLiteral("The warehouse name is required"));
     const qint64 storeId = w.value(u"StoreId").toInt();
     StoreData* s = m_data->store(storeId);
     if (!s || !m_data->userHasStore(user, storeId))
-        return uploadAnswer(0, 403, QStringLiteral("Store %1 is not one of the user's stores").arg(storeId));
+        return uploadAnswer(
+            0, 403, QStringLiteral("Store %1 is not one of the user's stores").arg(storeId));
     qint64 id = bo.value(u"Id").toInt();
     Party* existing = id > 0 ? findParty(s->warehouses, id) : nullptr;
     if (!existing) {
@@ -473,7 +499,8 @@ Json Sandbox::applyCustomer(const Json& data, UserAccount& user, QString* error)
     const qint64 storeId = c.value(u"StoreId").toInt();
     StoreData* s = m_data->store(storeId);
     if (!s || !m_data->userHasStore(user, storeId))
-        return uploadAnswer(0, 403, QStringLiteral("Store %1 is not one of the user's stores").arg(storeId));
+        return uploadAnswer(
+            0, 403, QStringLiteral("Store %1 is not one of the user's stores").arg(storeId));
     qint64 id = bo.value(u"Id").toInt();
     if (id <= 0 || !m_data->people.count(id)) id = m_data->newId();
     bo.set(QStringLiteral("Id"), id);
@@ -510,7 +537,8 @@ Json Sandbox::applyVendor(const Json& data, UserAccount& user, QString* error) {
         const qint64 storeId = v.value(u"StoreId").toInt();
         s = m_data->store(storeId);
         if (!s || !m_data->userHasStore(user, storeId))
-            return uploadAnswer(0, 403, QStringLiteral("Store %1 is not one of the user's stores").arg(storeId));
+            return uploadAnswer(
+                0, 403, QStringLiteral("Store %1 is not one of the user's stores").arg(storeId));
     }
     qint64 id = bo.value(u"Id").toInt();
     if (id <= 0 || !m_data->people.count(id)) id = m_data->newId();
@@ -536,7 +564,8 @@ Json Sandbox::applyEmployee(const Json& data, UserAccount& user, QString* error)
     const qint64 storeId = e.value(u"StoreId").toInt();
     StoreData* s = m_data->store(storeId);
     if (!s || !m_data->userHasStore(user, storeId))
-        return uploadAnswer(0, 403, QStringLiteral("Store %1 is not one of the user's stores").arg(storeId));
+        return uploadAnswer(
+            0, 403, QStringLiteral("Store %1 is not one of the user's stores").arg(storeId));
     // The employee payload carries no base object: the person is found by ObjectGuid.
     const QString guid = e.value(u"ObjectGuid").toString();
     qint64 id = 0;
@@ -572,7 +601,8 @@ Json Sandbox::applyEmployee(const Json& data, UserAccount& user, QString* error)
 }
 
 Json Sandbox::applyProduct(const Json& data, UserAccount& user, QString* error) {
-    Json p = checkRecord(data.value(u"productModel"), records::Product, QStringLiteral("Data.productModel"), error);
+    Json p = checkRecord(data.value(u"productModel"), records::Product,
+                         QStringLiteral("Data.productModel"), error);
     if (p.isNull()) return {};
     Json m = checkRecord(data.value(u"mappingModel"), records::StoreProductMapping,
                          QStringLiteral("Data.mappingModel"), error);
@@ -584,7 +614,8 @@ Json Sandbox::applyProduct(const Json& data, UserAccount& user, QString* error) 
     }
     std::vector<qint64> categoryIds;
     for (const Json& c : cats.items()) {
-        const Json link = checkRecord(c, records::ProductCategoryLink, QStringLiteral("Data.categories[]"), error);
+        const Json link = checkRecord(c, records::ProductCategoryLink,
+                                      QStringLiteral("Data.categories[]"), error);
         if (link.isNull()) return {};
         categoryIds.push_back(link.value(u"CategoryId").toInt());
     }
@@ -600,7 +631,8 @@ Json Sandbox::applyProduct(const Json& data, UserAccount& user, QString* error) 
     const qint64 storeId = m.value(u"StoreId").toInt();
     StoreData* s = m_data->store(storeId);
     if (!s || !m_data->userHasStore(user, storeId))
-        return uploadAnswer(0, 403, QStringLiteral("Store %1 is not one of the user's stores").arg(storeId));
+        return uploadAnswer(
+            0, 403, QStringLiteral("Store %1 is not one of the user's stores").arg(storeId));
     qint64 id = p.value(u"Id").toInt();
     auto it = id > 0 ? s->productIndex.find(id) : s->productIndex.end();
     ProductItem* item;
@@ -633,7 +665,8 @@ Json Sandbox::applyPointOfSale(const Json& data, UserAccount& user, QString* err
     const qint64 storeId = pos.value(u"StoreId").toInt();
     StoreData* s = m_data->store(storeId);
     if (!s || !m_data->userHasStore(user, storeId))
-        return uploadAnswer(0, 403, QStringLiteral("Store %1 is not one of the user's stores").arg(storeId));
+        return uploadAnswer(
+            0, 403, QStringLiteral("Store %1 is not one of the user's stores").arg(storeId));
     if (!findParty(s->warehouses, pos.value(u"WarehouseId").toInt()))
         return uploadAnswer(0, 400, QStringLiteral("Choose a warehouse of the store"));
     qint64 id = pos.value(u"Id").toInt();
@@ -651,8 +684,8 @@ Json Sandbox::applyPointOfSale(const Json& data, UserAccount& user, QString* err
 }
 
 Json Sandbox::applyInvoice(const Json& data, UserAccount& user, QString* error) {
-    const Json invoice =
-        checkRecord(data.value(u"invoice"), records::PointOfSaleInvoice, QStringLiteral("Data.invoice"), error);
+    const Json invoice = checkRecord(data.value(u"invoice"), records::PointOfSaleInvoice,
+                                     QStringLiteral("Data.invoice"), error);
     if (invoice.isNull()) return {};
     const Json items = data.value(u"items");
     if (!items.isArray()) {
@@ -661,25 +694,30 @@ Json Sandbox::applyInvoice(const Json& data, UserAccount& user, QString* error) 
     }
     std::vector<Json> lines;
     for (const Json& i : items.items()) {
-        Json line = checkRecord(i, records::InventoryTransaction, QStringLiteral("Data.items[]"), error);
+        Json line =
+            checkRecord(i, records::InventoryTransaction, QStringLiteral("Data.items[]"), error);
         if (line.isNull()) return {};
         lines.push_back(std::move(line));
     }
     const qint64 storeId = invoice.value(u"StoreId").toInt();
     StoreData* s = m_data->store(storeId);
     if (!s || !m_data->userHasStore(user, storeId))
-        return uploadAnswer(0, 403, QStringLiteral("Store %1 is not one of the user's stores").arg(storeId));
+        return uploadAnswer(
+            0, 403, QStringLiteral("Store %1 is not one of the user's stores").arg(storeId));
     if (lines.empty()) return uploadAnswer(0, 400, QStringLiteral("The invoice has no items"));
     const qint64 posId = invoice.value(u"PointOfSaleId").toInt();
     bool posKnown = false;
     for (const Json& p : s->pointsOfSale) posKnown = posKnown || p.value(u"Id").toInt() == posId;
-    if (!posKnown) return uploadAnswer(0, 404, QStringLiteral("Unknown point of sale %1").arg(posId));
+    if (!posKnown)
+        return uploadAnswer(0, 404, QStringLiteral("Unknown point of sale %1").arg(posId));
     for (const Json& line : lines) {
         const qint64 productId = line.value(u"ProductId").toInt();
         if (!s->productIndex.count(productId))
             return uploadAnswer(0, 400, QStringLiteral("Unknown product %1").arg(productId));
         if (line.value(u"QuantityOut").toInt() <= 0)
-            return uploadAnswer(0, 400, QStringLiteral("The quantity of product %1 must be positive").arg(productId));
+            return uploadAnswer(
+                0, 400,
+                QStringLiteral("The quantity of product %1 must be positive").arg(productId));
     }
     // Accepted: the stock leaves the warehouses named by the lines.
     for (const Json& line : lines) {
@@ -687,7 +725,8 @@ Json Sandbox::applyInvoice(const Json& data, UserAccount& user, QString* error) 
         const qint64 warehouseId = line.value(u"WarehouseId").toInt();
         for (size_t slot = 0; slot < 2 && slot < s->warehouses.size(); ++slot) {
             if (s->warehouses[slot].id() != warehouseId) continue;
-            const float left = std::max(0.0f, p.quantity[slot]) - float(line.value(u"QuantityOut").toInt());
+            const float left =
+                std::max(0.0f, p.quantity[slot]) - float(line.value(u"QuantityOut").toInt());
             p.quantity[slot] = left;
         }
     }
@@ -699,7 +738,8 @@ Json Sandbox::applyInvoice(const Json& data, UserAccount& user, QString* error) 
 
 HttpResponse Sandbox::searchBaseObjects(const HttpRequest& req) {
     if (!req.hasQuery(QStringLiteral("emailOrPhone")))
-        return HttpResponse::error(400, QStringLiteral("The query parameter emailOrPhone is required"));
+        return HttpResponse::error(400,
+                                   QStringLiteral("The query parameter emailOrPhone is required"));
     const std::optional<qint64> type = intParam(req, QStringLiteral("type"));
     if (!type) return missingParam(QStringLiteral("type"));
     const QString text = req.queryValue(QStringLiteral("emailOrPhone")).trimmed();
@@ -727,7 +767,8 @@ HttpResponse Sandbox::registerParty(const HttpRequest& req, const QString& op, U
     const std::optional<qint64> baseObjectId = intParam(req, QStringLiteral("baseObjectId"));
     if (!baseObjectId) return missingParam(QStringLiteral("baseObjectId"));
     if (*userId != user.userId)
-        return HttpResponse::error(403, QStringLiteral("userId %1 is not the signed-in user's UserId").arg(*userId));
+        return HttpResponse::error(
+            403, QStringLiteral("userId %1 is not the signed-in user's UserId").arg(*userId));
     HttpResponse error;
     StoreData* s = storeParam(req, user, &error);
     if (!s) return error;
@@ -778,7 +819,8 @@ HttpResponse Sandbox::registerParty(const HttpRequest& req, const QString& op, U
                                          {"Salary", Json::real(0.0)},
                                          {"CurrencyId", currency},
                                          {"Position", QString()},
-                                         {"HireDate", QDate::currentDate().toString(Qt::ISODate) + QStringLiteral("T00:00:00")},
+                                         {"HireDate", QDate::currentDate().toString(Qt::ISODate) +
+                                                          QStringLiteral("T00:00:00")},
                                          {"IsActive", true},
                                          {"Notes", Json()},
                                          {"AccountingClassId", Json()},
@@ -795,10 +837,13 @@ HttpResponse Sandbox::registerParty(const HttpRequest& req, const QString& op, U
     record(QStringLiteral("registrations"),
            Json(Json::Object{{"kind", kind}, {"storeId", s->id}, {"baseObjectId", id}}));
     if (kind == QLatin1String("employee"))
-        return ok(Json(Json::Object{{"baseObject", party->baseObject}, {"employee", party->detail}}));
+        return ok(
+            Json(Json::Object{{"baseObject", party->baseObject}, {"employee", party->detail}}));
     if (kind == QLatin1String("vendor"))
-        return ok(Json(Json::Object{{"baseObjectModel", party->baseObject}, {"vendorModel", party->detail}}));
-    return ok(Json(Json::Object{{"baseObjectModel", party->baseObject}, {"customerModel", party->detail}}));
+        return ok(Json(
+            Json::Object{{"baseObjectModel", party->baseObject}, {"vendorModel", party->detail}}));
+    return ok(Json(
+        Json::Object{{"baseObjectModel", party->baseObject}, {"customerModel", party->detail}}));
 }
 
 // ---------------------------------------------------------------- sales
@@ -811,7 +856,8 @@ HttpResponse Sandbox::sales(const HttpRequest& req, const QString& op, UserAccou
         for (qint64 sid : user.storeIds)
             if (const StoreData* s = m_data->store(sid))
                 for (const Party& c : s->customers) known = known || c.id() == *customerId;
-        if (!known) return HttpResponse::error(404, QStringLiteral("Unknown customer %1").arg(*customerId));
+        if (!known)
+            return HttpResponse::error(404, QStringLiteral("Unknown customer %1").arg(*customerId));
         double balance = 0.0;
         const quint64 h = quint64(*customerId) * 0x9e3779b97f4a7c15ULL ^ m_data->options().seed;
         if (*customerId > 3 && (h >> 7) % 4 != 0) balance = double(((h >> 13) % 160) * 500);
@@ -824,9 +870,12 @@ HttpResponse Sandbox::sales(const HttpRequest& req, const QString& op, UserAccou
     QString error;
     const std::optional<Json> body = Json::parse(req.body, &error);
     if (!body) return HttpResponse::error(400, error);
-    for (const auto& [key, kind] : std::initializer_list<std::pair<const char16_t*, char>>{
-             {u"StoreId", 'I'}, {u"PointOfSaleId", 'I'}, {u"CurrencyId", 'I'}, {u"TotalAmount", 'R'},
-             {u"Items", 'A'}}) {
+    for (const auto& [key, kind] :
+         std::initializer_list<std::pair<const char16_t*, char>>{{u"StoreId", 'I'},
+                                                                 {u"PointOfSaleId", 'I'},
+                                                                 {u"CurrencyId", 'I'},
+                                                                 {u"TotalAmount", 'R'},
+                                                                 {u"Items", 'A'}}) {
         const Json v = body->value(key);
         const bool good = kind == 'I' ? v.isInteger() : kind == 'R' ? v.isNumber() : v.isArray();
         if (!good)
@@ -842,12 +891,17 @@ HttpResponse Sandbox::sales(const HttpRequest& req, const QString& op, UserAccou
                                     {"Message", "The cart is empty"}}));
     }
     const qint64 currency = body->value(u"CurrencyId").toInt();
-    const double fee = currency == DemoData::kCurrencyYer ? 500.0 : currency == DemoData::kCurrencyUsd ? 1.0 : 2.5;
+    const double fee = currency == DemoData::kCurrencyYer   ? 500.0
+                       : currency == DemoData::kCurrencyUsd ? 1.0
+                                                            : 2.5;
     const QString base = baseUrl(req);
     auto field = [](const char* name, const char* type, const char* label, const QString& value,
                     Json items) {
-        return Json(Json::Object{
-            {"Name", name}, {"Type", type}, {"Label", label}, {"Value", value}, {"Items", std::move(items)}});
+        return Json(Json::Object{{"Name", name},
+                                 {"Type", type},
+                                 {"Label", label},
+                                 {"Value", value},
+                                 {"Items", std::move(items)}});
     };
     Json banks(Json::Array{Json(Json::Object{{"Value", "1"}, {"Text", "Zeltra Bank"}}),
                            Json(Json::Object{{"Value", "2"}, {"Text", "Sana'a Commercial Bank"}}),
@@ -860,25 +914,29 @@ HttpResponse Sandbox::sales(const HttpRequest& req, const QString& op, UserAccou
         {"FeeAmount", Json::real(0.0)},
         {"Selected", true},
         {"LogoUrl", base + QStringLiteral("/ERP/Plugins/Payments.BankTransfer/logo.png")},
-        {"Fields", Json(Json::Array{
-                       field("Instructions", "label", "Instructions",
-                             QStringLiteral("Transfer the total to account 1002003004 and enter the reference."),
-                             Json::array()),
-                       field("Bank", "select", "Bank", QStringLiteral("1"), banks),
-                       field("TransactionCode", "text", "Transaction code", QString(), Json::array())})}});
+        {"Fields",
+         Json(Json::Array{
+             field("Instructions", "label", "Instructions",
+                   QStringLiteral(
+                       "Transfer the total to account 1002003004 and enter the reference."),
+                   Json::array()),
+             field("Bank", "select", "Bank", QStringLiteral("1"), banks),
+             field("TransactionCode", "text", "Transaction code", QString(), Json::array())})}});
     QByteArray feeText;
     appendJsonReal(feeText, fee);
     Json wallet(Json::Object{
         {"PaymentMethodSystemName", "Payments.MobileWallet"},
         {"Name", "Mobile wallet"},
         {"Description", "Pay from a mobile wallet; a fee applies."},
-        {"Fee", QStringLiteral("%1 %2").arg(QString::fromLatin1(feeText), DemoData::currencyCode(currency))},
+        {"Fee", QStringLiteral("%1 %2").arg(QString::fromLatin1(feeText),
+                                            DemoData::currencyCode(currency))},
         {"FeeAmount", Json::real(fee)},
         {"Selected", false},
         {"LogoUrl", base + QStringLiteral("/ERP/Plugins/Payments.MobileWallet/logo.png")},
-        {"Fields", Json(Json::Array{
-                       field("WalletNumber", "text", "Wallet number", QString(), Json::array()),
-                       field("TransactionCode", "text", "Transaction code", QString(), Json::array())})}});
+        {"Fields",
+         Json(Json::Array{
+             field("WalletNumber", "text", "Wallet number", QString(), Json::array()),
+             field("TransactionCode", "text", "Transaction code", QString(), Json::array())})}});
     Json model(Json::Object{{"AllowCredit", true},
                             {"Credit", false},
                             {"AllowCashOnDelivery", false},
@@ -890,11 +948,8 @@ HttpResponse Sandbox::sales(const HttpRequest& req, const QString& op, UserAccou
                             {"RewardPointsToUseAmount", Json()},
                             {"RewardPointsEnoughToPayForOrder", false},
                             {"UseRewardPoints", false}});
-    return ok(Json(Json::Object{{"Status", 200},
-                                {"name", "Checkout"},
-                                {"html", ""},
-                                {"data", model},
-                                {"Message", ""}}));
+    return ok(Json(Json::Object{
+        {"Status", 200}, {"name", "Checkout"}, {"html", ""}, {"data", model}, {"Message", ""}}));
 }
 
 // ---------------------------------------------------------------- devices
@@ -905,11 +960,13 @@ HttpResponse Sandbox::sync(const HttpRequest& req, const QString& op, UserAccoun
     if (!body) return HttpResponse::error(400, error);
 
     if (op == QLatin1String("Sync/RegisterSyncDevice")) {
-        const Json reg = checkRecord(*body, records::RegisterSyncDevice, QStringLiteral("body"), &error);
+        const Json reg =
+            checkRecord(*body, records::RegisterSyncDevice, QStringLiteral("body"), &error);
         if (reg.isNull()) return HttpResponse::error(400, error);
         if (reg.value(u"UserId").toInt() != user.userId)
-            return HttpResponse::error(403, QStringLiteral("UserId %1 is not the signed-in user's UserId")
-                                                .arg(reg.value(u"UserId").toInt()));
+            return HttpResponse::error(
+                403, QStringLiteral("UserId %1 is not the signed-in user's UserId")
+                         .arg(reg.value(u"UserId").toInt()));
         Device* device = nullptr;
         for (Device& d : m_devices)
             if (d.userId == user.userId &&
@@ -928,7 +985,8 @@ HttpResponse Sandbox::sync(const HttpRequest& req, const QString& op, UserAccoun
         device->storeId = reg.value(u"StoreId").toInt();
         device->registration = *body;
         record(QStringLiteral("devices"),
-               Json(Json::Object{{"body", *body}, {"Id", device->id}, {"PushToken", device->pushToken}}));
+               Json(Json::Object{
+                   {"body", *body}, {"Id", device->id}, {"PushToken", device->pushToken}}));
         return ok(Json(Json::Object{{"Id", device->id},
                                     {"PushToken", device->pushToken},
                                     {"DeviceFingerprint", reg.value(u"DeviceFingerprint")}}));
@@ -941,19 +999,22 @@ HttpResponse Sandbox::sync(const HttpRequest& req, const QString& op, UserAccoun
     if (idValue && idValue->isNumber()) {
         for (auto it = m_devices.begin(); it != m_devices.end(); ++it) {
             if (it->id != idValue->toInt() || it->userId != user.userId) continue;
-            if (tokenValue && tokenValue->isString() && tokenValue->toString() != it->pushToken) continue;
+            if (tokenValue && tokenValue->isString() && tokenValue->toString() != it->pushToken)
+                continue;
             m_devices.erase(it);
             removed = true;
             break;
         }
     }
-    record(QStringLiteral("deviceDeletions"), Json(Json::Object{{"body", *body}, {"removed", removed}}));
+    record(QStringLiteral("deviceDeletions"),
+           Json(Json::Object{{"body", *body}, {"removed", removed}}));
     return HttpResponse::json(removed ? "true" : "false");
 }
 
 HttpResponse Sandbox::notifications(const HttpRequest& req, UserAccount& user) {
     if (!req.hasQuery(QStringLiteral("pushToken")))
-        return HttpResponse::error(400, QStringLiteral("The query parameter pushToken is required"));
+        return HttpResponse::error(400,
+                                   QStringLiteral("The query parameter pushToken is required"));
     const QString token = req.queryValue(QStringLiteral("pushToken"));
     Device* device = nullptr;
     for (Device& d : m_devices)
@@ -982,26 +1043,30 @@ HttpResponse Sandbox::notificationReceived(const HttpRequest& req, UserAccount& 
     const std::optional<qint64> maxId = intParam(req, QStringLiteral("maxNotificationId"));
     if (!maxId) return missingParam(QStringLiteral("maxNotificationId"));
     if (*userId != user.userId)
-        return HttpResponse::error(403, QStringLiteral("userId %1 is not the signed-in user's UserId").arg(*userId));
+        return HttpResponse::error(
+            403, QStringLiteral("userId %1 is not the signed-in user's UserId").arg(*userId));
     // The acknowledgement names no device: it applies to the device named by the
     // push-token cookie or header when there is one, else to every device of the
     // user; only notifications already delivered are dropped.
     QString token = req.cookie(QStringLiteral("push_token"));
     if (token.isEmpty()) token = QString::fromUtf8(req.header("push_token"));
     bool tokenKnown = false;
-    for (const Device& d : m_devices) tokenKnown = tokenKnown || (!token.isEmpty() && d.pushToken == token);
+    for (const Device& d : m_devices)
+        tokenKnown = tokenKnown || (!token.isEmpty() && d.pushToken == token);
     qint64 dropped = 0;
     for (Device& d : m_devices) {
         if (d.userId != user.userId) continue;
         if (tokenKnown && d.pushToken != token) continue;
         const auto before = d.queue.size();
-        d.queue.erase(std::remove_if(d.queue.begin(), d.queue.end(),
-                                     [&](const QueuedChange& c) { return c.delivered && c.id <= *maxId; }),
-                      d.queue.end());
+        d.queue.erase(
+            std::remove_if(d.queue.begin(), d.queue.end(),
+                           [&](const QueuedChange& c) { return c.delivered && c.id <= *maxId; }),
+            d.queue.end());
         dropped += qint64(before - d.queue.size());
     }
     record(QStringLiteral("acknowledgements"),
-           Json(Json::Object{{"userId", *userId}, {"maxNotificationId", *maxId}, {"dropped", dropped}}));
+           Json(Json::Object{
+               {"userId", *userId}, {"maxNotificationId", *maxId}, {"dropped", dropped}}));
     return HttpResponse::json(QByteArray::number(dropped));
 }
 

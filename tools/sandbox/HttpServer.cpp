@@ -49,8 +49,7 @@ HttpResponse HttpResponse::json(const QByteArray& body, int status) {
     return r;
 }
 
-HttpResponse HttpResponse::text(const QByteArray& body, int status,
-                                const QByteArray& contentType) {
+HttpResponse HttpResponse::text(const QByteArray& body, int status, const QByteArray& contentType) {
     HttpResponse r;
     r.status = status;
     r.body = body;
@@ -67,29 +66,52 @@ HttpResponse HttpResponse::error(int status, const QString& message) {
 
 QByteArray HttpServer::reasonPhrase(int status) {
     switch (status) {
-        case 101: return "Switching Protocols";
-        case 200: return "OK";
-        case 201: return "Created";
-        case 204: return "No Content";
-        case 301: return "Moved Permanently";
-        case 302: return "Found";
-        case 304: return "Not Modified";
-        case 400: return "Bad Request";
-        case 401: return "Unauthorized";
-        case 403: return "Forbidden";
-        case 404: return "Not Found";
-        case 405: return "Method Not Allowed";
-        case 409: return "Conflict";
-        case 411: return "Length Required";
-        case 413: return "Payload Too Large";
-        case 422: return "Unprocessable Entity";
-        case 429: return "Too Many Requests";
-        case 431: return "Request Header Fields Too Large";
-        case 500: return "Internal Server Error";
-        case 502: return "Bad Gateway";
-        case 503: return "Service Unavailable";
-        case 504: return "Gateway Timeout";
-        default: return "Status";
+        case 101:
+            return "Switching Protocols";
+        case 200:
+            return "OK";
+        case 201:
+            return "Created";
+        case 204:
+            return "No Content";
+        case 301:
+            return "Moved Permanently";
+        case 302:
+            return "Found";
+        case 304:
+            return "Not Modified";
+        case 400:
+            return "Bad Request";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "Not Found";
+        case 405:
+            return "Method Not Allowed";
+        case 409:
+            return "Conflict";
+        case 411:
+            return "Length Required";
+        case 413:
+            return "Payload Too Large";
+        case 422:
+            return "Unprocessable Entity";
+        case 429:
+            return "Too Many Requests";
+        case 431:
+            return "Request Header Fields Too Large";
+        case 500:
+            return "Internal Server Error";
+        case 502:
+            return "Bad Gateway";
+        case 503:
+            return "Service Unavailable";
+        case 504:
+            return "Gateway Timeout";
+        default:
+            return "Status";
     }
 }
 
@@ -194,7 +216,8 @@ private:
             if (line.isEmpty()) continue;
             const qsizetype colon = line.indexOf(':');
             if (colon <= 0) return false;
-            req.headers.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
+            req.headers.append(
+                {line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
         }
         const qsizetype q = req.target.indexOf('?');
         const QByteArray rawPath = q < 0 ? req.target : req.target.left(q);
@@ -248,7 +271,8 @@ private:
             out.append("Content-Type: ").append(resp.contentType).append("\r\n");
         out.append("Content-Length: ").append(QByteArray::number(resp.body.size())).append("\r\n");
         out.append(keepAlive ? "Connection: keep-alive\r\n" : "Connection: close\r\n");
-        for (const auto& h : resp.headers) out.append(h.first).append(": ").append(h.second).append("\r\n");
+        for (const auto& h : resp.headers)
+            out.append(h.first).append(": ").append(h.second).append("\r\n");
         out.append("\r\n");
         if (!head) out.append(truncated ? resp.body.left(resp.truncateAt) : resp.body);
         m_socket->write(out);

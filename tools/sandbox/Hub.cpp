@@ -16,10 +16,13 @@ constexpr char kSeparator = '\x1e';
 QString randomId() {
     QByteArray bytes(16, Qt::Uninitialized);
     QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
-    return QString::fromLatin1(bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    return QString::fromLatin1(
+        bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
-qint64 nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+qint64 nowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
 
 }  // namespace
 
@@ -49,14 +52,16 @@ Hub::~Hub() {
 
 QString Hub::userToken(const HttpRequest& req) const {
     const QString auth = QString::fromUtf8(req.header("authorization")).trimmed();
-    if (auth.startsWith(QLatin1String("Bearer "), Qt::CaseInsensitive)) return auth.mid(7).trimmed();
+    if (auth.startsWith(QLatin1String("Bearer "), Qt::CaseInsensitive))
+        return auth.mid(7).trimmed();
     return req.queryValue(QStringLiteral("access_token"));
 }
 
 Json Hub::headersOf(const HttpRequest& req) const {
     Json h = Json::object();
     for (const char* name : {"cookie", "push_token", "sync_device_id", "user-agent"}) {
-        if (req.hasHeader(name)) h.set(QString::fromLatin1(name), QString::fromUtf8(req.header(name)));
+        if (req.hasHeader(name))
+            h.set(QString::fromLatin1(name), QString::fromUtf8(req.header(name)));
     }
     return h;
 }
@@ -89,7 +94,8 @@ HttpResponse Hub::negotiate(const HttpRequest& req) {
 
 std::optional<HttpResponse> Hub::upgrade(const HttpRequest& req, QTcpSocket* socket) {
     if (req.path != QLatin1String("/notificationHub"))
-        return HttpResponse::error(404, QStringLiteral("No WebSocket endpoint at %1").arg(req.path));
+        return HttpResponse::error(404,
+                                   QStringLiteral("No WebSocket endpoint at %1").arg(req.path));
     const QString id = req.queryValue(QStringLiteral("id"));
     auto it = m_pending.find(id);
     if (it == m_pending.end())
@@ -111,10 +117,12 @@ std::optional<HttpResponse> Hub::upgrade(const HttpRequest& req, QTcpSocket* soc
 
 void Hub::onNewConnection() {
     while (QWebSocket* ws = m_server.nextPendingConnection()) {
-        const QString id = QUrlQuery(ws->requestUrl()).queryItemValue(QStringLiteral("id"), QUrl::FullyDecoded);
+        const QString id =
+            QUrlQuery(ws->requestUrl()).queryItemValue(QStringLiteral("id"), QUrl::FullyDecoded);
         auto it = m_upgrading.find(id);
         if (it == m_upgrading.end()) {
-            ws->close(QWebSocketProtocol::CloseCodePolicyViolated, QStringLiteral("unknown connection"));
+            ws->close(QWebSocketProtocol::CloseCodePolicyViolated,
+                      QStringLiteral("unknown connection"));
             ws->deleteLater();
             continue;
         }
@@ -128,7 +136,8 @@ void Hub::onNewConnection() {
         m_upgrading.erase(it);
         Client* c = client.get();
         m_clients.push_back(std::move(client));
-        connect(ws, &QWebSocket::textMessageReceived, this, [this, c](const QString& t) { onText(c, t); });
+        connect(ws, &QWebSocket::textMessageReceived, this,
+                [this, c](const QString& t) { onText(c, t); });
         connect(ws, &QWebSocket::binaryMessageReceived, this,
                 [this, c](const QByteArray& b) { onText(c, QString::fromUtf8(b)); });
         connect(ws, &QWebSocket::disconnected, this, [this, ws] { drop(ws); });
@@ -173,7 +182,8 @@ void Hub::onMessage(Client* client, const QString& message) {
         if (!parsed || !parsed->isObject())
             error = QStringLiteral("The handshake is no JSON object");
         else if (parsed->value(u"protocol").toString() != QLatin1String("json"))
-            error = QStringLiteral("The protocol '%1' is not supported").arg(parsed->value(u"protocol").toString());
+            error = QStringLiteral("The protocol '%1' is not supported")
+                        .arg(parsed->value(u"protocol").toString());
         else if (parsed->value(u"version").toInt(-1) != 1)
             error = QStringLiteral("The protocol version is not supported");
         if (!error.isEmpty()) {
@@ -189,19 +199,23 @@ void Hub::onMessage(Client* client, const QString& message) {
     switch (parsed->value(u"type").toInt()) {
         case 1:  // Invocation from the client: kept, and refused when it wants an answer.
         case 4: {
-            m_sandbox->recordHub(QStringLiteral("hubInvocations"),
-                                 Json(Json::Object{{"connectionId", client->connectionId},
-                                                   {"message", *parsed}}));
+            m_sandbox->recordHub(
+                QStringLiteral("hubInvocations"),
+                Json(Json::Object{{"connectionId", client->connectionId}, {"message", *parsed}}));
             const Json invocationId = parsed->value(u"invocationId");
             if (invocationId.isString())
-                send(client, Json(Json::Object{{"type", 3},
-                                               {"invocationId", invocationId},
-                                               {"error", QStringLiteral("Unknown hub method '%1'")
-                                                             .arg(parsed->value(u"target").toString())}}));
+                send(client,
+                     Json(Json::Object{{"type", 3},
+                                       {"invocationId", invocationId},
+                                       {"error", QStringLiteral("Unknown hub method '%1'")
+                                                     .arg(parsed->value(u"target").toString())}}));
             break;
         }
-        case 7: client->socket->close(); break;
-        default: break;  // pings, cancellations and anything else need no answer
+        case 7:
+            client->socket->close();
+            break;
+        default:
+            break;  // pings, cancellations and anything else need no answer
     }
 }
 
@@ -212,9 +226,11 @@ void Hub::tick() {
         if (now - c->lastHeardMs > m_sandbox->options().hubTimeoutMs) late.push_back(c.get());
     for (Client* c : late) {
         if (c->handshaken)
-            send(c, Json(Json::Object{{"type", 7},
-                                      {"error", "Server timeout elapsed without receiving a message from the client."},
-                                      {"allowReconnect", false}}));
+            send(c, Json(Json::Object{
+                        {"type", 7},
+                        {"error",
+                         "Server timeout elapsed without receiving a message from the client."},
+                        {"allowReconnect", false}}));
         c->socket->close();
         c->lastHeardMs = now;  // do not close twice while the close completes
     }
@@ -224,7 +240,8 @@ int Hub::invokeAll(const QString& target, const Json& arguments) {
     int sent = 0;
     for (auto& c : m_clients) {
         if (!c->handshaken) continue;
-        send(c.get(), Json(Json::Object{{"type", 1}, {"target", target}, {"arguments", arguments}}));
+        send(c.get(),
+             Json(Json::Object{{"type", 1}, {"target", target}, {"arguments", arguments}}));
         ++sent;
     }
     return sent;
@@ -237,7 +254,8 @@ int Hub::closeAll(const Json& error, const Json& allowReconnect) {
         if (c->handshaken) {
             Json close(Json::Object{{"type", 7}});
             if (!error.isNull()) close.set(QStringLiteral("error"), error);
-            if (!allowReconnect.isNull()) close.set(QStringLiteral("allowReconnect"), allowReconnect);
+            if (!allowReconnect.isNull())
+                close.set(QStringLiteral("allowReconnect"), allowReconnect);
             send(c.get(), close);
         }
         sockets.push_back(c->socket);

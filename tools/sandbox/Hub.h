@@ -61,8 +61,8 @@ private:
 
     Sandbox* m_sandbox;
     QWebSocketServer m_server;
-    std::map<QString, Pending> m_pending;     // by connection token, before the upgrade
-    std::map<QString, Pending> m_upgrading;   // by connection token, during the upgrade
+    std::map<QString, Pending> m_pending;    // by connection token, before the upgrade
+    std::map<QString, Pending> m_upgrading;  // by connection token, during the upgrade
     std::vector<std::unique_ptr<Client>> m_clients;
     QTimer m_pingTimer;
     QTimer m_watchTimer;

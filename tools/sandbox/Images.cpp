@@ -50,7 +50,8 @@ public:
 
     void rect(int x, int y, int w, int h, Rgb c) {
         for (int j = std::max(0, y); j < std::min(m_h, y + h); ++j)
-            for (int i = std::max(0, x); i < std::min(m_w, x + w); ++i) m_pixels[size_t(j * m_w + i)] = c;
+            for (int i = std::max(0, x); i < std::min(m_w, x + w); ++i)
+                m_pixels[size_t(j * m_w + i)] = c;
     }
 
     // Digits, '/', '#' and a few letters in a 3x5 pixel font, scaled.
@@ -71,7 +72,8 @@ public:
             if (g != glyphs.end()) {
                 for (int r = 0; r < 5; ++r)
                     for (int col = 0; col < 3; ++col)
-                        if (g->second[r * 3 + col] == '1') rect(x + col * scale, y + r * scale, scale, scale, c);
+                        if (g->second[r * 3 + col] == '1')
+                            rect(x + col * scale, y + r * scale, scale, scale, c);
             }
             x += 4 * scale;
         }
@@ -120,7 +122,8 @@ HttpResponse png(const QByteArray& data) {
 }  // namespace
 
 HttpResponse Sandbox::tile(const HttpRequest& req) {
-    static const QRegularExpression pattern(QStringLiteral("^/tiles/(\\d{1,2})/(\\d{1,7})/(\\d{1,7})\\.png$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^/tiles/(\\d{1,2})/(\\d{1,7})/(\\d{1,7})\\.png$"));
     const QRegularExpressionMatch m = pattern.match(req.path);
     if (!m.hasMatch() || (req.method != "GET" && req.method != "HEAD"))
         return HttpResponse::error(404, QStringLiteral("Tiles are at /tiles/{z}/{x}/{y}.png"));
@@ -144,19 +147,21 @@ HttpResponse Sandbox::tile(const HttpRequest& req) {
 
 HttpResponse Sandbox::erpSite(const HttpRequest& req) {
     const QString& path = req.path;
-    if (req.method != "GET" && req.method != "HEAD") return HttpResponse::error(405, QStringLiteral("Use GET"));
+    if (req.method != "GET" && req.method != "HEAD")
+        return HttpResponse::error(405, QStringLiteral("Use GET"));
     if (path == QLatin1String("/ERP")) return HttpResponse::text("OK", 200);
     if (path == QLatin1String("/erp") || path == QLatin1String("/erp/")) {
         qint64 products = 0;
         for (const StoreData& s : m_data->stores) products += qint64(s.products.size());
-        const QByteArray page = QStringLiteral(
-            "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"
-            "<title>Zeltra ERP</title></head><body style=\"font-family:sans-serif\">"
-            "<h1>Zeltra ERP</h1><p>Local sandbox of the ERP server.</p>"
-            "<ul><li>%1 stores</li><li>%2 products</li></ul></body></html>")
-                                    .arg(m_data->stores.size())
-                                    .arg(products)
-                                    .toUtf8();
+        const QByteArray page =
+            QStringLiteral(
+                "<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\">"
+                "<title>Zeltra ERP</title></head><body style=\"font-family:sans-serif\">"
+                "<h1>Zeltra ERP</h1><p>Local sandbox of the ERP server.</p>"
+                "<ul><li>%1 stores</li><li>%2 products</li></ul></body></html>")
+                .arg(m_data->stores.size())
+                .arg(products)
+                .toUtf8();
         return HttpResponse::text(page, 200, "text/html; charset=utf-8");
     }
 
@@ -185,7 +190,8 @@ HttpResponse Sandbox::erpSite(const HttpRequest& req) {
         const bool wallet = m.captured(1).contains(QLatin1String("Wallet"));
         Canvas c(120, 120, wallet ? Rgb{46, 125, 50} : Rgb{21, 101, 192});
         c.rect(10, 10, 100, 100, Rgb{255, 255, 255});
-        c.text(40, 40, wallet ? QStringLiteral("W") : QStringLiteral("B"), 10, wallet ? Rgb{46, 125, 50} : Rgb{21, 101, 192});
+        c.text(40, 40, wallet ? QStringLiteral("W") : QStringLiteral("B"), 10,
+               wallet ? Rgb{46, 125, 50} : Rgb{21, 101, 192});
         return png(c.png());
     }
     return HttpResponse::error(404, QStringLiteral("No such page: %1").arg(path));

@@ -25,13 +25,27 @@ void appendJsonString(QByteArray& out, QStringView s) {
     for (char c : utf8) {
         const auto u = static_cast<unsigned char>(c);
         switch (c) {
-            case '"': out.append("\\\""); break;
-            case '\\': out.append("\\\\"); break;
-            case '\n': out.append("\\n"); break;
-            case '\r': out.append("\\r"); break;
-            case '\t': out.append("\\t"); break;
-            case '\b': out.append("\\b"); break;
-            case '\f': out.append("\\f"); break;
+            case '"':
+                out.append("\\\"");
+                break;
+            case '\\':
+                out.append("\\\\");
+                break;
+            case '\n':
+                out.append("\\n");
+                break;
+            case '\r':
+                out.append("\\r");
+                break;
+            case '\t':
+                out.append("\\t");
+                break;
+            case '\b':
+                out.append("\\b");
+                break;
+            case '\f':
+                out.append("\\f");
+                break;
             default:
                 if (u < 0x20) {
                     out.append("\\u00");
@@ -136,10 +150,18 @@ bool Json::remove(QStringView key) {
 
 void Json::dumpTo(QByteArray& out) const {
     switch (m_type) {
-        case Type::Null: out.append("null"); break;
-        case Type::Bool: out.append(m_bool ? "true" : "false"); break;
-        case Type::Number: out.append(m_text); break;
-        case Type::String: appendJsonString(out, m_string); break;
+        case Type::Null:
+            out.append("null");
+            break;
+        case Type::Bool:
+            out.append(m_bool ? "true" : "false");
+            break;
+        case Type::Number:
+            out.append(m_text);
+            break;
+        case Type::String:
+            appendJsonString(out, m_string);
+            break;
         case Type::Array: {
             out.append('[');
             bool first = true;
@@ -176,12 +198,18 @@ QByteArray Json::dump() const {
 bool Json::operator==(const Json& other) const {
     if (m_type != other.m_type) return false;
     switch (m_type) {
-        case Type::Null: return true;
-        case Type::Bool: return m_bool == other.m_bool;
-        case Type::Number: return m_text == other.m_text;
-        case Type::String: return m_string == other.m_string;
-        case Type::Array: return m_array == other.m_array;
-        case Type::Object: return m_object == other.m_object;
+        case Type::Null:
+            return true;
+        case Type::Bool:
+            return m_bool == other.m_bool;
+        case Type::Number:
+            return m_text == other.m_text;
+        case Type::String:
+            return m_string == other.m_string;
+        case Type::Array:
+            return m_array == other.m_array;
+        case Type::Object:
+            return m_object == other.m_object;
     }
     return false;
 }
@@ -221,8 +249,7 @@ private:
     }
 
     void skipSpace() {
-        while (m_p != m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r'))
-            ++m_p;
+        while (m_p != m_end && (*m_p == ' ' || *m_p == '\t' || *m_p == '\n' || *m_p == '\r')) ++m_p;
     }
 
     bool literal(const char* word) {
@@ -237,8 +264,10 @@ private:
         if (depth > 200) return fail("nesting too deep");
         if (m_p == m_end) return fail("unexpected end");
         switch (*m_p) {
-            case '{': return parseObject(depth);
-            case '[': return parseArray(depth);
+            case '{':
+                return parseObject(depth);
+            case '[':
+                return parseArray(depth);
             case '"': {
                 auto s = parseString();
                 if (!s) return std::nullopt;
@@ -253,7 +282,8 @@ private:
             case 'n':
                 if (literal("null")) return Json();
                 return fail("bad literal");
-            default: return parseNumber();
+            default:
+                return parseNumber();
         }
     }
 
@@ -288,10 +318,14 @@ private:
         for (int i = 0; i < 4; ++i) {
             const char c = *m_p++;
             out <<= 4;
-            if (c >= '0' && c <= '9') out |= unsigned(c - '0');
-            else if (c >= 'a' && c <= 'f') out |= unsigned(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F') out |= unsigned(c - 'A' + 10);
-            else return false;
+            if (c >= '0' && c <= '9')
+                out |= unsigned(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                out |= unsigned(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                out |= unsigned(c - 'A' + 10);
+            else
+                return false;
         }
         return true;
     }
@@ -320,14 +354,30 @@ private:
             }
             const char e = *m_p++;
             switch (e) {
-                case '"': utf8.append('"'); break;
-                case '\\': utf8.append('\\'); break;
-                case '/': utf8.append('/'); break;
-                case 'b': utf8.append('\b'); break;
-                case 'f': utf8.append('\f'); break;
-                case 'n': utf8.append('\n'); break;
-                case 'r': utf8.append('\r'); break;
-                case 't': utf8.append('\t'); break;
+                case '"':
+                    utf8.append('"');
+                    break;
+                case '\\':
+                    utf8.append('\\');
+                    break;
+                case '/':
+                    utf8.append('/');
+                    break;
+                case 'b':
+                    utf8.append('\b');
+                    break;
+                case 'f':
+                    utf8.append('\f');
+                    break;
+                case 'n':
+                    utf8.append('\n');
+                    break;
+                case 'r':
+                    utf8.append('\r');
+                    break;
+                case 't':
+                    utf8.append('\t');
+                    break;
                 case 'u': {
                     unsigned cp = 0;
                     if (!hex4(cp)) {
@@ -348,7 +398,9 @@ private:
                     utf8.append(QString::fromUcs4(&ch, 1).toUtf8());
                     break;
                 }
-                default: fail("bad escape"); return std::nullopt;
+                default:
+                    fail("bad escape");
+                    return std::nullopt;
             }
         }
         return QString::fromUtf8(utf8);

@@ -233,24 +233,36 @@ namespace {
 
 const char* kindName(char kind) {
     switch (kind) {
-        case 'I': return "an integer";
-        case 'R': return "a number";
-        case 'B': return "a boolean";
-        case 'S': return "a text";
-        case 'O': return "an object";
-        case 'A': return "an array";
+        case 'I':
+            return "an integer";
+        case 'R':
+            return "a number";
+        case 'B':
+            return "a boolean";
+        case 'S':
+            return "a text";
+        case 'O':
+            return "an object";
+        case 'A':
+            return "an array";
     }
     return "a value";
 }
 
 bool hasKind(const Json& v, char kind) {
     switch (kind) {
-        case 'I': return v.isInteger();
-        case 'R': return v.isNumber();
-        case 'B': return v.isBool();
-        case 'S': return v.isString();
-        case 'O': return v.isObject();
-        case 'A': return v.isArray();
+        case 'I':
+            return v.isInteger();
+        case 'R':
+            return v.isNumber();
+        case 'B':
+            return v.isBool();
+        case 'S':
+            return v.isString();
+        case 'O':
+            return v.isObject();
+        case 'A':
+            return v.isArray();
     }
     return false;
 }
@@ -259,7 +271,8 @@ bool hasKind(const Json& v, char kind) {
 
 Json checkRecord(const Json& value, const RecordSpec& spec, const QString& where, QString* error) {
     if (!value.isObject()) {
-        *error = QStringLiteral("%1: expected a %2 object").arg(where, QString::fromLatin1(spec.name));
+        *error =
+            QStringLiteral("%1: expected a %2 object").arg(where, QString::fromLatin1(spec.name));
         return Json();
     }
     Json out = Json::object();

@@ -15,7 +15,8 @@ constexpr size_t kMaxLoggedRequests = 2000;
 
 QString bearerToken(const HttpRequest& req) {
     const QString auth = QString::fromUtf8(req.header("authorization")).trimmed();
-    if (auth.startsWith(QLatin1String("Bearer "), Qt::CaseInsensitive)) return auth.mid(7).trimmed();
+    if (auth.startsWith(QLatin1String("Bearer "), Qt::CaseInsensitive))
+        return auth.mid(7).trimmed();
     return {};
 }
 
@@ -83,7 +84,9 @@ void Sandbox::record(const QString& kind, Json entry) {
     list->push(std::move(entry));
 }
 
-void Sandbox::recordHub(const QString& kind, Json entry) { record(kind, std::move(entry)); }
+void Sandbox::recordHub(const QString& kind, Json entry) {
+    record(kind, std::move(entry));
+}
 
 void Sandbox::logRequest(const HttpRequest& req, const HttpResponse& resp) {
     Json entry = Json::object();
@@ -97,14 +100,14 @@ void Sandbox::logRequest(const HttpRequest& req, const HttpResponse& resp) {
         if (const UserAccount* u = m_data->userById(s->userId))
             entry.set(QStringLiteral("user"), u->email);
     }
-    if (req.hasHeader("cookie")) entry.set(QStringLiteral("cookie"), QString::fromUtf8(req.header("cookie")));
+    if (req.hasHeader("cookie"))
+        entry.set(QStringLiteral("cookie"), QString::fromUtf8(req.header("cookie")));
     const QString entity = req.cookie(QStringLiteral(".Zeltra.MyEntity"));
     const QString store = req.cookie(QStringLiteral(".Zeltra.MyStore"));
     entry.set(QStringLiteral("entityCookie"), entity.isNull() ? Json() : Json(entity));
     entry.set(QStringLiteral("storeCookie"), store.isNull() ? Json() : Json(store));
     for (const char* h : {"user-agent", "push_token", "sync_device_id", "content-type"}) {
-        if (req.hasHeader(h))
-            entry.set(QString::fromLatin1(h), QString::fromUtf8(req.header(h)));
+        if (req.hasHeader(h)) entry.set(QString::fromLatin1(h), QString::fromUtf8(req.header(h)));
     }
     m_requests.push_back(std::move(entry));
     while (m_requests.size() > kMaxLoggedRequests) m_requests.pop_front();
@@ -132,7 +135,8 @@ std::optional<HttpResponse> Sandbox::applyFault(const HttpRequest& req, HttpResp
             r.closeWithoutAnswer = true;
         } else if (f.status != 0 || f.body) {
             r.status = f.status != 0 ? f.status : 200;
-            r.body = f.body ? *f.body : HttpResponse::error(r.status, QStringLiteral("Injected fault")).body;
+            r.body = f.body ? *f.body
+                            : HttpResponse::error(r.status, QStringLiteral("Injected fault")).body;
         } else if (normal) {
             r = *normal;
         } else {
@@ -140,8 +144,10 @@ std::optional<HttpResponse> Sandbox::applyFault(const HttpRequest& req, HttpResp
             r = route(req);
         }
         r.delayMs = f.delayMs;
-        if (f.truncate == -2) r.truncateAt = r.body.size() / 2;
-        else if (f.truncate >= 0) r.truncateAt = std::min<qint64>(f.truncate, r.body.size());
+        if (f.truncate == -2)
+            r.truncateAt = r.body.size() / 2;
+        else if (f.truncate >= 0)
+            r.truncateAt = std::min<qint64>(f.truncate, r.body.size());
         return r;
     }
     return std::nullopt;
@@ -150,7 +156,8 @@ std::optional<HttpResponse> Sandbox::applyFault(const HttpRequest& req, HttpResp
 HttpResponse Sandbox::handle(const HttpRequest& req) {
     if (req.path == QLatin1String("/__admin") || req.path.startsWith(QLatin1String("/__admin/"))) {
         if (!req.peer.isLoopback())
-            return HttpResponse::error(403, QStringLiteral("The admin API answers local clients only"));
+            return HttpResponse::error(403,
+                                       QStringLiteral("The admin API answers local clients only"));
         return admin(req);
     }
     HttpResponse resp;
@@ -226,11 +233,10 @@ HttpResponse Sandbox::login(const HttpRequest& req) {
     const bool accepted =
         user && !password.isEmpty() && (password == user->password || password == user->secret);
     // The password itself is never recorded.
-    record(QStringLiteral("logins"),
-           Json(Json::Object{{"Email", email},
-                             {"DeviceName", request.value(u"DeviceName")},
-                             {"DeviceId", request.value(u"DeviceId")},
-                             {"accepted", accepted}}));
+    record(QStringLiteral("logins"), Json(Json::Object{{"Email", email},
+                                                       {"DeviceName", request.value(u"DeviceName")},
+                                                       {"DeviceId", request.value(u"DeviceId")},
+                                                       {"accepted", accepted}}));
     if (!accepted)
         return jsonResponse(loginAnswer(nullptr, QStringLiteral("Invalid email or password")));
     return jsonResponse(loginAnswer(user, QStringLiteral("Login successful")));

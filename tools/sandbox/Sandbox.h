@@ -23,7 +23,7 @@ struct ServerOptions {
 };
 
 struct Session {
-    QString token;  // without "Bearer "
+    QString token;      // without "Bearer "
     qint64 userId = 0;  // identity id of the user
 };
 

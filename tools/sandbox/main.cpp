@@ -13,35 +13,42 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("zeltra-sandbox"));
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Local identity server, ERP server and hub with demo data and fault injection."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Local identity server, ERP server and hub with demo data and fault injection."));
     parser.addHelpOption();
     const QCommandLineOption host(QStringLiteral("host"), QStringLiteral("Address to listen on."),
                                   QStringLiteral("address"), QStringLiteral("127.0.0.1"));
-    const QCommandLineOption port(QStringLiteral("port"), QStringLiteral("Port; 0 picks a free one."),
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Port; 0 picks a free one."),
                                   QStringLiteral("port"), QStringLiteral("0"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of the demo data."),
                                   QStringLiteral("n"), QStringLiteral("1"));
     const QCommandLineOption stores(QStringLiteral("stores"), QStringLiteral("Number of stores."),
                                     QStringLiteral("n"), QStringLiteral("3"));
-    const QCommandLineOption products(QStringLiteral("products"), QStringLiteral("Products per store."),
-                                      QStringLiteral("n"), QStringLiteral("50"));
-    const QCommandLineOption customers(QStringLiteral("customers"), QStringLiteral("Customers per store."),
-                                       QStringLiteral("n"), QStringLiteral("10"));
+    const QCommandLineOption products(QStringLiteral("products"),
+                                      QStringLiteral("Products per store."), QStringLiteral("n"),
+                                      QStringLiteral("50"));
+    const QCommandLineOption customers(QStringLiteral("customers"),
+                                       QStringLiteral("Customers per store."), QStringLiteral("n"),
+                                       QStringLiteral("10"));
     const QCommandLineOption pageSize(QStringLiteral("page-size"),
                                       QStringLiteral("Products per page of the product download."),
                                       QStringLiteral("n"), QStringLiteral("20"));
-    const QCommandLineOption tokenDays(QStringLiteral("token-days"),
-                                       QStringLiteral("Days until the expiry date given at sign-in; negative gives a past date."),
-                                       QStringLiteral("n"), QStringLiteral("30"));
+    const QCommandLineOption tokenDays(
+        QStringLiteral("token-days"),
+        QStringLiteral("Days until the expiry date given at sign-in; negative gives a past date."),
+        QStringLiteral("n"), QStringLiteral("30"));
     const QCommandLineOption pingMs(QStringLiteral("hub-ping-ms"),
-                                    QStringLiteral("Interval of the hub's pings."), QStringLiteral("ms"),
-                                    QStringLiteral("15000"));
-    const QCommandLineOption timeoutMs(QStringLiteral("hub-timeout-ms"),
-                                       QStringLiteral("Silence after which the hub drops a client."),
-                                       QStringLiteral("ms"), QStringLiteral("30000"));
-    const QCommandLineOption log(QStringLiteral("log"), QStringLiteral("Write every request to stderr."));
-    parser.addOptions({host, port, seed, stores, products, customers, pageSize, tokenDays, pingMs, timeoutMs, log});
+                                    QStringLiteral("Interval of the hub's pings."),
+                                    QStringLiteral("ms"), QStringLiteral("15000"));
+    const QCommandLineOption timeoutMs(
+        QStringLiteral("hub-timeout-ms"),
+        QStringLiteral("Silence after which the hub drops a client."), QStringLiteral("ms"),
+        QStringLiteral("30000"));
+    const QCommandLineOption log(QStringLiteral("log"),
+                                 QStringLiteral("Write every request to stderr."));
+    parser.addOptions({host, port, seed, stores, products, customers, pageSize, tokenDays, pingMs,
+                       timeoutMs, log});
     parser.process(app);
 
     auto number = [&](const QCommandLineOption& o) {

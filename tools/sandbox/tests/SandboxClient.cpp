@@ -33,7 +33,8 @@ SandboxProcess::SandboxProcess(const QStringList& args) : m_process(std::make_un
         line += m_process->readAllStandardOutput();
     }
     m_startMs = timer.elapsed();
-    static const QRegularExpression pattern(QStringLiteral("^listening http://127\\.0\\.0\\.1:(\\d+)\\n"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^listening http://127\\.0\\.0\\.1:(\\d+)\\n"));
     const QRegularExpressionMatch m = pattern.match(QString::fromUtf8(line));
     if (!m.hasMatch()) {
         ADD_FAILURE() << "unexpected first line: " << line.toStdString()
@@ -69,10 +70,11 @@ QNetworkAccessManager& manager() {
 
 }  // namespace
 
-Reply http(const QByteArray& method, const QString& url, const QByteArray& body, const Headers& headers,
-           int timeoutMs) {
+Reply http(const QByteArray& method, const QString& url, const QByteArray& body,
+           const Headers& headers, int timeoutMs) {
     QNetworkRequest request{QUrl(url)};
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
     if (!body.isEmpty() || method == "POST")
         request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
     for (const auto& h : headers) request.setRawHeader(h.first, h.second);
@@ -92,18 +94,23 @@ Reply http(const QByteArray& method, const QString& url, const QByteArray& body,
         r.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         r.body = reply->readAll();
         r.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
-        if (reply->error() != QNetworkReply::NoError && r.status == 0) r.error = reply->errorString();
+        if (reply->error() != QNetworkReply::NoError && r.status == 0)
+            r.error = reply->errorString();
     }
     reply->deleteLater();
     return r;
 }
 
-Reply get(const QString& url, const Headers& headers) { return http("GET", url, {}, headers); }
+Reply get(const QString& url, const Headers& headers) {
+    return http("GET", url, {}, headers);
+}
 
 Reply post(const QString& url, const QJsonValue& body, const Headers& headers) {
     QByteArray bytes;
-    if (body.isObject()) bytes = QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
-    else if (body.isArray()) bytes = QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
+    if (body.isObject())
+        bytes = QJsonDocument(body.toObject()).toJson(QJsonDocument::Compact);
+    else if (body.isArray())
+        bytes = QJsonDocument(body.toArray()).toJson(QJsonDocument::Compact);
     return http("POST", url, bytes, headers);
 }
 
@@ -112,11 +119,11 @@ Headers bearer(const QString& token) {
 }
 
 QString signIn(const SandboxProcess& sandbox, const QString& email, const QString& password) {
-    const Reply r = post(sandbox.api(QStringLiteral("Outh/Login")),
-                         QJsonObject{{"Email", email},
-                                     {"Password", password},
-                                     {"DeviceName", "test-pc"},
-                                     {"DeviceId", "device-1"}});
+    const Reply r =
+        post(sandbox.api(QStringLiteral("Outh/Login")), QJsonObject{{"Email", email},
+                                                                    {"Password", password},
+                                                                    {"DeviceName", "test-pc"},
+                                                                    {"DeviceId", "device-1"}});
     EXPECT_EQ(r.status, 200) << r.body.toStdString();
     EXPECT_TRUE(r.object().value("IsAuthenticated").toBool()) << r.body.toStdString();
     return r.object().value("Token").toString();
@@ -167,14 +174,19 @@ const std::map<QString, QString>& shapes() {
          "MaxSellPointsAllowed:i MaxCustomProductAllowed:i AllowPromotions:b AllowShowCustomers:b "
          "ResponsibleBaseEntityObjectId:i DisplayedNameOnBill:b AvailableInCountryRegionIds:s? "
          "AvailableInStateProvinceIds:s? CountryId:i StateProvinceId:i DistrictId:i Latitude:n "
-         "Longitude:n DefaultPointOfSaleIdForOnlineOrdersId:i StoreSellingTypeId:i AllowSalesInDebit:b "
-         "InvoiceType:i ShowSaller:b ShowTax:b ShowProductIndex:b ShowQRCode:b ShowOrderId:b ShowPrice:b "
-         "ShowFirstName:b ShowLastName:b ShowCustomerEmail:b ShowFaxNumber:b AllowEditExchangeRate:b "
+         "Longitude:n DefaultPointOfSaleIdForOnlineOrdersId:i StoreSellingTypeId:i "
+         "AllowSalesInDebit:b "
+         "InvoiceType:i ShowSaller:b ShowTax:b ShowProductIndex:b ShowQRCode:b ShowOrderId:b "
+         "ShowPrice:b "
+         "ShowFirstName:b ShowLastName:b ShowCustomerEmail:b ShowFaxNumber:b "
+         "AllowEditExchangeRate:b "
          "AllowShipping:b"},
         {"StoreCustomer",
-         "ObjectGuid:s Deleted:b StoreId:i CustomerId:i CurrencyId:i MaxCreditLimit:n IsActive:b Notes:s?"},
+         "ObjectGuid:s Deleted:b StoreId:i CustomerId:i CurrencyId:i MaxCreditLimit:n IsActive:b "
+         "Notes:s?"},
         {"StoreVendor",
-         "ObjectGuid:s Deleted:b StoreId:i VendorId:i CurrencyId:i MaxDebitLimit:n IsActive:b Notes:s?"},
+         "ObjectGuid:s Deleted:b StoreId:i VendorId:i CurrencyId:i MaxDebitLimit:n IsActive:b "
+         "Notes:s?"},
         {"StoreEmployee",
          "ObjectGuid:s MobileInvoicePrefix:i NotifyLowBalance:b LowBalance:n? CashBalance:n? "
          "AdvanceBalance:n? Deleted:b StoreId:i BaseObjectId:i Salary:n CurrencyId:i Position:s? "
@@ -182,19 +194,26 @@ const std::map<QString, QString>& shapes() {
          "HoursCount:n CustomizeAccessList:b ShiftId:i? PreventEmployeeOutShift:b"},
         {"Warehouse", "ObjectGuid:s Id:i BaseObjectId:i StoreId:i ResponsibleBaseObjectId:i?"},
         {"PointOfSale",
-         "ObjectGuid:s Id:i Name:s StoreId:i WarehouseId:i WarehouseBaseObjectId:i AccountingClassId:i? "
-         "CanSellFromOtherWarehouses:b CurrentCustomerId:i? Deleted:b Active:b TransferStatusId:i?"},
+         "ObjectGuid:s Id:i Name:s StoreId:i WarehouseId:i WarehouseBaseObjectId:i "
+         "AccountingClassId:i? "
+         "CanSellFromOtherWarehouses:b CurrentCustomerId:i? Deleted:b Active:b "
+         "TransferStatusId:i?"},
         {"Product",
-         "ObjectGuid:s Id:i Name:s ShortDescription:s? BaseProductId:i? BaseQuantity:n PicturePath:s "
+         "ObjectGuid:s Id:i Name:s ShortDescription:s? BaseProductId:i? BaseQuantity:n "
+         "PicturePath:s "
          "TransferStatusId:i UseExpiryDate:b Weight:n Length:n Width:n Height:n "
          "ShippingCalculationTypeId:i ShipSeparately:b Barcode:s?"},
         {"StoreProductMapping",
-         "ObjectGuid:s? ProductId:i StoreId:i RentalPricePeriodId:i IsShipEnabled:b IsFreeShipping:b "
-         "AdditionalShippingCharge:n DeliveryDateId:n IsTaxExempt:b TaxCategoryId:i MinStockQuantity:n "
-         "LowStockActivityId:i NotifyAdminForQuantityBelow:n BackorderModeId:i OrderMinimumQuantity:n "
+         "ObjectGuid:s? ProductId:i StoreId:i RentalPricePeriodId:i IsShipEnabled:b "
+         "IsFreeShipping:b "
+         "AdditionalShippingCharge:n DeliveryDateId:n IsTaxExempt:b TaxCategoryId:i "
+         "MinStockQuantity:n "
+         "LowStockActivityId:i NotifyAdminForQuantityBelow:n BackorderModeId:i "
+         "OrderMinimumQuantity:n "
          "OrderMaximumQuantity:n NotReturnable:b DisableBuyButton:b "
          "PreOrderAvailabilityStartDateTimeUtc:s? CallForPrice:b Price:n HasTierPrices:b "
-         "HasDiscountsApplied:b AvailableStartDateTimeUtc:s? AvailableEndDateTimeUtc:s? CurrencyId:i"},
+         "HasDiscountsApplied:b AvailableStartDateTimeUtc:s? AvailableEndDateTimeUtc:s? "
+         "CurrencyId:i"},
         {"Category", "Id:i Name:s"},
         {"ProductCategory", "Id:i CategoryId:i"},
         {"Locale", "Id:i EntityId:i LanguageId:i LocaleKeyGroup:s LocaleKey:s LocaleValue:s"},
@@ -277,14 +296,18 @@ void check(const QJsonValue& v, QString type, const QString& where, QStringList&
     }
     auto expect = [&](bool good, const char* what) {
         if (!good) {
-            const QString shown = v.isString() ? QStringLiteral("\"%1\"").arg(v.toString())
-                                  : v.isNull() ? QStringLiteral("null")
-                                               : QString::fromUtf8(QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact));
-            problems << QStringLiteral("%1: expected %2, got %3").arg(where, QLatin1String(what), shown.left(60));
+            const QString shown =
+                v.isString() ? QStringLiteral("\"%1\"").arg(v.toString())
+                : v.isNull() ? QStringLiteral("null")
+                             : QString::fromUtf8(
+                                   QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact));
+            problems << QStringLiteral("%1: expected %2, got %3")
+                            .arg(where, QLatin1String(what), shown.left(60));
         }
     };
     if (type == QLatin1String("i")) return expect(isInteger(v), "an integer");
-    if (type == QLatin1String("n") || type == QLatin1String("f")) return expect(v.isDouble(), "a number");
+    if (type == QLatin1String("n") || type == QLatin1String("f"))
+        return expect(v.isDouble(), "a number");
     if (type == QLatin1String("b")) return expect(v.isBool(), "a boolean");
     if (type == QLatin1String("s")) return expect(v.isString(), "a text");
     if (type == QLatin1String("o")) return expect(v.isObject(), "an object");
@@ -294,7 +317,8 @@ void check(const QJsonValue& v, QString type, const QString& where, QStringList&
         if (!v.isArray()) return;
         const QString inner = type.mid(1, type.size() - 2);
         const QJsonArray a = v.toArray();
-        for (qsizetype i = 0; i < a.size(); ++i) check(a.at(i), inner, QStringLiteral("%1[%2]").arg(where).arg(i), problems);
+        for (qsizetype i = 0; i < a.size(); ++i)
+            check(a.at(i), inner, QStringLiteral("%1[%2]").arg(where).arg(i), problems);
         return;
     }
     if (type.startsWith(QLatin1Char('@'))) {
@@ -310,8 +334,8 @@ void check(const QJsonValue& v, QString type, const QString& where, QStringList&
         for (const QString& field : it->second.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             const qsizetype colon = field.indexOf(QLatin1Char(':'));
             const QString key = field.left(colon);
-            check(o.value(key), field.mid(colon + 1), (where.isEmpty() ? record : where) + QLatin1Char('.') + key,
-                  problems);
+            check(o.value(key), field.mid(colon + 1),
+                  (where.isEmpty() ? record : where) + QLatin1Char('.') + key, problems);
         }
         return;
     }
@@ -335,7 +359,8 @@ QStringList checkFractions(const QByteArray& raw, const QStringList& keys) {
             const QString literal = it.next().captured(1);
             if (!literal.contains(QLatin1Char('.')) && !literal.contains(QLatin1Char('e')) &&
                 !literal.contains(QLatin1Char('E')))
-                problems << QStringLiteral("%1 written as %2, without a fraction").arg(key, literal);
+                problems
+                    << QStringLiteral("%1 written as %2, without a fraction").arg(key, literal);
         }
     }
     return problems;

@@ -7,20 +7,31 @@
 
 namespace records {
 
-inline QString newGuid() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+inline QString newGuid() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
 
 inline QJsonObject device(qint64 userId, qint64 storeId, const QString& deviceId = "device-1") {
-    return {{"UserId", userId},       {"StoreId", storeId},      {"DeviceName", "TEST-PC"},
-            {"DeviceId", deviceId},   {"DeviceType", "windows"}, {"AppVersion", "1.0.1"},
+    return {{"UserId", userId},
+            {"StoreId", storeId},
+            {"DeviceName", "TEST-PC"},
+            {"DeviceId", deviceId},
+            {"DeviceType", "windows"},
+            {"AppVersion", "1.0.1"},
             {"DeviceFingerprint", "fp-" + deviceId}};
 }
 
 inline QJsonObject baseObject(const QString& guid, qint64 storeId, const QString& name, int kind) {
-    return {{"ObjectGuid", guid},      {"Id", 0},
-            {"StoreId", storeId},      {"Name", name},
-            {"AddressId", QJsonValue()}, {"Active", true},
-            {"BillingAddressId", QJsonValue()}, {"ShippingAddressId", QJsonValue()},
-            {"BaseObjectTypeId", kind}, {"TransferStatusId", 0}};
+    return {{"ObjectGuid", guid},
+            {"Id", 0},
+            {"StoreId", storeId},
+            {"Name", name},
+            {"AddressId", QJsonValue()},
+            {"Active", true},
+            {"BillingAddressId", QJsonValue()},
+            {"ShippingAddressId", QJsonValue()},
+            {"BaseObjectTypeId", kind},
+            {"TransferStatusId", 0}};
 }
 
 inline QJsonObject newCustomer(qint64 storeId, const QString& name, double limit = 500) {
@@ -83,40 +94,67 @@ inline QJsonObject newPointOfSale(QJsonObject pos, const QString& name) {
 }
 
 inline QJsonObject line(qint64 productId, qint64 warehouseId, int quantity, double price) {
-    return {{"Id", 0},           {"JournalVoucherId", 0}, {"JournalVoucherEntryId", 0},
-            {"ProductId", productId}, {"WarehouseId", warehouseId}, {"ExpiryDateUtc", ""},
-            {"ProductionDateUtc", ""}, {"QuantityIn", 0},         {"QuantityOut", quantity},
-            {"UnitPrice", price},  {"InventoryBalance", 0},  {"TotalCostPrice", quantity * price},
-            {"ClientSideGuid", ""}, {"ClientId", ""}};
+    return {{"Id", 0},
+            {"JournalVoucherId", 0},
+            {"JournalVoucherEntryId", 0},
+            {"ProductId", productId},
+            {"WarehouseId", warehouseId},
+            {"ExpiryDateUtc", ""},
+            {"ProductionDateUtc", ""},
+            {"QuantityIn", 0},
+            {"QuantityOut", quantity},
+            {"UnitPrice", price},
+            {"InventoryBalance", 0},
+            {"TotalCostPrice", quantity * price},
+            {"ClientSideGuid", ""},
+            {"ClientId", ""}};
 }
 
 inline QJsonObject invoice(const QJsonObject& pos, qint64 productId, int quantity) {
     const double price = 10.5;
-    return {{"invoice",
-             QJsonObject{{"Transferred", false},       {"ClientSideGuid", ""},
-                         {"Id", 0},                    {"StoreId", pos.value("StoreId")},
-                         {"PointOfSaleId", pos.value("Id")}, {"PaymentMethodId", 1},
-                         {"Reference", ""},            {"PickupFormStore", true},
-                         {"CurrencyId", 1},            {"ExchangeRate", 1.0},
-                         {"TotalAmount", quantity * price}, {"DiscountAmount", 0.0},
-                         {"CustomerId", 2},            {"PaymentAccountId", QJsonValue()},
-                         {"PaymentPrice", QJsonValue()}, {"PaymentRefrence", QJsonValue()},
-                         {"Comment", QJsonValue()}}},
-            {"items", QJsonArray{line(productId, pos.value("WarehouseId").toInteger(), quantity, price)}}};
+    return {{"invoice", QJsonObject{{"Transferred", false},
+                                    {"ClientSideGuid", ""},
+                                    {"Id", 0},
+                                    {"StoreId", pos.value("StoreId")},
+                                    {"PointOfSaleId", pos.value("Id")},
+                                    {"PaymentMethodId", 1},
+                                    {"Reference", ""},
+                                    {"PickupFormStore", true},
+                                    {"CurrencyId", 1},
+                                    {"ExchangeRate", 1.0},
+                                    {"TotalAmount", quantity * price},
+                                    {"DiscountAmount", 0.0},
+                                    {"CustomerId", 2},
+                                    {"PaymentAccountId", QJsonValue()},
+                                    {"PaymentPrice", QJsonValue()},
+                                    {"PaymentRefrence", QJsonValue()},
+                                    {"Comment", QJsonValue()}}},
+            {"items",
+             QJsonArray{line(productId, pos.value("WarehouseId").toInteger(), quantity, price)}}};
 }
 
 // The map form of a sale being paid, the body of the payment preparation.
 inline QJsonObject invoiceRequest(const QJsonObject& pos, qint64 productId, int currencyId = 1) {
-    return {{"TransactionCode", ""},       {"paymentMethodSystemName", ""},
-            {"DeliveryOption", QJsonValue()}, {"ShippingOption", QJsonValue()},
-            {"PickupAddress", QJsonValue()}, {"AddressId", QJsonValue()},
-            {"CountryId", QJsonValue()},   {"StateProvinceId", QJsonValue()},
-            {"DistrictId", QJsonValue()},  {"StoreId", pos.value("StoreId")},
-            {"PointOfSaleId", pos.value("Id")}, {"PaymentMethodId", 1},
-            {"CustomerId", 2},             {"Reference", QJsonValue()},
-            {"PickupFormStore", true},     {"CurrencyId", currencyId},
-            {"TotalAmount", 21.0},         {"ReceiptAmount", 0},
-            {"DiscountAmount", 0},         {"Items", QJsonArray{line(productId, pos.value("WarehouseId").toInteger(), 2, 10.5)}},
+    return {{"TransactionCode", ""},
+            {"paymentMethodSystemName", ""},
+            {"DeliveryOption", QJsonValue()},
+            {"ShippingOption", QJsonValue()},
+            {"PickupAddress", QJsonValue()},
+            {"AddressId", QJsonValue()},
+            {"CountryId", QJsonValue()},
+            {"StateProvinceId", QJsonValue()},
+            {"DistrictId", QJsonValue()},
+            {"StoreId", pos.value("StoreId")},
+            {"PointOfSaleId", pos.value("Id")},
+            {"PaymentMethodId", 1},
+            {"CustomerId", 2},
+            {"Reference", QJsonValue()},
+            {"PickupFormStore", true},
+            {"CurrencyId", currencyId},
+            {"TotalAmount", 21.0},
+            {"ReceiptAmount", 0},
+            {"DiscountAmount", 0},
+            {"Items", QJsonArray{line(productId, pos.value("WarehouseId").toInteger(), 2, 10.5)}},
             {"paymentinfo", QJsonValue()}};
 }
 

@@ -26,11 +26,13 @@ struct Operation {
     QByteArray method;
     QString path;  // relative to /api/, with the query
     QJsonValue body;
-    QString type;  // answer form
+    QString type;                // answer form
     QStringList fractions = {};  // keys that must be written with a fraction
 };
 
-QString shown(const QStringList& problems) { return problems.mid(0, 8).join(QLatin1Char('\n')); }
+QString shown(const QStringList& problems) {
+    return problems.mid(0, 8).join(QLatin1Char('\n'));
+}
 
 TEST_F(Api, EveryOperationAnswersInItsForm) {
     SandboxProcess& sb = *s_sandbox;
@@ -43,10 +45,15 @@ TEST_F(Api, EveryOperationAnswersInItsForm) {
     ASSERT_GT(storeId, 0);
 
     // Material for the writing operations, taken from the server's own answers.
-    const QJsonObject stores = get(sb.api(QString("DownloadData/GetStores?userId=%1").arg(userId)), auth).object();
-    const QJsonObject page = get(sb.api(QString("DownloadData/GetProducts?storeId=%1&pageIndex=0").arg(storeId)), auth).object();
-    const QJsonArray points = get(sb.api(QString("DownloadData/GetPointOfSales?storeId=%1").arg(storeId)), auth).array();
-    const QJsonObject warehouses = get(sb.api(QString("DownloadData/GetWarehouses?storeId=%1").arg(storeId)), auth).object();
+    const QJsonObject stores =
+        get(sb.api(QString("DownloadData/GetStores?userId=%1").arg(userId)), auth).object();
+    const QJsonObject page =
+        get(sb.api(QString("DownloadData/GetProducts?storeId=%1&pageIndex=0").arg(storeId)), auth)
+            .object();
+    const QJsonArray points =
+        get(sb.api(QString("DownloadData/GetPointOfSales?storeId=%1").arg(storeId)), auth).array();
+    const QJsonObject warehouses =
+        get(sb.api(QString("DownloadData/GetWarehouses?storeId=%1").arg(storeId)), auth).object();
     ASSERT_FALSE(page.value("products").toArray().isEmpty());
     ASSERT_FALSE(points.isEmpty());
     const QJsonObject product = page.value("products").toArray().first().toObject();
@@ -60,11 +67,17 @@ TEST_F(Api, EveryOperationAnswersInItsForm) {
     const qint64 deviceId = registered.object().value("Id").toInteger();
     ASSERT_EQ(post(sb.admin("changes"), QJsonObject{{"tableName", "*"}}).status, 200);
 
-    const QJsonObject search = get(sb.api("Utils/SearchBaseObjects?emailOrPhone=mail.test&type=100"), auth).array().first().toObject();
+    const QJsonObject search =
+        get(sb.api("Utils/SearchBaseObjects?emailOrPhone=mail.test&type=100"), auth)
+            .array()
+            .first()
+            .toObject();
     const qint64 personId = search.value("Id").toInteger();
     ASSERT_GT(personId, 0);
 
-    auto envelope = [&](const QJsonValue& data) { return QJsonObject{{"UserId", userId}, {"Data", data}}; };
+    auto envelope = [&](const QJsonValue& data) {
+        return QJsonObject{{"UserId", userId}, {"Data", data}};
+    };
     QJsonObject storeRecord = stores.value("Stores").toArray().first().toObject();
     QJsonObject storeBase = stores.value("BaseObjects").toArray().first().toObject();
     storeBase.insert("TransferStatusId", 0);
@@ -73,55 +86,119 @@ TEST_F(Api, EveryOperationAnswersInItsForm) {
 
     const QString q = QString::number(storeId);
     const std::vector<Operation> ops = {
-        {"GetStores", "GET", QString("DownloadData/GetStores?userId=%1").arg(userId), {}, "@StoresDto"},
+        {"GetStores",
+         "GET",
+         QString("DownloadData/GetStores?userId=%1").arg(userId),
+         {},
+         "@StoresDto"},
         {"GetCustomers", "GET", "DownloadData/GetCustomers?storeId=" + q, {}, "@CustomersDto"},
         {"GetSuppliers", "GET", "DownloadData/GetSuppliers?storeId=" + q, {}, "@VendorsDto"},
         {"GetAccounts", "GET", "DownloadData/GetAccounts", {}, "@AccountsDto"},
-        {"GetAccountingClasses", "GET", "DownloadData/GetAccountingClasses?storeId=" + q, {}, "@AccountingClassDto"},
-        {"GetStoreCurrencies", "GET", "DownloadData/GetStoreCurrencies?storeId=" + q, {}, "[@StoreCurrencyMapping]", {"Rate"}},
+        {"GetAccountingClasses",
+         "GET",
+         "DownloadData/GetAccountingClasses?storeId=" + q,
+         {},
+         "@AccountingClassDto"},
+        {"GetStoreCurrencies",
+         "GET",
+         "DownloadData/GetStoreCurrencies?storeId=" + q,
+         {},
+         "[@StoreCurrencyMapping]",
+         {"Rate"}},
         {"GetWarehouses", "GET", "DownloadData/GetWarehouses?storeId=" + q, {}, "@WarehousesDto"},
-        {"GetPointOfSales", "GET", "DownloadData/GetPointOfSales?storeId=" + q, {}, "[@PointOfSale]"},
-        {"GetProducts", "GET", "DownloadData/GetProducts?storeId=" + q + "&pageIndex=0", {}, "@ProductMappingDto"},
+        {"GetPointOfSales",
+         "GET",
+         "DownloadData/GetPointOfSales?storeId=" + q,
+         {},
+         "[@PointOfSale]"},
+        {"GetProducts",
+         "GET",
+         "DownloadData/GetProducts?storeId=" + q + "&pageIndex=0",
+         {},
+         "@ProductMappingDto"},
         {"GetCountries", "GET", "DownloadData/GetCountries", {}, "@CountryDto"},
         {"GetStates", "GET", "DownloadData/GetStates", {}, "@StateProvinceDto"},
         {"GetDistricts", "GET", "DownloadData/GetDistricts", {}, "@DistrictDto"},
         {"GetRoles", "GET", "DownloadData/GetRoles", {}, "@RolesDto"},
         {"GetStoreCategories", "GET", "DownloadData/GetStoreCategories", {}, "[@Sector]"},
-        {"GetQuantities", "GET", "DownloadData/GetQuantities?storeId=" + q, {}, "[@ProductWarehouseInventory]",
+        {"GetQuantities",
+         "GET",
+         "DownloadData/GetQuantities?storeId=" + q,
+         {},
+         "[@ProductWarehouseInventory]",
          {"Quantity", "ReservedQuantity", "CostPrice"}},
         {"info", "POST", "DownloadData/info", {}, "@UserDto"},
-        {"GetNotifications", "GET", "DownloadData/GetNotifications?pushToken=" + pushToken, {}, "[@DataNotification]"},
-        {"NotificationReceived", "GET", QString("DownloadData/NotificationReceived?userId=%1&maxNotificationId=1").arg(userId), {}, "i"},
+        {"GetNotifications",
+         "GET",
+         "DownloadData/GetNotifications?pushToken=" + pushToken,
+         {},
+         "[@DataNotification]"},
+        {"NotificationReceived",
+         "GET",
+         QString("DownloadData/NotificationReceived?userId=%1&maxNotificationId=1").arg(userId),
+         {},
+         "i"},
         {"uploadStore", "POST", "UploadData/uploadStore",
-         envelope(QJsonObject{{"store", storeRecord}, {"baseObject", storeBase}}), "@UploadResponse"},
+         envelope(QJsonObject{{"store", storeRecord}, {"baseObject", storeBase}}),
+         "@UploadResponse"},
         {"uploadWarehouse", "POST", "UploadData/uploadWarehouse",
          envelope(records::newWarehouse(storeId, "Cold Room")), "@UploadResponse"},
-        {"uploadEmployee", "POST", "UploadData/uploadEmployee", envelope(employee), "@UploadResponse"},
+        {"uploadEmployee", "POST", "UploadData/uploadEmployee", envelope(employee),
+         "@UploadResponse"},
         {"uploadCustomer", "POST", "UploadData/uploadCustomer",
          envelope(records::newCustomer(storeId, "Hassan Al-Jifri")), "@UploadResponse"},
         {"uploadVendor", "POST", "UploadData/uploadVendor",
          envelope(records::newVendor(storeId, "Tihama Traders")), "@UploadResponse"},
         {"uploadProduct", "POST", "UploadData/uploadProduct",
-         envelope(records::newProduct(product, mapping, "Sabaa Sesame Oil 1 L")), "@UploadResponse"},
+         envelope(records::newProduct(product, mapping, "Sabaa Sesame Oil 1 L")),
+         "@UploadResponse"},
         {"uploadPointOfSale", "POST", "UploadData/uploadPointOfSale",
          envelope(records::newPointOfSale(pos, "Express Till")), "@UploadResponse"},
         {"UploadSalesInvoice", "POST", "Sales/UploadSalesInvoice",
          envelope(records::invoice(pos, product.value("Id").toInteger(), 2)), "@UploadResponse"},
-        {"RegisterEmployee", "GET", QString("UploadData/RegisterEmployee?userId=%1&storeId=%2&baseObjectId=%3").arg(userId).arg(storeId).arg(personId), {}, "@StoreEmployeeDataDto"},
-        {"RegisterVendor", "GET", QString("UploadData/RegisterVendor?userId=%1&storeId=%2&baseObjectId=%3").arg(userId).arg(storeId).arg(personId), {}, "@StoreVendorDto"},
-        {"RegisterCustomer", "GET", QString("UploadData/RegisterCustomer?userId=%1&storeId=%2&baseObjectId=%3").arg(userId).arg(storeId).arg(personId), {}, "@StoreCustomerDto"},
-        {"SearchBaseObjects", "GET", "Utils/SearchBaseObjects?emailOrPhone=mail.test&type=100", {}, "[@BaseObjectSearchModel]"},
+        {"RegisterEmployee",
+         "GET",
+         QString("UploadData/RegisterEmployee?userId=%1&storeId=%2&baseObjectId=%3")
+             .arg(userId)
+             .arg(storeId)
+             .arg(personId),
+         {},
+         "@StoreEmployeeDataDto"},
+        {"RegisterVendor",
+         "GET",
+         QString("UploadData/RegisterVendor?userId=%1&storeId=%2&baseObjectId=%3")
+             .arg(userId)
+             .arg(storeId)
+             .arg(personId),
+         {},
+         "@StoreVendorDto"},
+        {"RegisterCustomer",
+         "GET",
+         QString("UploadData/RegisterCustomer?userId=%1&storeId=%2&baseObjectId=%3")
+             .arg(userId)
+             .arg(storeId)
+             .arg(personId),
+         {},
+         "@StoreCustomerDto"},
+        {"SearchBaseObjects",
+         "GET",
+         "Utils/SearchBaseObjects?emailOrPhone=mail.test&type=100",
+         {},
+         "[@BaseObjectSearchModel]"},
         {"PreparePaymentMethods", "POST", "Sales/PreparePaymentMethods",
-         records::invoiceRequest(pos, product.value("Id").toInteger()), "@PreparePaymentMethodsDto"},
+         records::invoiceRequest(pos, product.value("Id").toInteger()),
+         "@PreparePaymentMethodsDto"},
         {"CustomerDebitBalance", "GET", "Sales/CustomerDebitBalance?customerId=2", {}, "n"},
-        {"RegisterSyncDevice", "POST", "Sync/RegisterSyncDevice", device, "@RegisterSyncDeviceResponse"},
+        {"RegisterSyncDevice", "POST", "Sync/RegisterSyncDevice", device,
+         "@RegisterSyncDeviceResponse"},
         {"DeleteRegisterDevice", "POST", "Sync/DeleteRegisterDevice",
          QJsonObject{{"Id", deviceId}, {"PushToken", pushToken}}, "b"},
     };
     for (const Operation& op : ops) {
         SCOPED_TRACE(op.name);
         QByteArray body;
-        if (op.body.isObject()) body = QJsonDocument(op.body.toObject()).toJson(QJsonDocument::Compact);
+        if (op.body.isObject())
+            body = QJsonDocument(op.body.toObject()).toJson(QJsonDocument::Compact);
         const Reply r = http(op.method, sb.api(op.path), body, auth);
         ASSERT_EQ(r.status, 200) << r.body.left(400).toStdString();
         EXPECT_TRUE(r.contentType.startsWith("application/json")) << r.contentType.toStdString();
@@ -155,7 +232,9 @@ TEST_F(Api, ChangeNotificationsCarryTheRecordsOfTheirTable) {
     const QJsonObject user = http("POST", sb.api("DownloadData/info"), {}, auth).object();
     const Reply registered =
         post(sb.api("Sync/RegisterSyncDevice"),
-             records::device(user.value("UserId").toInteger(), user.value("StoreId").toInteger(), "notes-device"), auth);
+             records::device(user.value("UserId").toInteger(), user.value("StoreId").toInteger(),
+                             "notes-device"),
+             auth);
     const QString pushToken = registered.object().value("PushToken").toString();
     ASSERT_EQ(post(sb.admin("changes"), QJsonObject{{"tableName", "*"}}).status, 200);
 
@@ -166,34 +245,43 @@ TEST_F(Api, ChangeNotificationsCarryTheRecordsOfTheirTable) {
         const QString table = n.toObject().value("TableName").toString();
         SCOPED_TRACE(table.toStdString());
         tables << table;
-        const QStringList problems = checkShape(n.toObject().value("Data"), "@Change." + table, table);
+        const QStringList problems =
+            checkShape(n.toObject().value("Data"), "@Change." + table, table);
         EXPECT_TRUE(problems.isEmpty()) << shown(problems).toStdString();
         EXPECT_GT(n.toObject().value("RowId").toInteger(), 0);
     }
-    EXPECT_EQ(tables, QStringList({"Store", "StoreEmployee", "StoreCustomer", "AccountingClass", "PointOfSale",
-                                   "StoreVendor", "Warehouse", "StoreCurrencyMapping", "Product"}));
+    EXPECT_EQ(tables, QStringList({"Store", "StoreEmployee", "StoreCustomer", "AccountingClass",
+                                   "PointOfSale", "StoreVendor", "Warehouse",
+                                   "StoreCurrencyMapping", "Product"}));
     EXPECT_TRUE(checkFractions(r.body, {"Rate"}).isEmpty());
     // Ids grow in queue order.
     for (qsizetype i = 1; i < notes.size(); ++i)
-        EXPECT_GT(notes[i].toObject().value("Id").toInteger(), notes[i - 1].toObject().value("Id").toInteger());
+        EXPECT_GT(notes[i].toObject().value("Id").toInteger(),
+                  notes[i - 1].toObject().value("Id").toInteger());
 }
 
 TEST_F(Api, ErpOperationsRefuseRequestsWithoutAValidToken) {
     SandboxProcess& sb = *s_sandbox;
-    const QStringList getOps = {"DownloadData/GetStores?userId=501", "DownloadData/GetCustomers?storeId=100",
-                                "DownloadData/GetProducts?storeId=100&pageIndex=0", "DownloadData/GetRoles",
-                                "DownloadData/GetQuantities?storeId=100", "Utils/SearchBaseObjects?emailOrPhone=a&type=100",
+    const QStringList getOps = {"DownloadData/GetStores?userId=501",
+                                "DownloadData/GetCustomers?storeId=100",
+                                "DownloadData/GetProducts?storeId=100&pageIndex=0",
+                                "DownloadData/GetRoles",
+                                "DownloadData/GetQuantities?storeId=100",
+                                "Utils/SearchBaseObjects?emailOrPhone=a&type=100",
                                 "Sales/CustomerDebitBalance?customerId=2"};
-    const QStringList postOps = {"DownloadData/info", "UploadData/uploadCustomer", "Sales/UploadSalesInvoice",
-                                 "Sales/PreparePaymentMethods", "Sync/RegisterSyncDevice"};
+    const QStringList postOps = {"DownloadData/info", "UploadData/uploadCustomer",
+                                 "Sales/UploadSalesInvoice", "Sales/PreparePaymentMethods",
+                                 "Sync/RegisterSyncDevice"};
     const std::vector<std::pair<const char*, Headers>> credentials = {
         {"no header", {}},
         {"unknown token", bearer("not-a-token")},
-        {"token without Bearer", {{"Authorization", signIn(sb, "owner@zeltra.test", "owner123").toUtf8()}}},
+        {"token without Bearer",
+         {{"Authorization", signIn(sb, "owner@zeltra.test", "owner123").toUtf8()}}},
     };
     for (const auto& [label, headers] : credentials) {
         SCOPED_TRACE(label);
-        for (const QString& op : getOps) EXPECT_EQ(get(sb.api(op), headers).status, 401) << op.toStdString();
+        for (const QString& op : getOps)
+            EXPECT_EQ(get(sb.api(op), headers).status, 401) << op.toStdString();
         for (const QString& op : postOps)
             EXPECT_EQ(http("POST", sb.api(op), "{}", headers).status, 401) << op.toStdString();
     }
@@ -212,10 +300,10 @@ TEST_F(Api, SignInAcceptsPasswordsAndSecretsAndRefusesTheRest) {
         QString password;
         bool accepted;
     } cases[] = {
-        {"owner@zeltra.test", "owner123", true},  {"OWNER@zeltra.test", "owner123", true},
+        {"owner@zeltra.test", "owner123", true},     {"OWNER@zeltra.test", "owner123", true},
         {"cashier@zeltra.test", "cashier123", true}, {"cashier@zeltra.test", secret, true},
-        {"owner@zeltra.test", "Owner123", false}, {"owner@zeltra.test", "", false},
-        {"owner@zeltra.test", secret, false},     {"nobody@zeltra.test", "owner123", false},
+        {"owner@zeltra.test", "Owner123", false},    {"owner@zeltra.test", "", false},
+        {"owner@zeltra.test", secret, false},        {"nobody@zeltra.test", "owner123", false},
     };
     static const QRegularExpression date("^\\d{1,2}\\.\\d{1,2}\\.\\d{4}$");
     for (const auto& c : cases) {
@@ -232,7 +320,8 @@ TEST_F(Api, SignInAcceptsPasswordsAndSecretsAndRefusesTheRest) {
         EXPECT_FALSE(o.value("Message").toString().isEmpty());
         if (c.accepted) {
             EXPECT_FALSE(o.value("Token").toString().isEmpty());
-            EXPECT_TRUE(date.match(o.value("ExpiresOn").toString()).hasMatch()) << o.value("ExpiresOn").toString().toStdString();
+            EXPECT_TRUE(date.match(o.value("ExpiresOn").toString()).hasMatch())
+                << o.value("ExpiresOn").toString().toStdString();
             EXPECT_EQ(o.value("ExpiresDate"), o.value("ExpiresOn"));
             EXPECT_TRUE(o.value("UserSecret").isString());
             EXPECT_GT(o.value("Id").toInteger(), 0);
@@ -254,7 +343,11 @@ TEST_F(Api, PasswordChangeChecksTokenUserAndOldPassword) {
     const qint64 id = login.object().value("Id").toInteger();
     auto change = [&](qint64 who, const QString& old, const QString& next, const Headers& headers) {
         return post(sb.api("Outh/ChangePassword"),
-                    QJsonObject{{"Id", who}, {"OldPassword", old}, {"Password", next}, {"DeviceName", "pc"}, {"DeviceId", "d"}},
+                    QJsonObject{{"Id", who},
+                                {"OldPassword", old},
+                                {"Password", next},
+                                {"DeviceName", "pc"},
+                                {"DeviceId", "d"}},
                     headers);
     };
     EXPECT_EQ(change(id, "owner123", "newpass1", {}).status, 401);
@@ -262,7 +355,8 @@ TEST_F(Api, PasswordChangeChecksTokenUserAndOldPassword) {
         qint64 who;
         const char* old;
         const char* next;
-    } refused[] = {{id, "wrong", "newpass1"}, {id, "owner123", "short"}, {id + 1, "owner123", "newpass1"}};
+    } refused[] = {
+        {id, "wrong", "newpass1"}, {id, "owner123", "short"}, {id + 1, "owner123", "newpass1"}};
     for (const auto& c : refused) {
         SCOPED_TRACE(std::string(c.old) + " -> " + c.next);
         const Reply r = change(c.who, c.old, c.next, bearer(token));
@@ -300,10 +394,12 @@ TEST_F(Api, UsersSeeTheirStoresAndPermissions) {
         QStringList permissions;
         int stores;
     } users[] = {
-        {"owner@zeltra.test", "owner123",
-         {"AccessCustomers", "AccessEmployees", "AccessPointOfSale", "AccessProducts", "AccessSuppliers",
-          "AccessWarehouses", "ManageCustomers", "ManageEmployees", "ManagePointOfSale", "ManageProducts",
-          "ManageStore", "ManageSuppliers", "ManageWarehouses"},
+        {"owner@zeltra.test",
+         "owner123",
+         {"AccessCustomers", "AccessEmployees", "AccessPointOfSale", "AccessProducts",
+          "AccessSuppliers", "AccessWarehouses", "ManageCustomers", "ManageEmployees",
+          "ManagePointOfSale", "ManageProducts", "ManageStore", "ManageSuppliers",
+          "ManageWarehouses"},
          3},
         {"cashier@zeltra.test", "cashier123", {"AccessPointOfSale", "AccessProducts"}, 1},
     };
@@ -320,18 +416,23 @@ TEST_F(Api, UsersSeeTheirStoresAndPermissions) {
         expected.sort();
         EXPECT_EQ(granted, expected);
 
-        const QJsonObject stores =
-            get(sb.api(QString("DownloadData/GetStores?userId=%1").arg(info.value("UserId").toInteger())), auth).object();
+        const QJsonObject stores = get(sb.api(QString("DownloadData/GetStores?userId=%1")
+                                                  .arg(info.value("UserId").toInteger())),
+                                       auth)
+                                       .object();
         ASSERT_EQ(stores.value("Stores").toArray().size(), u.stores);
         // The user's own employee record is in the current store.
         bool ownEmployee = false;
         for (const QJsonValue& e : stores.value("Employees").toArray())
-            ownEmployee = ownEmployee || (e.toObject().value("BaseObjectId").toInteger() == info.value("BaseobjectId").toInteger() &&
-                                          e.toObject().value("StoreId").toInteger() == info.value("StoreId").toInteger());
+            ownEmployee = ownEmployee || (e.toObject().value("BaseObjectId").toInteger() ==
+                                              info.value("BaseobjectId").toInteger() &&
+                                          e.toObject().value("StoreId").toInteger() ==
+                                              info.value("StoreId").toInteger());
         EXPECT_TRUE(ownEmployee);
         // Another user's id and a store outside the user's list are refused.
         EXPECT_EQ(get(sb.api("DownloadData/GetStores?userId=1"), auth).status, 403);
-        EXPECT_EQ(get(sb.api("DownloadData/GetCustomers?storeId=102"), auth).status, u.stores == 3 ? 200 : 403);
+        EXPECT_EQ(get(sb.api("DownloadData/GetCustomers?storeId=102"), auth).status,
+                  u.stores == 3 ? 200 : 403);
         EXPECT_EQ(get(sb.api("DownloadData/GetCustomers?storeId=99999"), auth).status, 404);
         EXPECT_EQ(get(sb.api("DownloadData/GetCustomers"), auth).status, 400);
     }

@@ -16,7 +16,8 @@ protected:
     static void SetUpTestSuite() {
         s_sandbox = new SandboxProcess({"--products", "45", "--customers", "6"});
         s_auth = new Headers(bearer(signIn(*s_sandbox, "owner@zeltra.test", "owner123")));
-        const QJsonObject info = http("POST", s_sandbox->api("DownloadData/info"), {}, *s_auth).object();
+        const QJsonObject info =
+            http("POST", s_sandbox->api("DownloadData/info"), {}, *s_auth).object();
         s_userId = info.value("UserId").toInteger();
         s_storeId = info.value("StoreId").toInteger();
     }
@@ -30,7 +31,10 @@ protected:
         return post(s_sandbox->api(op), QJsonObject{{"UserId", userId}, {"Data", data}}, *s_auth);
     }
     static QJsonObject productsPage(qint64 storeId, int page) {
-        return apiGet(QString("DownloadData/GetProducts?storeId=%1&pageIndex=%2").arg(storeId).arg(page)).object();
+        return apiGet(QString("DownloadData/GetProducts?storeId=%1&pageIndex=%2")
+                          .arg(storeId)
+                          .arg(page))
+            .object();
     }
 
     static SandboxProcess* s_sandbox;
@@ -50,8 +54,10 @@ std::set<qint64> ids(const QJsonArray& list, const char* key) {
 }
 
 TEST_F(Flows, ProductPagesHoldEachMappingWithItsProductAndStopShort) {
-    const QJsonArray stores =
-        apiGet(QString("DownloadData/GetStores?userId=%1").arg(s_userId)).object().value("Stores").toArray();
+    const QJsonArray stores = apiGet(QString("DownloadData/GetStores?userId=%1").arg(s_userId))
+                                  .object()
+                                  .value("Stores")
+                                  .toArray();
     ASSERT_EQ(stores.size(), 3);
     std::set<qint64> seenEverywhere;
     for (const QJsonValue& s : stores) {
@@ -68,9 +74,12 @@ TEST_F(Flows, ProductPagesHoldEachMappingWithItsProductAndStopShort) {
                 EXPECT_TRUE(products.count(m.toObject().value("ProductId").toInteger()));
                 EXPECT_EQ(m.toObject().value("StoreId").toInteger(), storeId);
             }
-            for (qint64 id : products) EXPECT_TRUE(seen.insert(id).second) << "on two pages: " << id;
-            for (qint64 id : ids(p.value("locales").toArray(), "EntityId")) EXPECT_TRUE(products.count(id));
-            for (qint64 id : ids(p.value("productsCategories").toArray(), "Id")) EXPECT_TRUE(products.count(id));
+            for (qint64 id : products)
+                EXPECT_TRUE(seen.insert(id).second) << "on two pages: " << id;
+            for (qint64 id : ids(p.value("locales").toArray(), "EntityId"))
+                EXPECT_TRUE(products.count(id));
+            for (qint64 id : ids(p.value("productsCategories").toArray(), "Id"))
+                EXPECT_TRUE(products.count(id));
             const std::set<qint64> categories = ids(p.value("categories").toArray(), "Id");
             for (qint64 id : ids(p.value("productsCategories").toArray(), "CategoryId"))
                 EXPECT_TRUE(categories.count(id));
@@ -90,7 +99,11 @@ TEST_F(Flows, ProductPagesHoldEachMappingWithItsProductAndStopShort) {
 
 TEST_F(Flows, UploadsAreAcceptedRefusedOrRejectedAndRecorded) {
     ASSERT_EQ(http("DELETE", s_sandbox->admin("received")).status, 200);
-    const QJsonObject pos = apiGet(QString("DownloadData/GetPointOfSales?storeId=%1").arg(s_storeId)).array().first().toObject();
+    const QJsonObject pos =
+        apiGet(QString("DownloadData/GetPointOfSales?storeId=%1").arg(s_storeId))
+            .array()
+            .first()
+            .toObject();
     const QJsonObject page = productsPage(s_storeId, 0);
     const QJsonObject product = page.value("products").toArray().first().toObject();
     const QJsonObject mapping = page.value("productsMappings").toArray().first().toObject();
@@ -112,20 +125,33 @@ TEST_F(Flows, UploadsAreAcceptedRefusedOrRejectedAndRecorded) {
         Outcome outcome;
         qint64 userId;
     } cases[] = {
-        {"customer", "UploadData/uploadCustomer", records::newCustomer(s_storeId, "Hassan Al-Jifri"), Accepted, s_userId},
-        {"customer without name", "UploadData/uploadCustomer", records::newCustomer(s_storeId, "  "), Refused, s_userId},
-        {"customer of another user", "UploadData/uploadCustomer", records::newCustomer(s_storeId, "X"), Refused, 1},
-        {"customer of an unknown store", "UploadData/uploadCustomer", records::newCustomer(99999, "X"), Refused, s_userId},
+        {"customer", "UploadData/uploadCustomer",
+         records::newCustomer(s_storeId, "Hassan Al-Jifri"), Accepted, s_userId},
+        {"customer without name", "UploadData/uploadCustomer",
+         records::newCustomer(s_storeId, "  "), Refused, s_userId},
+        {"customer of another user", "UploadData/uploadCustomer",
+         records::newCustomer(s_storeId, "X"), Refused, 1},
+        {"customer of an unknown store", "UploadData/uploadCustomer",
+         records::newCustomer(99999, "X"), Refused, s_userId},
         {"flag written as 1", "UploadData/uploadCustomer", flagAsNumber, Rejected, s_userId},
-        {"customer without its record", "UploadData/uploadCustomer", QJsonObject{{"baseObjectModel", QJsonObject{}}}, Rejected, s_userId},
-        {"vendor", "UploadData/uploadVendor", records::newVendor(s_storeId, "Tihama Traders"), Accepted, s_userId},
-        {"warehouse", "UploadData/uploadWarehouse", records::newWarehouse(s_storeId, "Cold Room"), Accepted, s_userId},
-        {"warehouse without name", "UploadData/uploadWarehouse", records::newWarehouse(s_storeId, ""), Refused, s_userId},
-        {"product", "UploadData/uploadProduct", records::newProduct(product, mapping, "Sabaa Sesame Oil 1 L"), Accepted, s_userId},
-        {"product without name", "UploadData/uploadProduct", records::newProduct(product, mapping, ""), Refused, s_userId},
-        {"point of sale", "UploadData/uploadPointOfSale", records::newPointOfSale(pos, "Express Till"), Accepted, s_userId},
-        {"point of sale without warehouse", "UploadData/uploadPointOfSale", posWithoutWarehouse, Refused, s_userId},
-        {"invoice", "Sales/UploadSalesInvoice", records::invoice(pos, product.value("Id").toInteger(), 1), Accepted, s_userId},
+        {"customer without its record", "UploadData/uploadCustomer",
+         QJsonObject{{"baseObjectModel", QJsonObject{}}}, Rejected, s_userId},
+        {"vendor", "UploadData/uploadVendor", records::newVendor(s_storeId, "Tihama Traders"),
+         Accepted, s_userId},
+        {"warehouse", "UploadData/uploadWarehouse", records::newWarehouse(s_storeId, "Cold Room"),
+         Accepted, s_userId},
+        {"warehouse without name", "UploadData/uploadWarehouse",
+         records::newWarehouse(s_storeId, ""), Refused, s_userId},
+        {"product", "UploadData/uploadProduct",
+         records::newProduct(product, mapping, "Sabaa Sesame Oil 1 L"), Accepted, s_userId},
+        {"product without name", "UploadData/uploadProduct",
+         records::newProduct(product, mapping, ""), Refused, s_userId},
+        {"point of sale", "UploadData/uploadPointOfSale",
+         records::newPointOfSale(pos, "Express Till"), Accepted, s_userId},
+        {"point of sale without warehouse", "UploadData/uploadPointOfSale", posWithoutWarehouse,
+         Refused, s_userId},
+        {"invoice", "Sales/UploadSalesInvoice",
+         records::invoice(pos, product.value("Id").toInteger(), 1), Accepted, s_userId},
         {"invoice without items", "Sales/UploadSalesInvoice", emptyInvoice, Refused, s_userId},
     };
     QJsonObject acceptedIds;
@@ -148,21 +174,29 @@ TEST_F(Flows, UploadsAreAcceptedRefusedOrRejectedAndRecorded) {
             EXPECT_FALSE(answer.value("Message").toString().isEmpty());
         }
     }
-    EXPECT_EQ(http("POST", s_sandbox->api("UploadData/uploadCustomer"), "not json", *s_auth).status, 400);
+    EXPECT_EQ(http("POST", s_sandbox->api("UploadData/uploadCustomer"), "not json", *s_auth).status,
+              400);
 
     // Accepted records come back in the downloads under their new ids.
-    const QJsonObject customers = apiGet(QString("DownloadData/GetCustomers?storeId=%1").arg(s_storeId)).object();
-    EXPECT_TRUE(ids(customers.value("customers").toArray(), "CustomerId").count(acceptedIds.value("customer").toInteger()));
-    EXPECT_TRUE(ids(customers.value("baseObjects").toArray(), "Id").count(acceptedIds.value("customer").toInteger()));
-    const QJsonObject warehouses = apiGet(QString("DownloadData/GetWarehouses?storeId=%1").arg(s_storeId)).object();
+    const QJsonObject customers =
+        apiGet(QString("DownloadData/GetCustomers?storeId=%1").arg(s_storeId)).object();
+    EXPECT_TRUE(ids(customers.value("customers").toArray(), "CustomerId")
+                    .count(acceptedIds.value("customer").toInteger()));
+    EXPECT_TRUE(ids(customers.value("baseObjects").toArray(), "Id")
+                    .count(acceptedIds.value("customer").toInteger()));
+    const QJsonObject warehouses =
+        apiGet(QString("DownloadData/GetWarehouses?storeId=%1").arg(s_storeId)).object();
     for (const QJsonValue& w : warehouses.value("warehouses").toArray()) {
         if (w.toObject().value("Id") != acceptedIds.value("warehouse")) continue;
         EXPECT_EQ(w.toObject().value("BaseObjectId"), acceptedIds.value("warehouse"));
     }
-    EXPECT_TRUE(ids(warehouses.value("baseObjects").toArray(), "Id").count(acceptedIds.value("warehouse").toInteger()));
+    EXPECT_TRUE(ids(warehouses.value("baseObjects").toArray(), "Id")
+                    .count(acceptedIds.value("warehouse").toInteger()));
     const QJsonObject lastPage = productsPage(s_storeId, 2);
-    EXPECT_TRUE(ids(lastPage.value("products").toArray(), "Id").count(acceptedIds.value("product").toInteger()));
-    EXPECT_TRUE(ids(lastPage.value("productsMappings").toArray(), "ProductId").count(acceptedIds.value("product").toInteger()));
+    EXPECT_TRUE(ids(lastPage.value("products").toArray(), "Id")
+                    .count(acceptedIds.value("product").toInteger()));
+    EXPECT_TRUE(ids(lastPage.value("productsMappings").toArray(), "ProductId")
+                    .count(acceptedIds.value("product").toInteger()));
 
     // What was received, by kind, with the body as the client wrote it.
     const Reply received = get(s_sandbox->admin("received"));
@@ -171,20 +205,33 @@ TEST_F(Flows, UploadsAreAcceptedRefusedOrRejectedAndRecorded) {
     EXPECT_EQ(r.value("uploads.vendor").toArray().size(), 1);
     EXPECT_EQ(r.value("uploads.product").toArray().size(), 2);
     EXPECT_EQ(r.value("invoices").toArray().size(), 2);
-    EXPECT_TRUE(received.body.contains("\"MaxCreditLimit\":500,")) << "the body is kept with its literals";
+    EXPECT_TRUE(received.body.contains("\"MaxCreditLimit\":500,"))
+        << "the body is kept with its literals";
     const QJsonObject firstCustomer = r.value("uploads.customer").toArray().first().toObject();
-    EXPECT_EQ(firstCustomer.value("body").toObject().value("Data").toObject().value("baseObjectModel").toObject().value("Name"),
+    EXPECT_EQ(firstCustomer.value("body")
+                  .toObject()
+                  .value("Data")
+                  .toObject()
+                  .value("baseObjectModel")
+                  .toObject()
+                  .value("Name"),
               "Hassan Al-Jifri");
     EXPECT_EQ(firstCustomer.value("answer").toObject().value("Status"), 200);
 }
 
 TEST_F(Flows, ASaleTakesItsQuantityFromTheWarehouse) {
-    const QJsonObject pos = apiGet(QString("DownloadData/GetPointOfSales?storeId=%1").arg(s_storeId)).array().first().toObject();
+    const QJsonObject pos =
+        apiGet(QString("DownloadData/GetPointOfSales?storeId=%1").arg(s_storeId))
+            .array()
+            .first()
+            .toObject();
     const qint64 warehouseId = pos.value("WarehouseId").toInteger();
     auto quantityOf = [&](qint64 productId) {
-        for (const QJsonValue& q : apiGet(QString("DownloadData/GetQuantities?storeId=%1").arg(s_storeId)).array()) {
+        for (const QJsonValue& q :
+             apiGet(QString("DownloadData/GetQuantities?storeId=%1").arg(s_storeId)).array()) {
             const QJsonObject o = q.toObject();
-            if (o.value("ProductId").toInteger() == productId && o.value("WarehouseId").toInteger() == warehouseId)
+            if (o.value("ProductId").toInteger() == productId &&
+                o.value("WarehouseId").toInteger() == warehouseId)
                 return o.value("Quantity").toDouble();
         }
         return -1.0;
@@ -205,39 +252,70 @@ TEST_F(Flows, ASaleTakesItsQuantityFromTheWarehouse) {
 }
 
 TEST_F(Flows, FoundPersonsRegisterOnceAsCustomerVendorOrEmployee) {
-    const QJsonArray found = apiGet("Utils/SearchBaseObjects?emailOrPhone=MAIL.TEST&type=100").array();
+    const QJsonArray found =
+        apiGet("Utils/SearchBaseObjects?emailOrPhone=MAIL.TEST&type=100").array();
     ASSERT_FALSE(found.isEmpty());
     EXPECT_TRUE(apiGet("Utils/SearchBaseObjects?emailOrPhone=&type=100").array().isEmpty());
-    EXPECT_TRUE(apiGet("Utils/SearchBaseObjects?emailOrPhone=nobody-at-all&type=100").array().isEmpty());
+    EXPECT_TRUE(
+        apiGet("Utils/SearchBaseObjects?emailOrPhone=nobody-at-all&type=100").array().isEmpty());
     const QJsonObject person = found.last().toObject();
     const qint64 personId = person.value("Id").toInteger();
     // The phone number finds the same person.
-    EXPECT_TRUE(ids(apiGet("Utils/SearchBaseObjects?emailOrPhone=" + person.value("PhoneNumber").toString() + "&type=100").array(), "Id")
+    EXPECT_TRUE(ids(apiGet("Utils/SearchBaseObjects?emailOrPhone=" +
+                           person.value("PhoneNumber").toString() + "&type=100")
+                        .array(),
+                    "Id")
                     .count(personId));
 
-    const QString query = QString("?userId=%1&storeId=%2&baseObjectId=%3").arg(s_userId).arg(s_storeId).arg(personId);
+    const QString query =
+        QString("?userId=%1&storeId=%2&baseObjectId=%3").arg(s_userId).arg(s_storeId).arg(personId);
     const QJsonObject first = apiGet("UploadData/RegisterCustomer" + query).object();
     const QJsonObject again = apiGet("UploadData/RegisterCustomer" + query).object();
     EXPECT_EQ(first, again);
     EXPECT_EQ(first.value("baseObjectModel").toObject().value("Id").toInteger(), personId);
-    EXPECT_EQ(first.value("customerModel").toObject().value("ObjectGuid"), first.value("baseObjectModel").toObject().value("ObjectGuid"));
+    EXPECT_EQ(first.value("customerModel").toObject().value("ObjectGuid"),
+              first.value("baseObjectModel").toObject().value("ObjectGuid"));
     EXPECT_EQ(first.value("customerModel").toObject().value("StoreId").toInteger(), s_storeId);
-    const QJsonArray customers = apiGet(QString("DownloadData/GetCustomers?storeId=%1").arg(s_storeId)).object().value("customers").toArray();
+    const QJsonArray customers =
+        apiGet(QString("DownloadData/GetCustomers?storeId=%1").arg(s_storeId))
+            .object()
+            .value("customers")
+            .toArray();
     qsizetype copies = 0;
-    for (const QJsonValue& c : customers) copies += c.toObject().value("CustomerId").toInteger() == personId;
+    for (const QJsonValue& c : customers)
+        copies += c.toObject().value("CustomerId").toInteger() == personId;
     EXPECT_EQ(copies, 1);
 
     const QJsonObject employee = apiGet("UploadData/RegisterEmployee" + query).object();
     EXPECT_EQ(employee.value("employee").toObject().value("BaseObjectId").toInteger(), personId);
-    EXPECT_EQ(apiGet(QString("UploadData/RegisterVendor?userId=%1&storeId=%2&baseObjectId=987654").arg(s_userId).arg(s_storeId)).status, 404);
-    EXPECT_EQ(apiGet(QString("UploadData/RegisterVendor?userId=1&storeId=%1&baseObjectId=%2").arg(s_storeId).arg(personId)).status, 403);
+    EXPECT_EQ(apiGet(QString("UploadData/RegisterVendor?userId=%1&storeId=%2&baseObjectId=987654")
+                         .arg(s_userId)
+                         .arg(s_storeId))
+                  .status,
+              404);
+    EXPECT_EQ(apiGet(QString("UploadData/RegisterVendor?userId=1&storeId=%1&baseObjectId=%2")
+                         .arg(s_storeId)
+                         .arg(personId))
+                  .status,
+              403);
 }
 
 TEST_F(Flows, PaymentPreparationOffersMethodsWithTheirFields) {
-    const QJsonObject pos = apiGet(QString("DownloadData/GetPointOfSales?storeId=%1").arg(s_storeId)).array().first().toObject();
-    const qint64 productId = productsPage(s_storeId, 0).value("products").toArray().first().toObject().value("Id").toInteger();
-    const QJsonObject answer =
-        post(s_sandbox->api("Sales/PreparePaymentMethods"), records::invoiceRequest(pos, productId), *s_auth).object();
+    const QJsonObject pos =
+        apiGet(QString("DownloadData/GetPointOfSales?storeId=%1").arg(s_storeId))
+            .array()
+            .first()
+            .toObject();
+    const qint64 productId = productsPage(s_storeId, 0)
+                                 .value("products")
+                                 .toArray()
+                                 .first()
+                                 .toObject()
+                                 .value("Id")
+                                 .toInteger();
+    const QJsonObject answer = post(s_sandbox->api("Sales/PreparePaymentMethods"),
+                                    records::invoiceRequest(pos, productId), *s_auth)
+                                   .object();
     EXPECT_EQ(answer.value("Status").toInt(), 200);
     const QJsonArray methods = answer.value("data").toObject().value("PaymentMethods").toArray();
     ASSERT_GE(methods.size(), 2);
@@ -252,7 +330,8 @@ TEST_F(Flows, PaymentPreparationOffersMethodsWithTheirFields) {
         EXPECT_TRUE(logo.body.startsWith("\x89PNG"));
         for (const QJsonValue& f : m.toObject().value("Fields").toArray()) {
             fieldTypes.insert(f.toObject().value("Type").toString());
-            transactionCode = transactionCode || f.toObject().value("Name").toString() == "TransactionCode";
+            transactionCode =
+                transactionCode || f.toObject().value("Name").toString() == "TransactionCode";
             if (f.toObject().value("Type") == "select") {
                 EXPECT_FALSE(f.toObject().value("Items").toArray().isEmpty());
             }
@@ -260,11 +339,13 @@ TEST_F(Flows, PaymentPreparationOffersMethodsWithTheirFields) {
     }
     EXPECT_TRUE(withFee);
     EXPECT_TRUE(transactionCode);
-    EXPECT_TRUE(fieldTypes.contains("label") && fieldTypes.contains("select") && fieldTypes.contains("text"));
+    EXPECT_TRUE(fieldTypes.contains("label") && fieldTypes.contains("select") &&
+                fieldTypes.contains("text"));
 
     QJsonObject emptyCart = records::invoiceRequest(pos, productId);
     emptyCart.insert("Items", QJsonArray());
-    const QJsonObject refused = post(s_sandbox->api("Sales/PreparePaymentMethods"), emptyCart, *s_auth).object();
+    const QJsonObject refused =
+        post(s_sandbox->api("Sales/PreparePaymentMethods"), emptyCart, *s_auth).object();
     EXPECT_NE(refused.value("Status").toInt(), 200);
     EXPECT_TRUE(refused.value("data").isNull());
 
@@ -274,22 +355,27 @@ TEST_F(Flows, PaymentPreparationOffersMethodsWithTheirFields) {
 }
 
 TEST_F(Flows, TheChangeQueueServesBatchesOfTwentyUntilAcknowledged) {
-    const Reply registered = post(s_sandbox->api("Sync/RegisterSyncDevice"), records::device(s_userId, s_storeId, "queue-device"), *s_auth);
+    const Reply registered = post(s_sandbox->api("Sync/RegisterSyncDevice"),
+                                  records::device(s_userId, s_storeId, "queue-device"), *s_auth);
     ASSERT_EQ(registered.status, 200);
     const QString token = registered.object().value("PushToken").toString();
     const qint64 deviceId = registered.object().value("Id").toInteger();
     // Registering the same device again keeps its registration and its queue.
-    EXPECT_EQ(post(s_sandbox->api("Sync/RegisterSyncDevice"), records::device(s_userId, s_storeId, "queue-device"), *s_auth)
+    EXPECT_EQ(post(s_sandbox->api("Sync/RegisterSyncDevice"),
+                   records::device(s_userId, s_storeId, "queue-device"), *s_auth)
                   .object()
                   .value("PushToken")
                   .toString(),
               token);
-    const Reply queued = post(s_sandbox->admin("changes"), QJsonObject{{"tableName", "Product"}, {"count", 45}});
+    const Reply queued =
+        post(s_sandbox->admin("changes"), QJsonObject{{"tableName", "Product"}, {"count", 45}});
     ASSERT_EQ(queued.object().value("queued").toInt(), 45) << queued.body.toStdString();
 
     auto fetch = [&] { return apiGet("DownloadData/GetNotifications?pushToken=" + token).array(); };
     auto ack = [&](qint64 maxId) {
-        return apiGet(QString("DownloadData/NotificationReceived?userId=%1&maxNotificationId=%2").arg(s_userId).arg(maxId));
+        return apiGet(QString("DownloadData/NotificationReceived?userId=%1&maxNotificationId=%2")
+                          .arg(s_userId)
+                          .arg(maxId));
     };
     std::vector<qsizetype> batches;
     std::set<qint64> rows;
@@ -307,12 +393,18 @@ TEST_F(Flows, TheChangeQueueServesBatchesOfTwentyUntilAcknowledged) {
     EXPECT_EQ(rows.size(), 45u) << "each change is about another product";
 
     // A change shows in the next download too.
-    const Reply one = post(s_sandbox->admin("changes"), QJsonObject{{"tableName", "StoreCustomer"}, {"op", "d"}});
+    const Reply one =
+        post(s_sandbox->admin("changes"), QJsonObject{{"tableName", "StoreCustomer"}, {"op", "d"}});
     const QJsonObject note = fetch().first().toObject();
     EXPECT_EQ(note.value("Op"), "d");
-    const QJsonObject changed = note.value("Data").toObject().value("customers").toArray().first().toObject();
+    const QJsonObject changed =
+        note.value("Data").toObject().value("customers").toArray().first().toObject();
     EXPECT_TRUE(changed.value("Deleted").toBool());
-    for (const QJsonValue& c : apiGet(QString("DownloadData/GetCustomers?storeId=%1").arg(s_storeId)).object().value("customers").toArray())
+    for (const QJsonValue& c :
+         apiGet(QString("DownloadData/GetCustomers?storeId=%1").arg(s_storeId))
+             .object()
+             .value("customers")
+             .toArray())
         if (c.toObject().value("ObjectGuid") == changed.value("ObjectGuid")) {
             EXPECT_TRUE(c.toObject().value("Deleted").toBool());
         }
@@ -323,7 +415,8 @@ TEST_F(Flows, TheChangeQueueServesBatchesOfTwentyUntilAcknowledged) {
     EXPECT_EQ(fetch().size(), 1);
 
     // A change with data written by hand is queued as written.
-    const QJsonObject handWritten{{"tableName", "Warehouse"}, {"op", "d"}, {"rowId", 777}, {"data", QJsonObject{}}};
+    const QJsonObject handWritten{
+        {"tableName", "Warehouse"}, {"op", "d"}, {"rowId", 777}, {"data", QJsonObject{}}};
     ASSERT_EQ(post(s_sandbox->admin("changes"), handWritten).status, 200);
     const QJsonArray last = fetch();
     EXPECT_EQ(last.last().toObject().value("RowId").toInteger(), 777);
@@ -331,11 +424,16 @@ TEST_F(Flows, TheChangeQueueServesBatchesOfTwentyUntilAcknowledged) {
 
     EXPECT_EQ(apiGet("DownloadData/GetNotifications?pushToken=unknown").status, 404);
     EXPECT_EQ(post(s_sandbox->admin("changes"), QJsonObject{{"tableName", "Nothing"}}).status, 400);
-    EXPECT_EQ(post(s_sandbox->admin("changes"), QJsonObject{{"tableName", "Product"}, {"rowId", 987654}}).status, 400);
+    EXPECT_EQ(
+        post(s_sandbox->admin("changes"), QJsonObject{{"tableName", "Product"}, {"rowId", 987654}})
+            .status,
+        400);
 
     const QJsonObject registration{{"Id", deviceId}, {"PushToken", token}};
-    EXPECT_EQ(post(s_sandbox->api("Sync/DeleteRegisterDevice"), registration, *s_auth).body, "true");
-    EXPECT_EQ(post(s_sandbox->api("Sync/DeleteRegisterDevice"), registration, *s_auth).body, "false");
+    EXPECT_EQ(post(s_sandbox->api("Sync/DeleteRegisterDevice"), registration, *s_auth).body,
+              "true");
+    EXPECT_EQ(post(s_sandbox->api("Sync/DeleteRegisterDevice"), registration, *s_auth).body,
+              "false");
     EXPECT_EQ(apiGet("DownloadData/GetNotifications?pushToken=" + token).status, 404);
 }
 
@@ -343,13 +441,19 @@ TEST(Reset, GivesFreshDataOfTheAskedSize) {
     SandboxProcess sb;
     const Headers auth = bearer(signIn(sb, "owner@zeltra.test", "owner123"));
     const QJsonObject summary =
-        post(sb.admin("reset"), QJsonObject{{"stores", 1}, {"products", 7}, {"pageSize", 5}, {"seed", 42}}).object();
+        post(sb.admin("reset"),
+             QJsonObject{{"stores", 1}, {"products", 7}, {"pageSize", 5}, {"seed", 42}})
+            .object();
     EXPECT_EQ(summary.value("storeList").toArray().size(), 1);
     const QJsonObject stores = get(sb.api("DownloadData/GetStores?userId=501"), auth).object();
     ASSERT_EQ(stores.value("Stores").toArray().size(), 1);
-    const qint64 storeId = stores.value("Stores").toArray().first().toObject().value("Id").toInteger();
+    const qint64 storeId =
+        stores.value("Stores").toArray().first().toObject().value("Id").toInteger();
     auto page = [&](int i) {
-        return get(sb.api(QString("DownloadData/GetProducts?storeId=%1&pageIndex=%2").arg(storeId).arg(i)), auth)
+        return get(sb.api(QString("DownloadData/GetProducts?storeId=%1&pageIndex=%2")
+                              .arg(storeId)
+                              .arg(i)),
+                   auth)
             .object()
             .value("productsMappings")
             .toArray()
@@ -358,11 +462,21 @@ TEST(Reset, GivesFreshDataOfTheAskedSize) {
     EXPECT_EQ(page(0), 5);
     EXPECT_EQ(page(1), 2);
     // The same seed gives the same data.
-    const QByteArray before = get(sb.api(QString("DownloadData/GetProducts?storeId=%1&pageIndex=0").arg(storeId)), auth).body;
-    post(sb.admin("reset"), QJsonObject{{"stores", 1}, {"products", 7}, {"pageSize", 5}, {"seed", 42}});
-    EXPECT_EQ(get(sb.api(QString("DownloadData/GetProducts?storeId=%1&pageIndex=0").arg(storeId)), auth).body, before);
-    post(sb.admin("reset"), QJsonObject{{"stores", 1}, {"products", 7}, {"pageSize", 5}, {"seed", 43}});
-    EXPECT_NE(get(sb.api(QString("DownloadData/GetProducts?storeId=%1&pageIndex=0").arg(storeId)), auth).body, before);
+    const QByteArray before =
+        get(sb.api(QString("DownloadData/GetProducts?storeId=%1&pageIndex=0").arg(storeId)), auth)
+            .body;
+    post(sb.admin("reset"),
+         QJsonObject{{"stores", 1}, {"products", 7}, {"pageSize", 5}, {"seed", 42}});
+    EXPECT_EQ(
+        get(sb.api(QString("DownloadData/GetProducts?storeId=%1&pageIndex=0").arg(storeId)), auth)
+            .body,
+        before);
+    post(sb.admin("reset"),
+         QJsonObject{{"stores", 1}, {"products", 7}, {"pageSize", 5}, {"seed", 43}});
+    EXPECT_NE(
+        get(sb.api(QString("DownloadData/GetProducts?storeId=%1&pageIndex=0").arg(storeId)), auth)
+            .body,
+        before);
 }
 
 }  // namespace

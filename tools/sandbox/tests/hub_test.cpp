@@ -33,11 +33,14 @@ public:
         if (!authorization.isEmpty()) request.setRawHeader("Authorization", authorization);
         request.setRawHeader("push_token", "hub-test-push-token");
         m_socket.open(request);
-        waitFor([&] { return m_socket.state() == QAbstractSocket::ConnectedState || disconnected; }, 5000);
+        waitFor([&] { return m_socket.state() == QAbstractSocket::ConnectedState || disconnected; },
+                5000);
         return m_socket.state() == QAbstractSocket::ConnectedState;
     }
 
-    void send(const QString& message) { m_socket.sendTextMessage(message + QLatin1Char(kSeparator)); }
+    void send(const QString& message) {
+        m_socket.sendTextMessage(message + QLatin1Char(kSeparator));
+    }
 
     bool waitFor(const std::function<bool()>& done, int ms) {
         QElapsedTimer timer;
@@ -56,7 +59,8 @@ public:
     }
     int count(int type) const {
         int n = 0;
-        for (const QString& m : messages) n += QJsonDocument::fromJson(m.toUtf8()).object().value("type").toInt() == type;
+        for (const QString& m : messages)
+            n += QJsonDocument::fromJson(m.toUtf8()).object().value("type").toInt() == type;
         return n;
     }
 
@@ -71,7 +75,8 @@ private:
 
 // Negotiates and answers the id to connect with.
 QString negotiate(const SandboxProcess& sb, const QString& token) {
-    const Reply r = http("POST", sb.base() + "/notificationHub/negotiate?negotiateVersion=1", {}, bearer(token));
+    const Reply r = http("POST", sb.base() + "/notificationHub/negotiate?negotiateVersion=1", {},
+                         bearer(token));
     EXPECT_EQ(r.status, 200) << r.body.toStdString();
     return r.object().value("connectionToken").toString();
 }
@@ -119,7 +124,9 @@ TEST(Hub, HandshakeThenPushedInvocationsAndClose) {
     EXPECT_EQ(client.messages.first(), "{}");
 
     const QJsonArray arguments{1, 2, "Stock low", QJsonObject{{"productId", 17}}};
-    const Reply invoked = post(sb.admin("hub/invoke"), QJsonObject{{"target", "signalRNotification"}, {"arguments", arguments}});
+    const Reply invoked =
+        post(sb.admin("hub/invoke"),
+             QJsonObject{{"target", "signalRNotification"}, {"arguments", arguments}});
     EXPECT_EQ(invoked.object().value("sent").toInt(), 1);
     ASSERT_TRUE(client.waitFor([&] { return client.count(1) == 1; }, 5000));
     const QJsonObject invocation = client.first(1);
@@ -131,7 +138,9 @@ TEST(Hub, HandshakeThenPushedInvocationsAndClose) {
     const QJsonArray connections = get(sb.admin("hub")).object().value("connections").toArray();
     ASSERT_EQ(connections.size(), 1);
     EXPECT_TRUE(connections.first().toObject().value("handshaken").toBool());
-    EXPECT_EQ(connections.first().toObject().value("headers").toObject().value("push_token").toString(), "hub-test-push-token");
+    EXPECT_EQ(
+        connections.first().toObject().value("headers").toObject().value("push_token").toString(),
+        "hub-test-push-token");
 
     // A client's invocation that wants an answer gets a completion with an error.
     client.send(R"({"type":1,"invocationId":"7","target":"Echo","arguments":[]})");
@@ -139,11 +148,20 @@ TEST(Hub, HandshakeThenPushedInvocationsAndClose) {
     EXPECT_EQ(client.first(3).value("invocationId").toString(), "7");
     EXPECT_FALSE(client.first(3).value("error").toString().isEmpty());
 
-    EXPECT_EQ(post(sb.admin("hub/close"), QJsonObject{{"error", "Server shutting down"}}).object().value("closed").toInt(), 1);
+    EXPECT_EQ(post(sb.admin("hub/close"), QJsonObject{{"error", "Server shutting down"}})
+                  .object()
+                  .value("closed")
+                  .toInt(),
+              1);
     ASSERT_TRUE(client.waitFor([&] { return client.disconnected; }, 5000));
     EXPECT_EQ(client.first(7).value("error").toString(), "Server shutting down");
     EXPECT_TRUE(get(sb.admin("hub")).object().value("connections").toArray().isEmpty());
-    EXPECT_EQ(post(sb.admin("hub/invoke"), QJsonObject{{"target", "Notify"}, {"arguments", QJsonArray{"x"}}}).object().value("sent").toInt(), 0);
+    EXPECT_EQ(post(sb.admin("hub/invoke"),
+                   QJsonObject{{"target", "Notify"}, {"arguments", QJsonArray{"x"}}})
+                  .object()
+                  .value("sent")
+                  .toInt(),
+              0);
 }
 
 TEST(Hub, RefusesUnknownIdsMissingTokensAndOtherProtocols) {
@@ -172,7 +190,11 @@ TEST(Hub, RefusesUnknownIdsMissingTokensAndOtherProtocols) {
         client.send(R"({"protocol":"messagepack","version":1})");
         ASSERT_TRUE(client.waitFor([&] { return client.disconnected; }, 5000));
         ASSERT_FALSE(client.messages.isEmpty());
-        EXPECT_FALSE(QJsonDocument::fromJson(client.messages.first().toUtf8()).object().value("error").toString().isEmpty());
+        EXPECT_FALSE(QJsonDocument::fromJson(client.messages.first().toUtf8())
+                         .object()
+                         .value("error")
+                         .toString()
+                         .isEmpty());
     }
     // Plain requests to the hub address are not a transport.
     EXPECT_EQ(get(sb.base() + "/notificationHub", bearer(token)).status, 400);

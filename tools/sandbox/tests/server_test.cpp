@@ -16,7 +16,9 @@ protected:
     static void TearDownTestSuite() { delete s_sandbox; }
     void SetUp() override { http("DELETE", s_sandbox->admin("faults")); }
 
-    static Reply categories() { return get(s_sandbox->api("DownloadData/GetStoreCategories"), *auth()); }
+    static Reply categories() {
+        return get(s_sandbox->api("DownloadData/GetStoreCategories"), *auth());
+    }
     static const Headers* auth() {
         static const Headers headers = bearer(signIn(*s_sandbox, "owner@zeltra.test", "owner123"));
         return &headers;
@@ -34,10 +36,13 @@ SandboxProcess* Server::s_sandbox = nullptr;
 
 int contentLength(const QByteArray& response) {
     const qsizetype at = response.toLower().indexOf("content-length:");
-    return at < 0 ? -1 : response.mid(at + 15, response.indexOf('\r', at) - at - 15).trimmed().toInt();
+    return at < 0 ? -1
+                  : response.mid(at + 15, response.indexOf('\r', at) - at - 15).trimmed().toInt();
 }
 
-QByteArray bodyOf(const QByteArray& response) { return response.mid(response.indexOf("\r\n\r\n") + 4); }
+QByteArray bodyOf(const QByteArray& response) {
+    return response.mid(response.indexOf("\r\n\r\n") + 4);
+}
 
 TEST_F(Server, StatusAndBodyFaultsFireForTheirCountOnly) {
     const QString path = "/api/DownloadData/GetStoreCategories";
@@ -49,7 +54,14 @@ TEST_F(Server, StatusAndBodyFaultsFireForTheirCountOnly) {
     } cases[] = {
         {"status", {{"path", path}, {"status", 503}, {"count", 2}}, 503, {}},
         {"raw body", {{"path", path}, {"body", "{\"Id\":"}, {"count", 1}}, 200, "{\"Id\":"},
-        {"status and body", {{"method", "GET"}, {"path", "/api/DownloadData/*"}, {"status", 500}, {"body", "oops"}, {"count", 3}}, 500, "oops"},
+        {"status and body",
+         {{"method", "GET"},
+          {"path", "/api/DownloadData/*"},
+          {"status", 500},
+          {"body", "oops"},
+          {"count", 3}},
+         500,
+         "oops"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,18 +87,27 @@ TEST_F(Server, StatusAndBodyFaultsFireForTheirCountOnly) {
 }
 
 TEST_F(Server, FaultsMatchMethodPathAndQuery) {
-    ASSERT_EQ(post(s_sandbox->admin("faults"),
-                   QJsonObject{{"method", "GET"}, {"path", "/api/DownloadData/GetProducts"}, {"query", "pageIndex=1"},
-                               {"status", 502}, {"count", 0}})
-                  .status,
-              200);
+    ASSERT_EQ(
+        post(s_sandbox->admin("faults"), QJsonObject{{"method", "GET"},
+                                                     {"path", "/api/DownloadData/GetProducts"},
+                                                     {"query", "pageIndex=1"},
+                                                     {"status", 502},
+                                                     {"count", 0}})
+            .status,
+        200);
     auto page = [&](int i) {
-        return get(s_sandbox->api(QString("DownloadData/GetProducts?storeId=100&pageIndex=%1").arg(i)), *auth()).status;
+        return get(s_sandbox->api(
+                       QString("DownloadData/GetProducts?storeId=100&pageIndex=%1").arg(i)),
+                   *auth())
+            .status;
     };
     EXPECT_EQ(page(0), 200);
     EXPECT_EQ(page(1), 502);
     EXPECT_EQ(page(1), 502) << "count 0 lasts until the faults are cleared";
-    EXPECT_EQ(http("POST", s_sandbox->api("DownloadData/GetProducts?storeId=100&pageIndex=1"), {}, *auth()).status, 405);
+    EXPECT_EQ(http("POST", s_sandbox->api("DownloadData/GetProducts?storeId=100&pageIndex=1"), {},
+                   *auth())
+                  .status,
+              405);
     EXPECT_EQ(categories().status, 200);
     EXPECT_EQ(http("DELETE", s_sandbox->admin("faults")).object().value("cleared").toInt(), 1);
     EXPECT_EQ(page(1), 200);
@@ -119,7 +140,8 @@ TEST_F(Server, DelayTruncationAndClosedConnections) {
 
     // An HTTP client may send a GET again once when a reused connection closes, so
     // the fault lasts for a few requests here.
-    post(s_sandbox->admin("faults"), QJsonObject{{"path", path}, {"close", true}, {"delayMs", 300}, {"count", 3}});
+    post(s_sandbox->admin("faults"),
+         QJsonObject{{"path", path}, {"close", true}, {"delayMs", 300}, {"count", 3}});
     timer.restart();
     const Reply dropped = categories();
     EXPECT_EQ(dropped.status, 0);
@@ -138,9 +160,12 @@ TEST_F(Server, ConnectionsStayOpenForPipelinedRequests) {
         request += "\r\n";
     }
     // A body on the same connection is read by its length, not by the packet.
-    const QByteArray login = R"({"Email":"owner@zeltra.test","Password":"owner123","DeviceName":"a","DeviceId":"b"})";
-    request += "POST /api/Outh/Login HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: " +
-               QByteArray::number(login.size()) + "\r\n\r\n" + login;
+    const QByteArray login =
+        R"({"Email":"owner@zeltra.test","Password":"owner123","DeviceName":"a","DeviceId":"b"})";
+    request +=
+        "POST /api/Outh/Login HTTP/1.1\r\nHost: x\r\nContent-Type: "
+        "application/json\r\nContent-Length: " +
+        QByteArray::number(login.size()) + "\r\n\r\n" + login;
     bool closed = false;
     const QByteArray response = rawExchange(s_sandbox->port(), request, 1500, &closed);
     EXPECT_FALSE(closed);
@@ -149,7 +174,8 @@ TEST_F(Server, ConnectionsStayOpenForPipelinedRequests) {
     EXPECT_TRUE(response.contains("\"IsAuthenticated\":true"));
 
     // "Connection: close" is honoured; a malformed request ends the connection.
-    const QByteArray once = rawExchange(s_sandbox->port(), "GET /ERP HTTP/1.1\r\nConnection: close\r\n\r\n", 3000, &closed);
+    const QByteArray once = rawExchange(
+        s_sandbox->port(), "GET /ERP HTTP/1.1\r\nConnection: close\r\n\r\n", 3000, &closed);
     EXPECT_TRUE(closed);
     EXPECT_TRUE(once.startsWith("HTTP/1.1 200"));
     const QByteArray bad = rawExchange(s_sandbox->port(), "NONSENSE\r\n\r\n", 3000, &closed);
@@ -160,7 +186,8 @@ TEST_F(Server, ConnectionsStayOpenForPipelinedRequests) {
 TEST_F(Server, TheRequestLogShowsSessionCookiesAndHeaders) {
     http("DELETE", s_sandbox->admin("requests"));
     Headers headers = *auth();
-    headers.append(qMakePair(QByteArray("Cookie"), QByteArray(".Zeltra.MyEntity=7;.Zeltra.MyStore=100;push_token=abc;")));
+    headers.append(qMakePair(QByteArray("Cookie"),
+                             QByteArray(".Zeltra.MyEntity=7;.Zeltra.MyStore=100;push_token=abc;")));
     headers.append(qMakePair(QByteArray("sync_device_id"), QByteArray("5")));
     get(s_sandbox->api("DownloadData/GetStoreCategories"), headers);
     const QJsonArray log = get(s_sandbox->admin("requests")).array();
@@ -179,18 +206,23 @@ TEST_F(Server, TheRequestLogShowsSessionCookiesAndHeaders) {
 
 TEST_F(Server, TilesPicturesAndTheErpSite) {
     auto size = [](const QByteArray& png) {
-        return std::make_pair(qFromBigEndian<quint32>(png.constData() + 16), qFromBigEndian<quint32>(png.constData() + 20));
+        return std::make_pair(qFromBigEndian<quint32>(png.constData() + 16),
+                              qFromBigEndian<quint32>(png.constData() + 20));
     };
     const Reply tile = get(s_sandbox->base() + "/tiles/3/5/2.png");
     ASSERT_EQ(tile.status, 200);
     EXPECT_EQ(tile.contentType, "image/png");
     ASSERT_TRUE(tile.body.startsWith("\x89PNG\r\n\x1a\n"));
     EXPECT_EQ(size(tile.body), std::make_pair(256u, 256u));
-    for (const char* missing : {"/tiles/3/8/0.png", "/tiles/20/0/0.png", "/tiles/a/b/c.png", "/tiles/1/0/0.jpg"})
+    for (const char* missing :
+         {"/tiles/3/8/0.png", "/tiles/20/0/0.png", "/tiles/a/b/c.png", "/tiles/1/0/0.jpg"})
         EXPECT_EQ(get(s_sandbox->base() + missing).status, 404) << missing;
 
     const QJsonArray products =
-        get(s_sandbox->api("DownloadData/GetProducts?storeId=100&pageIndex=0"), *auth()).object().value("products").toArray();
+        get(s_sandbox->api("DownloadData/GetProducts?storeId=100&pageIndex=0"), *auth())
+            .object()
+            .value("products")
+            .toArray();
     int withPicture = 0, without = 0;
     for (const QJsonValue& p : products) {
         const QString path = p.toObject().value("PicturePath").toString();
