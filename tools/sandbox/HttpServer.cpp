@@ -137,6 +137,7 @@ private:
     const HttpServer::UpgradeHandler& m_upgrade;
     bool m_busy = false;
     bool m_closing = false;
+    bool m_continueSent = false;
 
     void fail(int status, const QByteArray& message) {
         HttpResponse r = HttpResponse::text(message, status);
@@ -175,7 +176,15 @@ private:
                 return;
             }
             const qint64 total = headerEnd + 4 + length;
-            if (data.size() < total) return;  // wait for the rest of the body
+            if (data.size() < total) {
+                // Clients such as curl wait for this before sending a larger body.
+                if (!m_continueSent && req.header("expect").toLower() == "100-continue") {
+                    m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
+                    m_continueSent = true;
+                }
+                return;  // wait for the rest of the body
+            }
+            m_continueSent = false;
 
             if (req.isUpgradeToWebSocket() && m_upgrade) {
                 // Detached first: the WebSocket server may read the socket at once.
