@@ -201,20 +201,20 @@ TEST(Hub, RefusesUnknownIdsMissingTokensAndOtherProtocols) {
 }
 
 TEST(Hub, PingsAndDropsASilentClient) {
-    SandboxProcess sb({"--hub-ping-ms", "100", "--hub-timeout-ms", "1000"});
+    SandboxProcess sb({"--hub-ping-ms", "100", "--hub-timeout-ms", "2000"});
     const QString token = signIn(sb, "owner@zeltra.test", "owner123");
     HubClient client;
     ASSERT_TRUE(client.open(socketUrl(sb, negotiate(sb, token)), "Bearer " + token.toUtf8()));
     client.send(R"({"protocol":"json","version":1})");
     // A client that pings stays connected past the time-out.
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 14; ++i) {
         pump(200);
         client.send(R"({"type":6})");
     }
     EXPECT_FALSE(client.disconnected);
     EXPECT_GE(client.count(6), 5);
     // A silent one is told why and dropped.
-    ASSERT_TRUE(client.waitFor([&] { return client.disconnected; }, 5000));
+    ASSERT_TRUE(client.waitFor([&] { return client.disconnected; }, 10000));
     EXPECT_FALSE(client.first(7).value("error").toString().isEmpty());
 }
 

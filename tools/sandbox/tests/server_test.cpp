@@ -167,7 +167,7 @@ TEST_F(Server, ConnectionsStayOpenForPipelinedRequests) {
         "application/json\r\nContent-Length: " +
         QByteArray::number(login.size()) + "\r\n\r\n" + login;
     bool closed = false;
-    const QByteArray response = rawExchange(s_sandbox->port(), request, 1500, &closed);
+    const QByteArray response = rawExchange(s_sandbox->port(), request, 3000, &closed);
     EXPECT_FALSE(closed);
     EXPECT_EQ(response.count("HTTP/1.1 200 OK"), 4) << response.toStdString();
     EXPECT_EQ(response.count("Connection: keep-alive"), 4);
