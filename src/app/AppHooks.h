@@ -1,0 +1,71 @@
+#pragma once
+
+// The services the window relies on but does not own: the session restore at
+// start, the sign-out steps, and the list of stores the user may select.
+// Each is looked up in the registry; registerAppDefaults() fills the gaps
+// with stand-ins so the window runs before the real ones are registered.
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace zeltra::app {
+
+// What the session restore tells the window once it has run: the stored
+// user's id (0: nobody signed in) and language (1: English).
+struct RestoredSession {
+    std::int64_t userId = 0;
+    std::int64_t langId = 0;
+};
+
+// Restores the previous session (database, user row, token, store). Throws
+// when the database cannot be read; the window then stays where it is.
+class ISessionRestore {
+public:
+    virtual ~ISessionRestore() = default;
+    virtual QCoro::Task<RestoredSession> initialize() = 0;
+};
+
+// The sign-out steps behind the confirmation dialog.
+class ISignOutHook {
+public:
+    virtual ~ISignOutHook() = default;
+    // Every step may refuse (and tells the user why); false keeps the dialog open.
+    virtual QCoro::Task<bool> check() = 0;
+    // Runs every step; a failing step does not stop the later ones.
+    virtual QCoro::Task<void> process() = 0;
+};
+
+// One entry of the store selector.
+struct StoreItem {
+    std::int64_t id = 0;
+    QString name;
+};
+
+// The stores the user may work in. Throws when they cannot be read.
+class IStoreListSource {
+public:
+    virtual ~IStoreListSource() = default;
+    virtual QCoro::Task<std::vector<StoreItem>> stores() = 0;
+};
+
+class InMemoryStoreListSource : public IStoreListSource {
+public:
+    InMemoryStoreListSource() = default;
+    explicit InMemoryStoreListSource(std::vector<StoreItem> items) : items_(std::move(items)) {}
+    void setStores(std::vector<StoreItem> items) { items_ = std::move(items); }
+    QCoro::Task<std::vector<StoreItem>> stores() override { co_return items_; }
+
+private:
+    std::vector<StoreItem> items_;
+};
+
+// Registers a stand-in for each service above that is still missing, and the
+// session objects (IUserContext, IStoreContext) when nothing registered them:
+// no session to restore, sign-out that only resets the window, no stores, no
+// permission granted.
+void registerAppDefaults();
+
+}  // namespace zeltra::app

@@ -1,0 +1,214 @@
+#include "MyApp.h"
+
+#include "AppHooks.h"
+#include "DeviceInfoValue.h"
+#include "Navigator.h"
+#include "Permissions.h"
+#include "ToastQueue.h"
+#include "foundation/Contexts.h"
+#include "foundation/Engine.h"
+#include "i18n/Messages.h"
+
+#include <QDebug>
+#include <QFont>
+#include <QGuiApplication>
+#include <QLocale>
+#include <QPointer>
+#include <QQmlEngine>
+
+namespace zeltra::app {
+
+namespace {
+
+const QString kArabic = QStringLiteral("ar");
+const QString kEnglish = QStringLiteral("en");
+
+// Latin texts from Noto Sans, Arabic from Noto Sans Arabic.
+const QString kFontFamily = QStringLiteral("Noto Sans");
+
+void applyLayoutDirection(const QString& language) {
+    const bool arabic = language == kArabic;
+    QLocale::setDefault(QLocale(arabic ? QStringLiteral("ar_AE") : QStringLiteral("en_US")));
+    QGuiApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+}
+
+}  // namespace
+
+MyApp::MyApp(QQmlEngine* engine)
+    : QObject(engine),
+      engine_(engine),
+      navigator_(new Navigator(this)),
+      toasts_(new ToastQueue(this)),
+      permissions_(new Permissions(this)) {
+    setObjectName(QStringLiteral("zeltraMyApp"));
+    QFont::insertSubstitutions(
+        kFontFamily, {QStringLiteral("Noto Sans Arabic"), QStringLiteral("Noto Naskh Arabic")});
+    toasts_->setHasScreen(
+        [nav = QPointer<Navigator>(navigator_)] { return nav && nav->depth() > 0; });
+    applyLayoutDirection(Messages::language());
+    // Whoever loads a catalogue (this object, the session restore, a test),
+    // the whole window follows at once.
+    connect(&Messages::instance(), &Messages::languageChanged, this, [this](const QString& lang) {
+        applyLayoutDirection(lang);
+        engine_->retranslate();
+        Q_EMIT languageChanged();
+    });
+}
+
+MyApp::~MyApp() = default;
+
+MyApp* MyApp::of(QQmlEngine* engine) {
+    if (auto* existing =
+            engine->findChild<MyApp*>(QStringLiteral("zeltraMyApp"), Qt::FindDirectChildrenOnly))
+        return existing;
+    return new MyApp(engine);
+}
+
+MyApp* MyApp::create(QQmlEngine* qml, QJSEngine*) {
+    auto* app = of(qml);
+    QJSEngine::setObjectOwnership(app, QJSEngine::CppOwnership);
+    return app;
+}
+
+void MyApp::changeLanguage(const QString& language) {
+    const QString before = Messages::language();
+    Messages::load(language);
+    // The same language again changes nothing, but a window that was built
+    // before the catalogue was loaded still needs its direction.
+    if (Messages::language() == before) applyLayoutDirection(before);
+}
+
+void MyApp::chnageThemeMode(bool dark) {
+    if (dark_ == dark) return;
+    dark_ = dark;
+    Q_EMIT themeModeChanged();
+}
+
+QString MyApp::getSelectedLangauge() const {
+    return Messages::language();
+}
+
+QString MyApp::localeName() const {
+    return Messages::language() == kArabic ? QStringLiteral("ar_AE") : QStringLiteral("en_US");
+}
+
+bool MyApp::rightToLeft() const {
+    return Messages::language() == kArabic;
+}
+
+QString MyApp::fontFamily() const {
+    return kFontFamily;
+}
+
+void MyApp::start() {
+    startAsync();
+}
+
+QCoro::Task<void> MyApp::startAsync() {
+    QPointer<MyApp> self(this);
+    co_await navigator_->push(QString::fromLatin1(kFirstRoute));
+    if (!self) co_return;
+
+    RestoredSession session;
+    try {
+        if (Engine::has<ISessionRestore>())
+            session = co_await Engine::get<ISessionRestore>()->initialize();
+    } catch (const std::exception& e) {
+        // The database could not be read: stay on the first route.
+        qWarning() << "zeltra: session not restored:" << e.what();
+        if (self) {
+            self->started_ = true;
+            Q_EMIT self->started();
+        }
+        co_return;
+    }
+    if (!self) co_return;
+
+    if (session.langId == 1) changeLanguage(kEnglish);
+    const QString route =
+        session.userId != 0 ? QStringLiteral("storeHomePage") : QStringLiteral("home");
+    co_await navigator_->replace(route);
+    if (!self) co_return;
+    initialRoute_ = route;
+    Q_EMIT initialRouteChanged();
+    started_ = true;
+    Q_EMIT started();
+}
+
+void MyApp::setLogoutDialogOpen(bool open) {
+    if (logoutDialogOpen_ == open) return;
+    logoutDialogOpen_ = open;
+    Q_EMIT logoutDialogOpenChanged();
+}
+
+void MyApp::logout() {
+    setLogoutDialogOpen(true);
+}
+
+void MyApp::cancelLogout() {
+    if (!signingOut_) setLogoutDialogOpen(false);
+}
+
+QCoro::QmlTask MyApp::continueLogout() {
+    return signOut();
+}
+
+QCoro::Task<bool> MyApp::signOut() {
+    if (signingOut_) co_return false;
+    signingOut_ = true;
+    QPointer<MyApp> self(this);
+    auto hook = Engine::has<ISignOutHook>() ? Engine::get<ISignOutHook>() : nullptr;
+
+    bool allowed = true;
+    if (hook) {
+        try {
+            allowed = co_await hook->check();
+        } catch (const std::exception& e) {
+            qDebug() << "zeltra: sign-out check failed:" << e.what();
+            allowed = false;
+        }
+    }
+    if (!self) co_return false;
+    if (!allowed) {
+        signingOut_ = false;
+        co_return false;
+    }
+
+    setLogoutDialogOpen(false);
+    showLoaderDialog(QStringLiteral("Logging off"));
+    if (hook) {
+        try {
+            co_await hook->process();
+        } catch (const std::exception& e) {
+            qDebug() << "zeltra: sign-out step failed:" << e.what();
+        }
+    }
+    if (!self) co_return false;
+    if (Engine::has<IUserContext>()) Engine::get<IUserContext>()->setUserId(0);
+    closeLoaderDialog();
+    co_await navigator_->popToFirstAndPush(QStringLiteral("home"));
+    if (self) signingOut_ = false;
+    co_return true;
+}
+
+void MyApp::showLoaderDialog(const QString& text) {
+    loaderText_ = text;
+    loaderOpen_ = true;
+    Q_EMIT loaderChanged();
+}
+
+void MyApp::closeLoaderDialog() {
+    if (!loaderOpen_) return;
+    loaderOpen_ = false;
+    Q_EMIT loaderChanged();
+}
+
+QVariant MyApp::deviceInfo() const {
+    return QVariant::fromValue(DeviceInfoValue::current());
+}
+
+qint64 MyApp::storeId() const {
+    return Engine::has<IStoreContext>() ? Engine::get<IStoreContext>()->storeId() : 0;
+}
+
+}  // namespace zeltra::app

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QCoro/QCoroQmlTask>
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace zeltra::app {
+
+class Navigator;
+class Permissions;
+class ToastQueue;
+
+// The application root's state: language and theme (for this run only), the
+// first route and the session restore, the sign-out confirmation and the
+// wait dialog. One per QML engine; the navigator, the toast queue and the
+// permission check hang off it.
+class MyApp : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(QString language READ getSelectedLangauge NOTIFY languageChanged)
+    Q_PROPERTY(QString localeName READ localeName NOTIFY languageChanged)
+    Q_PROPERTY(bool rightToLeft READ rightToLeft NOTIFY languageChanged)
+    Q_PROPERTY(bool darkMode READ themeMode NOTIFY themeModeChanged)
+    Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
+    Q_PROPERTY(bool logoutDialogOpen READ logoutDialogOpen NOTIFY logoutDialogOpenChanged)
+    Q_PROPERTY(bool loaderOpen READ loaderOpen NOTIFY loaderChanged)
+    Q_PROPERTY(QString loaderText READ loaderText NOTIFY loaderChanged)
+    Q_PROPERTY(QString initialRoute READ initialRoute NOTIFY initialRouteChanged)
+
+public:
+    // The route the first frame shows; before the session is restored it
+    // resolves to the sign-in home page.
+    static constexpr const char* kFirstRoute = "storeList";
+
+    explicit MyApp(QQmlEngine* engine);
+    ~MyApp() override;
+
+    // The instance of an engine, created on first use.
+    static MyApp* of(QQmlEngine* engine);
+    static MyApp* create(QQmlEngine* qml, QJSEngine* js);
+
+    Navigator* navigator() { return navigator_; }
+    ToastQueue* toasts() { return toasts_; }
+    Permissions* permissions() { return permissions_; }
+
+    // Loads the catalogue of the language ("ar" or "en") and re-reads every
+    // text of the window; the layout turns right to left for Arabic.
+    Q_INVOKABLE void changeLanguage(const QString& language);
+    Q_INVOKABLE void chnageThemeMode(bool dark);
+    Q_INVOKABLE QString getSelectedLangauge() const;
+    Q_INVOKABLE bool themeMode() const { return dark_; }
+    QString localeName() const;
+    bool rightToLeft() const;
+    QString fontFamily() const;
+
+    // Shows the first route, then restores the session and moves to the
+    // store home page (stored user) or the sign-in home page.
+    Q_INVOKABLE void start();
+    QCoro::Task<void> startAsync();
+    QString initialRoute() const { return initialRoute_; }
+    // True once the start has ended (restored or not).
+    bool hasStarted() const { return started_; }
+
+    // The sign-out: logout() opens the confirmation; continueLogout() runs
+    // the sign-out steps unless one refuses (the dialog then stays open).
+    Q_INVOKABLE void logout();
+    Q_INVOKABLE void cancelLogout();
+    Q_INVOKABLE QCoro::QmlTask continueLogout();
+    QCoro::Task<bool> signOut();
+    bool logoutDialogOpen() const { return logoutDialogOpen_; }
+
+    // The wait dialog; a click outside does not close it.
+    Q_INVOKABLE void showLoaderDialog(const QString& text);
+    Q_INVOKABLE void closeLoaderDialog();
+    bool loaderOpen() const { return loaderOpen_; }
+    QString loaderText() const { return loaderText_; }
+
+    // The argument of the "login" route for this machine.
+    Q_INVOKABLE QVariant deviceInfo() const;
+    // The store context's store id; 0 when none is selected.
+    Q_INVOKABLE qint64 storeId() const;
+
+Q_SIGNALS:
+    void languageChanged();
+    void themeModeChanged();
+    void logoutDialogOpenChanged();
+    void loaderChanged();
+    void initialRouteChanged();
+    void started();
+
+private:
+    void setLogoutDialogOpen(bool open);
+
+    QQmlEngine* engine_;
+    Navigator* navigator_;
+    ToastQueue* toasts_;
+    Permissions* permissions_;
+    bool dark_ = false;
+    bool started_ = false;
+    bool logoutDialogOpen_ = false;
+    bool signingOut_ = false;
+    bool loaderOpen_ = false;
+    QString loaderText_;
+    QString initialRoute_ = QString::fromLatin1(kFirstRoute);
+};
+
+}  // namespace zeltra::app

@@ -1,0 +1,22 @@
+import QtQuick
+import QtQuick.Controls
+import Zeltra
+
+// The save action of an editor's title bar: brand-coloured and active while
+// `valid` is true, grey and inactive otherwise.
+ToolButton {
+    id: control
+
+    property var valid
+    readonly property bool active: valid === true
+
+    signal save
+
+    enabled: active
+    contentItem: MaterialIcon {
+        name: Icons.save
+        size: Theme.appBarIconSize
+        color: control.active ? Theme.brand : Theme.grey
+    }
+    onClicked: if (active) save()
+}

@@ -1,0 +1,14 @@
+import QtQuick
+import QtQuick.Controls
+import Zeltra
+
+// The save action of an editor's title bar that is always active.
+ToolButton {
+    signal save
+
+    contentItem: MaterialIcon {
+        name: Icons.save
+        size: Theme.appBarIconSize
+    }
+    onClicked: save()
+}

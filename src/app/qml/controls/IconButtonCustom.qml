@@ -1,0 +1,28 @@
+import QtQuick
+import QtQuick.Controls
+import Zeltra
+
+// A small square icon button: 30 by 30, corners of 10, a white icon of 15 on
+// `color` (the highlight colour by default).
+AbstractButton {
+    id: control
+
+    property string iconName
+    property color color: Theme.highlight
+
+    implicitWidth: 30
+    implicitHeight: 30
+    hoverEnabled: true
+
+    contentItem: MaterialIcon {
+        name: control.iconName
+        size: 15
+        color: Theme.white
+    }
+
+    background: Rectangle {
+        radius: 10
+        color: control.down ? Qt.darker(control.color, 1.2)
+                            : control.hovered ? Qt.lighter(control.color, 1.15) : control.color
+    }
+}

@@ -1,0 +1,144 @@
+import QtQuick
+import QtQuick.Controls
+import Zeltra
+
+// A labelled text input bound to one field of a screen's state object:
+//
+//   Input { label: qsTrId("name"); value: bloc.name; setter: bloc.changeName }
+//
+// `value` is the field's current value; while it is undefined (nothing
+// delivered yet) a progress indicator stands in for the input. The text starts
+// from the value when the input first appears; later values do not replace
+// what is shown. Every change of the text calls `setter` with the text, or for
+// "int" and "real" inputs with the parsed number (0 when it does not parse).
+Item {
+    id: root
+
+    property var value
+    property bool ready: value !== undefined
+    property var setter: null
+    property string label
+    property string valueType: "text"
+    property bool obscureText: false
+    // Keyboard kind (input method hints); by default numeric for numbers.
+    property int textInputType: valueType === "text" ? Qt.ImhNone : Qt.ImhFormattedNumbersOnly
+    // A regular expression every kept character must match, e.g. /[0-9]/.
+    property var inputFilter: null
+
+    readonly property Item editor: field.item
+    readonly property string text: field.item ? field.item.text : ""
+
+    implicitWidth: 240
+    implicitHeight: ready ? column.implicitHeight : waiting.implicitHeight
+
+    function parsed(text) {
+        if (valueType === "int")
+            return FieldText.parseInt(text)
+        if (valueType === "real")
+            return FieldText.parseReal(text)
+        return text
+    }
+
+    function filtered(text) {
+        if (!inputFilter)
+            return text
+        let kept = ""
+        for (const ch of text) {
+            inputFilter.lastIndex = 0
+            if (inputFilter.test(ch))
+                kept += ch
+        }
+        return kept
+    }
+
+    // Called by the editor on every change of its text after the first fill.
+    function textEdited(editor) {
+        const text = editor.text
+        const kept = filtered(text)
+        if (kept !== text) {
+            const cursor = Math.max(0, editor.cursorPosition - (text.length - kept.length))
+            editor.text = kept // comes back here with the filtered text
+            editor.cursorPosition = Math.min(cursor, kept.length)
+            return
+        }
+        if (typeof setter === "function")
+            setter(parsed(text))
+    }
+
+    SmallProgress {
+        id: waiting
+        visible: !root.ready
+    }
+
+    Column {
+        id: column
+        visible: root.ready
+        width: root.width
+
+        FieldLabel {
+            width: parent.width
+            visible: root.label !== ""
+            text: root.label
+        }
+
+        Loader {
+            id: field
+            width: parent.width
+            active: root.ready
+            sourceComponent: root.obscureText ? lineEditor : areaEditor
+        }
+
+        Item {
+            width: 1
+            height: 13
+        }
+    }
+
+    Component {
+        id: areaEditor
+        TextArea {
+            id: area
+            property bool filled: false
+            wrapMode: TextEdit.Wrap
+            inputMethodHints: root.textInputType
+            leftPadding: 20
+            rightPadding: 20
+            topPadding: 18.67
+            bottomPadding: 18.67
+            color: Theme.foreground
+            selectionColor: Theme.brand
+            horizontalAlignment: Text.AlignLeft
+            background: InputOutline { control: area }
+            Component.onCompleted: {
+                text = FieldText.textOf(root.value, root.valueType)
+                filled = true
+            }
+            onTextChanged: if (filled) root.textEdited(area)
+        }
+    }
+
+    Component {
+        id: lineEditor
+        TextField {
+            id: line
+            property bool filled: false
+            echoMode: TextInput.Password
+            inputMethodHints: root.textInputType | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+            leftPadding: 20
+            rightPadding: 20
+            topPadding: 18.67
+            bottomPadding: 18.67
+            topInset: 0
+            bottomInset: 0
+            color: Theme.foreground
+            selectionColor: Theme.brand
+            horizontalAlignment: Text.AlignLeft
+            background: InputOutline { control: line }
+            Component.onCompleted: {
+                text = FieldText.textOf(root.value, root.valueType)
+                filled = true
+            }
+            onTextChanged: if (filled) root.textEdited(line)
+        }
+    }
+}

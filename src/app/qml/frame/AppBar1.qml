@@ -1,0 +1,97 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Zeltra
+
+// The filter bar under a list's title bar: a filter icon and the title at the
+// start, a grid-or-list toggle at the end. The filter icon opens a panel from
+// the bottom (a third of the window high) with the secondary title bar and the
+// filter content; it does nothing when neither is given.
+Item {
+    id: bar
+
+    property Component secondaryAppBar: null
+    property Component filterPanel: null
+    property string title: "title"
+    property bool grid: true
+    readonly property bool canFilter: secondaryAppBar !== null || filterPanel !== null
+    readonly property alias panel: panel
+
+    implicitHeight: 56
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.leftMargin: 20
+        anchors.rightMargin: 20
+        anchors.topMargin: 10
+        anchors.bottomMargin: 10
+        spacing: 0
+
+        ToolButton {
+            objectName: "filterButton"
+            implicitWidth: 36
+            implicitHeight: 36
+            padding: 0
+            contentItem: MaterialIcon {
+                name: Icons.filterList
+                size: Theme.appBarIconSize
+            }
+            onClicked: if (bar.canFilter) panel.open()
+        }
+
+        Item {
+            Layout.preferredWidth: 10
+        }
+
+        ThemedText {
+            Layout.fillWidth: true
+            text: bar.title
+            role: Theme.titleLarge
+            color: Theme.brand
+        }
+
+        ToolButton {
+            objectName: "layoutToggle"
+            implicitWidth: 36
+            implicitHeight: 36
+            padding: 0
+            contentItem: MaterialIcon {
+                name: bar.grid ? Icons.apps : Icons.list
+                size: Theme.appBarIconSize
+            }
+            onClicked: bar.grid = !bar.grid
+        }
+    }
+
+    Drawer {
+        id: panel
+        edge: Qt.BottomEdge
+        parent: Overlay.overlay
+        width: parent ? parent.width : 0
+        height: (parent ? parent.height : 600) / 3 + Qt.inputMethod.keyboardRectangle.height
+        interactive: opened
+        Material.background: Theme.surface
+
+        contentItem: Column {
+            LayoutMirroring.enabled: MyApp.rightToLeft
+            LayoutMirroring.childrenInherit: true
+
+            Loader {
+                width: parent.width
+                sourceComponent: bar.secondaryAppBar
+                Connections {
+                    target: parent.item
+                    ignoreUnknownSignals: true
+                    function onCloseRequested() { panel.close() }
+                }
+            }
+
+            Loader {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: parent.width - 40
+                sourceComponent: bar.filterPanel
+            }
+        }
+    }
+}

@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Controls
+import Zeltra
+
+// The store home page: a grid of tiles, one per area. Shows a warning when no
+// store is selected yet; the grid stays usable.
+CustomScaffold {
+    id: page
+
+    title: qsTrId("store")
+
+    readonly property var tiles: [
+        { key: "stores", icon: Icons.store, route: "storeList", grey: false },
+        { key: "products", icon: Icons.shoppingBasket, route: "productList", grey: false },
+        { key: "poss", icon: Icons.pointOfSale, route: "pointofSalseList", grey: false },
+        { key: "customer", icon: Icons.person, route: "customersList", grey: true },
+        { key: "warehouses", icon: Icons.warehouse, route: "warehouseList", grey: true },
+        { key: "vendors", icon: Icons.person, route: "vendorList", grey: true },
+        { key: "employees", icon: Icons.groups, route: "employeeList", grey: true },
+        { key: "settings", icon: Icons.settings, route: "usersetting", grey: false }
+    ]
+
+    Component.onCompleted: {
+        if (MyApp.storeId() === 0)
+            ToastQueue.warning(qsTrId("no_store_selected"))
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: Math.max(height, grid.implicitHeight)
+        clip: true
+
+        Grid {
+            id: grid
+            anchors.centerIn: parent
+            columns: Math.max(1, Math.min(4, Math.floor((page.width - 40 + spacing) / (160 + spacing))))
+            spacing: 20
+
+            Repeater {
+                model: page.tiles
+                HomeTile {
+                    required property var modelData
+                    objectName: "tile_" + modelData.route
+                    text: qsTrId(modelData.key)
+                    iconName: modelData.icon
+                    color: modelData.grey ? Theme.grey : Theme.white
+                    onClicked: Navigator.pushNamed(modelData.route)
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,9 @@
+import QtQuick
+import Zeltra
+
+// Placeholder: the frame and the title until this screen is built.
+CustomScaffold {
+    title: qsTrId("poss")
+
+    bottomBar: AppBar1 {}
+}

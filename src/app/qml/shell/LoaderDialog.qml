@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zeltra
+
+// The wait dialog: modal, a click outside does not close it.
+Dialog {
+    id: dialog
+    objectName: "loaderDialog"
+
+    modal: true
+    closePolicy: Popup.NoAutoClose
+    anchors.centerIn: Overlay.overlay
+    visible: MyApp.loaderOpen
+
+    contentItem: RowLayout {
+        LayoutMirroring.enabled: MyApp.rightToLeft
+        LayoutMirroring.childrenInherit: true
+        spacing: 7
+
+        BusyIndicator {
+            running: dialog.visible
+        }
+        ThemedText {
+            text: MyApp.loaderText
+            role: Theme.titleLarge
+        }
+    }
+}

@@ -1,0 +1,44 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Zeltra
+
+// The sign-out confirmation. "Continue" runs the sign-out; when a step
+// refuses, the dialog stays open.
+Dialog {
+    id: dialog
+    objectName: "logoutDialog"
+
+    modal: true
+    anchors.centerIn: Overlay.overlay
+    width: Math.min(480, (parent ? parent.width : 480) - 48)
+    visible: MyApp.logoutDialogOpen
+    title: qsTrId("loggingOff")
+
+    onClosed: MyApp.cancelLogout()
+
+    contentItem: ThemedText {
+        LayoutMirroring.enabled: MyApp.rightToLeft
+        text: qsTrId("logoffConfirmMessage")
+        role: Theme.bodyLarge
+        color: Theme.foreground
+        wrapMode: Text.Wrap
+    }
+
+    footer: DialogButtonBox {
+        LayoutMirroring.enabled: MyApp.rightToLeft
+        LayoutMirroring.childrenInherit: true
+        Button {
+            objectName: "logoutCancel"
+            flat: true
+            text: qsTrId("cancel")
+            onClicked: MyApp.cancelLogout()
+        }
+        Button {
+            objectName: "logoutContinue"
+            flat: true
+            text: qsTrId("continue1")
+            onClicked: MyApp.continueLogout()
+        }
+    }
+}

@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Zeltra
+
+// The application window: the page stack driven by the navigator, and above
+// every page the toasts, the sign-out confirmation and the wait dialog.
+ApplicationWindow {
+    id: window
+
+    width: 1280
+    height: 800
+    minimumWidth: 640
+    minimumHeight: 480
+    visible: true
+    title: "Zeltra"
+
+    locale: Qt.locale(MyApp.localeName)
+    font.family: MyApp.fontFamily
+    color: Theme.surface
+    Behavior on color { ColorAnimation { duration: 200 } }
+
+    Material.theme: MyApp.darkMode ? Material.Dark : Material.Light
+    Material.primary: Theme.brand
+    Material.accent: Theme.brand
+    Material.background: Theme.surface
+    Material.foreground: Theme.foreground
+
+    readonly property alias stack: stack
+
+    Item {
+        id: root
+        objectName: "root"
+        anchors.fill: parent
+        LayoutMirroring.enabled: MyApp.rightToLeft
+        LayoutMirroring.childrenInherit: true
+
+        StackView {
+            id: stack
+            objectName: "stack"
+            anchors.fill: parent
+        }
+
+        ToastOverlay {
+            anchors.fill: parent
+            z: 100
+        }
+    }
+
+    LogoutDialog {}
+    LoaderDialog {}
+
+    function showPush(page, properties) {
+        stack.push(page, properties)
+    }
+    function showReplace(page, properties) {
+        stack.replace(page, properties)
+    }
+    function showPop(result) {
+        if (stack.depth > 1)
+            stack.pop()
+    }
+    function showReset(page, properties) {
+        if (stack.depth > 1)
+            stack.pop(null, StackView.Immediate)
+        stack.push(page, properties)
+    }
+
+    // The stack follows the navigator from before the first route on.
+    Component.onCompleted: {
+        Navigator.pushRequested.connect(showPush)
+        Navigator.replaceRequested.connect(showReplace)
+        Navigator.popRequested.connect(showPop)
+        Navigator.resetRequested.connect(showReset)
+        MyApp.start()
+    }
+}

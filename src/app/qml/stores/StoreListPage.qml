@@ -1,0 +1,12 @@
+import QtQuick
+import Zeltra
+
+// Placeholder: the frame and the title until this screen is built.
+CustomScaffold {
+    title: qsTrId("stores")
+
+    showAddButton: true
+    addRoute: "storeAdd"
+
+    bottomBar: AppBar1 {}
+}
