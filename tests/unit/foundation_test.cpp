@@ -97,7 +97,7 @@ TEST(Streams, ValueStreamDeliversQueuedAndReplaysLatest) {
 }
 
 TEST(Streams, SyncVariantDeliversImmediately) {
-    ValueStream<QString> s(QStringLiteral("a"), /*sync=*/true);
+    ValueStream<QString> s(QStringLiteral("a"), Delivery::Sync);
     QStringList got;
     auto sub = s.listen([&](const QString& v) { got << v; });
     s.add(QStringLiteral("b"));

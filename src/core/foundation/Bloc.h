@@ -22,7 +22,11 @@ class Bloc : public QObject {
     Q_OBJECT
 public:
     explicit Bloc(QObject* parent = nullptr) : QObject(parent) {}
-    ~Bloc() override { dispose(); }
+    // The subclass's streams are gone by now: only the listeners are dropped.
+    ~Bloc() override {
+        bag_.clear();
+        closers_.clear();
+    }
 
     // Closes every exposed stream; no delivery happens afterwards.
     Q_INVOKABLE virtual void dispose() {

@@ -48,6 +48,12 @@ private:
     std::vector<Subscription> items_;
 };
 
+// When a stream's listeners receive a pushed value.
+enum class Delivery {
+    Queued,  // after the step that pushed it (the default)
+    Sync,    // at once, inside the push
+};
+
 namespace detail {
 
 // Runs f on the event loop after the current step; runs it at once when no
@@ -95,8 +101,8 @@ public:
     using value_type = T;
     using Listener = std::function<void(const T&)>;
 
-    explicit StreamBase(bool sync) : state_(std::make_shared<detail::StreamState<T>>()) {
-        state_->sync = sync;
+    explicit StreamBase(Delivery delivery) : state_(std::make_shared<detail::StreamState<T>>()) {
+        state_->sync = delivery == Delivery::Sync;
     }
     virtual ~StreamBase() = default;
     StreamBase(const StreamBase&) = delete;
@@ -163,8 +169,10 @@ private:
 template <class T>
 class ValueStream : public StreamBase<T> {
 public:
-    explicit ValueStream(bool sync = false) : StreamBase<T>(sync) {}
-    explicit ValueStream(T seed, bool sync = false) : StreamBase<T>(sync), value_(std::move(seed)) {}
+    ValueStream() : StreamBase<T>(Delivery::Queued) {}
+    explicit ValueStream(Delivery delivery) : StreamBase<T>(delivery) {}
+    explicit ValueStream(T seed, Delivery delivery = Delivery::Queued)
+        : StreamBase<T>(delivery), value_(std::move(seed)) {}
 
     bool hasValue() const { return value_.has_value(); }
     // The current value; a default value when none was pushed yet.
@@ -191,7 +199,7 @@ private:
 template <class T>
 class ReplayStream : public StreamBase<T> {
 public:
-    explicit ReplayStream(bool sync = false) : StreamBase<T>(sync) {}
+    explicit ReplayStream(Delivery delivery = Delivery::Queued) : StreamBase<T>(delivery) {}
     void add(T value) {
         if (this->isClosed()) return;
         values_.push_back(value);
@@ -210,7 +218,7 @@ private:
 template <class T>
 class PublishStream : public StreamBase<T> {
 public:
-    explicit PublishStream(bool sync = false) : StreamBase<T>(sync) {}
+    explicit PublishStream(Delivery delivery = Delivery::Queued) : StreamBase<T>(delivery) {}
     void add(T value) { this->pushToListeners(value); }
 };
 

@@ -16,7 +16,8 @@ namespace zeltra {
 Q_LOGGING_CATEGORY(lcConnectivity, "zeltra.connectivity")
 
 ConnectivityService::ConnectivityService(QString serverUrl, int timeoutMs)
-    : configuredUrl_(std::move(serverUrl)), timeoutMs_(timeoutMs), nam_(new QNetworkAccessManager(this)) {}
+    : configuredUrl_(std::move(serverUrl)), serverUrl_(configuredUrl_), timeoutMs_(timeoutMs),
+      nam_(new QNetworkAccessManager(this)) {}
 
 ConnectivityService::~ConnectivityService() = default;
 

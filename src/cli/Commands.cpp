@@ -1,0 +1,269 @@
+#include "Commands.h"
+
+#include "Terminal.h"
+#include "api/ApiRestClient.h"
+#include "db/CurrentSession.h"
+#include "db/OpenDatabase.h"
+#include "foundation/Connectivity.h"
+#include "foundation/Engine.h"
+#include "foundation/Error.h"
+#include "foundation/JsonRead.h"
+#include "foundation/Profile.h"
+#include "foundation/SecretProtector.h"
+#include "foundation/Toast.h"
+#include "session/LoginBloc.h"
+#include "session/UtilHelper.h"
+#include "startup/Startup.h"
+#include "sync/SyncClass.h"
+#include "sync/SyncProcessEvent.h"
+#include "sync/UploadBloc.h"
+
+#include <QLoggingCategory>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace zeltra::cli {
+
+namespace {
+
+const char* kUsage =
+    "usage: zeltra-sync [--profile DIR] COMMAND [OPTIONS]\n"
+    "\n"
+    "Commands:\n"
+    "  login --email E [--password-stdin]  sign in; the password is asked without echo,\n"
+    "                                      or read from the first line of standard input\n"
+    "  download                            download the master data of every store\n"
+    "  upload                              send the rows changed locally\n"
+    "  fetch-updates                       apply the changes the server queued\n"
+    "  status [--json]                     rows per table, rows waiting for upload, user, store\n"
+    "  logout                              deregister this device and empty the database\n"
+    "\n"
+    "Options:\n"
+    "  --profile DIR   keep zeltra.ini, the database and the key file in DIR\n"
+    "  --verbose       write diagnostic lines on stderr\n"
+    "  --help          show this text\n"
+    "  --version       show the version\n";
+
+void err(const QString& text) {
+    std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stderr);
+}
+void out(const QString& text) {
+    std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+int usage(const QString& problem) {
+    err(QStringLiteral("zeltra-sync: %1").arg(problem));
+    std::fputs(kUsage, stderr);
+    return Usage;
+}
+
+bool signedIn() { return Engine::get<IUserContext>()->userId() > 0 && currentUser().UserId != 0; }
+
+QCoro::Task<int> login(QStringList options) {
+    QString email;
+    bool passwordStdin = false;
+    while (!options.isEmpty()) {
+        const QString o = options.takeFirst();
+        if (o == QLatin1String("--email") && !options.isEmpty()) email = options.takeFirst();
+        else if (o.startsWith(QLatin1String("--email="))) email = o.mid(8);
+        else if (o == QLatin1String("--password-stdin")) passwordStdin = true;
+        else if (o == QLatin1String("--password") || o.startsWith(QLatin1String("--password=")))
+            co_return usage(QStringLiteral("the password is never taken from the command line; "
+                                           "type it at the prompt or use --password-stdin"));
+        else co_return usage(QStringLiteral("unknown option for login: %1").arg(o));
+    }
+    if (email.isEmpty()) co_return usage(QStringLiteral("login needs --email"));
+    const QString password = passwordStdin ? readLineFromStdin() : readPasswordNoEcho(QStringLiteral("Password: "));
+
+    LoginBloc bloc;
+    QObject::connect(&bloc, &LoginBloc::snackBar, [](const QString& text, int) { err(text); });
+    bloc.changeUserName(email);
+    bloc.changePassword(password);
+    if (!co_await bloc.login()) {
+        err(QStringLiteral("zeltra-sync: sign-in failed"));
+        co_return Failed;
+    }
+    out(QStringLiteral("Signed in as %1 <%2>, store %3.")
+            .arg(currentUser().Name, currentUser().Email)
+            .arg(currentUser().StoreId));
+    co_return Ok;
+}
+
+QCoro::Task<int> download() {
+    if (!signedIn()) {
+        err(QStringLiteral("zeltra-sync: nobody is signed in; run `zeltra-sync login --email E` first"));
+        co_return Failed;
+    }
+    auto events = sortedByOrder(Engine::all<ISyncProcessEvent>());
+    auto downloader = std::dynamic_pointer_cast<SyncProcessEvent>(events.front());
+    auto progress = std::make_shared<ProgressMap>();
+    ProgressLine line(QStringLiteral("download"));
+    constexpr int kSteps = 13;
+    BlocState last;
+    auto draw = [&] {
+        int done = 0;
+        for (const auto& e : progress->entries()) done += e.done ? 1 : 0;
+        QString step = progress->current();
+        if (step.isEmpty()) step = progress->entries().empty() ? QStringLiteral("starting") : progress->entries().back().key;
+        line.update(step, downloader ? downloader->rowsWritten() : 0, done, kSteps);
+    };
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, draw);
+    ticker.start(250);
+    co_await events.front()->process(
+        [&](const BlocState& s) {
+            last = s;
+            if (s.isPartialSuccess()) draw();
+        },
+        progress);
+    ticker.stop();
+    if (last.isFailure()) {
+        line.finish(QStringLiteral("download failed"));
+        err(QStringLiteral("zeltra-sync: %1").arg(last.failureText()));
+        co_return Failed;
+    }
+    line.finish(QStringLiteral("download finished: %1 rows").arg(downloader ? downloader->rowsWritten() : 0));
+    co_return Ok;
+}
+
+QCoro::Task<int> upload() {
+    if (!signedIn()) {
+        err(QStringLiteral("zeltra-sync: nobody is signed in"));
+        co_return Failed;
+    }
+    UploadBloc bloc;
+    ProgressLine line(QStringLiteral("upload"));
+    int step = 0;
+    auto sub = bloc.stateStream().listen([&](const BlocState& s) {
+        if (s.isLoading()) line.update(QStringLiteral("sending"), 0, step++, 5);
+        if (s.isPartialSuccess() && !s.message().toString().isEmpty())
+            err(QStringLiteral("upload: %1").arg(s.message().toString()));
+    });
+    co_await bloc.uploadData();
+    const BlocState last = bloc.state();
+    if (last.isFailure()) {
+        line.finish(QStringLiteral("upload failed"));
+        err(QStringLiteral("zeltra-sync: %1").arg(last.failureText()));
+        co_return Failed;
+    }
+    line.finish(QStringLiteral("upload finished"));
+    co_return Ok;
+}
+
+QCoro::Task<int> fetchUpdates() {
+    if (!signedIn()) {
+        err(QStringLiteral("zeltra-sync: nobody is signed in"));
+        co_return Failed;
+    }
+    const auto result = co_await SyncClass::processNotifications();
+    out(QStringLiteral("Applied %1 change notifications in %2 batches.").arg(result.notifications).arg(result.batches));
+    co_return Ok;
+}
+
+int status(const QStringList& options) {
+    bool asJson = false;
+    for (const auto& o : options) {
+        if (o == QLatin1String("--json")) asJson = true;
+        else return usage(QStringLiteral("unknown option for status: %1").arg(o));
+    }
+    auto& db = OpenDatabase::get();
+    JsonObject tables;
+    for (const auto* table : schemaTables())
+        tables.append(table->name,
+                      static_cast<std::int64_t>(db.connection().queryInt(
+                          QStringLiteral("SELECT COUNT(*) FROM %1").arg(table->quotedName()))));
+    auto count = [&](const char* sql) {
+        return static_cast<std::int64_t>(db.connection().queryInt(QString::fromLatin1(sql)));
+    };
+    JsonObject pending{{"BaseObject", count("SELECT COUNT(*) FROM `BaseObject` WHERE `TransferStatusId` = 0")},
+                       {"Product", count("SELECT COUNT(*) FROM `Product` WHERE `TransferStatusId` = 0")},
+                       {"PointOfSale", count("SELECT COUNT(*) FROM `PointOfSale` WHERE `TransferStatusId` = 0")},
+                       {"PointOfSaleInvoice", count("SELECT COUNT(*) FROM `PointOfSaleInvoice` WHERE `Transferred` = 0")}};
+    const User& u = currentUser();
+    const bool in = signedIn();
+    JsonObject user{{"signedIn", in},
+                    {"userId", u.UserId},
+                    {"name", u.Name},
+                    {"email", u.Email},
+                    {"storeId", Engine::get<IStoreContext>()->storeId()},
+                    {"entityId", Engine::get<IStoreContext>()->entityId()}};
+    if (asJson) {
+        out(QString::fromUtf8(
+            JsonValue(JsonObject{{"user", user}, {"tables", tables}, {"pendingUpload", pending}}).serialize()));
+        return Ok;
+    }
+    out(in ? QStringLiteral("Signed in: %1 <%2> (user %3), store %4")
+                 .arg(u.Name, u.Email)
+                 .arg(u.UserId)
+                 .arg(Engine::get<IStoreContext>()->storeId())
+           : QStringLiteral("Nobody is signed in."));
+    out(QStringLiteral("Database: %1").arg(db.path()));
+    out(QStringLiteral("Rows per table:"));
+    for (const auto& [name, n] : tables) out(QStringLiteral("  %1 %2").arg(name, -28).arg(n.toInteger()));
+    out(QStringLiteral("Rows waiting for upload:"));
+    for (const auto& [name, n] : pending) out(QStringLiteral("  %1 %2").arg(name, -28).arg(n.toInteger()));
+    return Ok;
+}
+
+QCoro::Task<int> logout() {
+    if (!signedIn()) {
+        err(QStringLiteral("zeltra-sync: nobody is signed in"));
+        co_return Failed;
+    }
+    co_await Engine::get<IConnectivityService>()->checkAndNotify();
+    if (!co_await UtilHelper::logout()) {
+        err(QStringLiteral("zeltra-sync: sign-out refused"));
+        co_return Failed;
+    }
+    out(QStringLiteral("Signed out; the local data was deleted."));
+    co_return Ok;
+}
+
+}  // namespace
+
+QCoro::Task<int> run(QStringList args) {
+    Profile::initFromArguments(args);
+    // Diagnostic lines only with --verbose.
+    if (args.removeAll(QStringLiteral("--verbose")) == 0)
+        QLoggingCategory::setFilterRules(QStringLiteral("zeltra.*.debug=false\nzeltra.debug=false"));
+    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+        std::fputs(kUsage, stdout);
+        co_return Ok;
+    }
+    if (args.contains(QStringLiteral("--version"))) {
+        out(QStringLiteral("zeltra-sync %1").arg(QStringLiteral(ZELTRA_VERSION)));
+        co_return Ok;
+    }
+    if (args.isEmpty()) co_return usage(QStringLiteral("no command given"));
+    const QString command = args.takeFirst();
+    const QStringList known = {"login", "download", "upload", "fetch-updates", "status", "logout"};
+    if (!known.contains(command)) co_return usage(QStringLiteral("unknown command: %1").arg(command));
+    if (command != QLatin1String("login") && command != QLatin1String("status") && !args.isEmpty())
+        co_return usage(QStringLiteral("%1 takes no options").arg(command));
+
+    // Toasts of the core objects become lines on stderr.
+    QObject::connect(&ToastBus::instance(), &ToastBus::toastRequested,
+                     [](int kind, const QString& text) {
+                         static const char* names[] = {"done", "warning", "error"};
+                         err(QStringLiteral("%1: %2").arg(QLatin1String(names[kind]), text));
+                     });
+    try {
+        SecretProtector::instance().loadKey();
+        startApplicationCore({.welcomeToast = false, .hub = false});
+        co_await UtilHelper::initialize();
+        if (command == QLatin1String("login")) co_return co_await login(args);
+        if (command == QLatin1String("download")) co_return co_await download();
+        if (command == QLatin1String("upload")) co_return co_await upload();
+        if (command == QLatin1String("fetch-updates")) co_return co_await fetchUpdates();
+        if (command == QLatin1String("status")) co_return status(args);
+        co_return co_await logout();
+    } catch (const std::exception& e) {
+        err(QStringLiteral("zeltra-sync: %1").arg(errorText(e)));
+        co_return Failed;
+    }
+}
+
+}  // namespace zeltra::cli

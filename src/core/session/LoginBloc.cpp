@@ -1,0 +1,108 @@
+#include "LoginBloc.h"
+
+#include "api/ApiRestClient.h"
+#include "foundation/Engine.h"
+#include "foundation/Error.h"
+#include "foundation/Toast.h"
+#include "session/SessionEvents.h"
+
+#include <QLoggingCategory>
+
+namespace zeltra {
+
+Q_LOGGING_CATEGORY(lcLogin, "zeltra.session.login")
+
+LoginBloc::LoginBloc(QObject* parent) : Bloc(parent) {
+    expose(userName_, &LoginBloc::userNameChanged);
+    expose(password_, &LoginBloc::passwordChanged);
+    expose(rememberMe_, &LoginBloc::rememberMeChanged);
+    const auto& info = DeviceInfoUpdate::get();
+    device_ = {info.deviceId, info.userAgent};
+}
+
+void LoginBloc::setBusy(bool b) {
+    busy_ = b;
+    signingIn_ = b;
+    Q_EMIT busyChanged();
+}
+
+QCoro::Task<bool> LoginBloc::login() {
+    if (signingIn_) co_return false;
+    const QString email = userName_.value();
+    const QString password = password_.value();
+    if (email.isEmpty() || password.isEmpty()) {
+        Q_EMIT snackBar(QStringLiteral("Please enter your username and password"), 4000);
+        co_return false;
+    }
+    setBusy(true);
+    bool ok = false;
+    try {
+        LoginRequest request{email, password, device_.deviceName, device_.deviceId};
+        const LoginResponse answer = co_await Constants::identityClient()->login(request);
+        if (answer.isAuthenticated) {
+            Q_EMIT snackBar(QStringLiteral("wait proceess..."), 4000);
+            auto user = Engine::get<IUserContext>();
+            user->setUserId(answer.id);
+            user->setToken(answer.token);
+            user->setData(JsonValue(answer.data).toVariant().toMap());
+            Q_EMIT snackBar(QStringLiteral("finish Login Successful!"), 4000);
+            co_await Engine::get<EPostLogin>()->process();
+            Q_EMIT snackBar(QStringLiteral("finish finish finish!"), 4000);
+            ok = true;
+            Q_EMIT signedIn();
+        } else {
+            Q_EMIT snackBar(answer.message, 0);
+        }
+    } catch (const std::exception& e) {
+        // The sign-in ends where it failed; what was written before stays.
+        qCDebug(lcLogin) << "sign-in stopped:" << e.what();
+        Q_EMIT snackBar(errorText(e), 0);
+    }
+    setBusy(false);
+    co_return ok;
+}
+
+ChangePasswordBloc::ChangePasswordBloc(QObject* parent)
+    : Bloc(parent), valid_([](const QString& o, const QString& n, const QString& c) { return isValid(o, n, c); },
+                           old_, new_, confirm_) {
+    expose(old_, &ChangePasswordBloc::oldPasswordChanged);
+    expose(new_, &ChangePasswordBloc::newPasswordChanged);
+    expose(confirm_, &ChangePasswordBloc::confirmPasswordChanged);
+    expose(valid_, &ChangePasswordBloc::submitValidChanged);
+}
+
+bool ChangePasswordBloc::isValid(const QString& oldPassword, const QString& newPassword, const QString& confirm) {
+    return !oldPassword.isEmpty() && newPassword == confirm && newPassword.size() >= 6;
+}
+
+void ChangePasswordBloc::submit() {
+    if (submitValid()) changePassword();
+}
+
+QCoro::Task<bool> ChangePasswordBloc::changePassword() {
+    auto user = Engine::get<IUserContext>();
+    ChangePasswordRequest request{user->userId(), old_.value(), new_.value(), QString(), QString()};
+    try {
+        const LoginResponse answer = co_await Constants::identityClient()->changePassword(user->token(), request);
+        if (!answer.token.isEmpty()) {
+            auto data = user->data().value_or(QVariantMap());
+            data.insert(QStringLiteral("Token"), answer.token);
+            user->setData(data);
+            user->setToken(answer.token);
+        }
+        // A refused change is said as such instead of "Done".
+        if (!answer.isAuthenticated) {
+            ToastHelper::danger(answer.message.isEmpty() ? QStringLiteral("The password was not changed.")
+                                                         : answer.message);
+            co_return false;
+        }
+        ToastHelper::success(QStringLiteral("Done"));
+        co_return true;
+    } catch (const std::exception& e) {
+        qCDebug(lcLogin) << "password change failed:" << e.what();
+        ToastHelper::danger(errorText(e));
+        co_return false;
+    }
+}
+
+}  // namespace zeltra

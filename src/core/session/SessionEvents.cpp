@@ -1,0 +1,135 @@
+#include "SessionEvents.h"
+
+#include "api/ApiRestClient.h"
+#include "db/CurrentSession.h"
+#include "db/OpenDatabase.h"
+#include "foundation/Connectivity.h"
+#include "foundation/DeviceInfo.h"
+#include "foundation/Engine.h"
+#include "foundation/Navigator.h"
+#include "foundation/Toast.h"
+#include "session/UtilHelper.h"
+
+#include <QCoro/QCoroTimer>
+#include <QLoggingCategory>
+#include <QTimer>
+
+namespace zeltra {
+
+Q_LOGGING_CATEGORY(lcSessionEvents, "zeltra.session.events")
+
+namespace {
+QString requireText(const std::optional<QVariantMap>& data, const char* key) {
+    const QVariant v = data ? data->value(QString::fromLatin1(key)) : QVariant();
+    if (v.typeId() != QMetaType::QString)
+        throw AppError(QStringLiteral("The sign-in answer has no text \"%1\".").arg(QString::fromLatin1(key)));
+    return v.toString();
+}
+}  // namespace
+
+QCoro::Task<void> PostLoginEvent::process() {
+    Constants::setApiClient(Constants::newApiClient());
+    auto userContext = Engine::get<IUserContext>();
+    const UserDto info = co_await Constants::apiClient()->GetUserInfo(userContext->token());
+
+    if (OpenDatabase::isOpen()) {
+        try {
+            OpenDatabase::get().userDao().deleteById(currentUser().Id);
+        } catch (const std::exception& e) {
+            qCDebug(lcSessionEvents) << "old user row not deleted:" << e.what();
+        }
+    }
+
+    const auto data = userContext->data();
+    User user = blankUser();
+    user.Id = info.Id;
+    user.EntityId = info.EntityId;
+    user.BaseobjectId = info.BaseobjectId;
+    user.StoreId = info.StoreId;
+    user.UserId = info.UserId;
+    user.Name = info.Name;
+    user.Email = info.Email;
+    user.Password = requireText(data, "UserSecret");
+    user.LangId = 1;
+    user.Token = requireText(data, "Token");
+    user.TokenExpiryDate = requireText(data, "ExpiresDate");
+    currentUser() = user;
+    UtilHelper::saveCurrentUser();
+
+    auto store = Engine::get<IStoreContext>();
+    co_await store->setStoreId(info.StoreId, false);
+    store->setBaseObjectId(user.BaseobjectId);
+    co_await store->settEntity(info.EntityId, true);
+    UtilHelper::installSessionHandlers();
+
+    RegisterSyncDevice device;
+    device.UserId = info.UserId;
+    device.StoreId = info.StoreId;
+    co_await addDevice(device);
+
+    Engine::get<INavigatorKey>()->popToFirstAndPush(QStringLiteral("syncPage"));
+}
+
+QCoro::Task<void> PostLoginEvent::addDevice(RegisterSyncDevice device) {
+    const auto& info = DeviceInfoUpdate::get();
+    device.DeviceType = info.operatingSystem;
+    device.DeviceName = info.userAgent;
+    device.DeviceId = info.deviceId;
+    device.DeviceFingerprint = info.deviceFingerprint;
+    device.AppVersion = info.appVersion;
+    const auto answer = co_await Constants::apiClient()->registerDevice(device);
+    currentUser().DeviceToken = answer.pushToken;
+    currentUser().DeviceId = answer.id;
+    OpenDatabase::get().userDao().updateUser(currentUser());
+}
+
+QCoro::Task<bool> SyncDeviceLogout::check() {
+    QTimer tick;
+    tick.setSingleShot(true);
+    tick.start(0);
+    co_await tick;
+    if (Engine::get<IConnectivityService>()->isReachable()) co_return true;
+    ToastHelper::danger(QStringLiteral("Can't logout while the device is offline"));
+    co_return false;
+}
+
+QCoro::Task<void> SyncDeviceLogout::process() {
+    DeviceRegistration registration{currentUser().DeviceId, currentUser().DeviceToken};
+    const bool removed = co_await Constants::apiClient()->deleteRegisterDevice(registration);
+    if (!removed) throw AppError(QStringLiteral("Issue on Delete Sync Device"));
+}
+
+QCoro::Task<void> PostLogoutEvent::process() {
+    auto& db = OpenDatabase::get();
+    // One transaction: the database is emptied as a whole or not at all.
+    Transaction tx(db.connection());
+    db.baseObjectDao().deleteAll();
+    db.storeCustomerDao().deleteAll();
+    db.storeDao().deleteAll();
+    db.storeEmployeeDao().deleteAll();
+    db.storeVendorDao().deleteAll();
+    db.warehouseDao().deleteAll();
+    db.orderDao().deleteAll();
+    db.pointOfSaleDao().deleteAll();
+    db.pointOfSaleInvoiceDao().deleteAll();
+    db.categoryDao().deleteAll();
+    db.productCategoryDao().deleteAll();
+    db.productDao().deleteAll();
+    db.storeProductMappingDao().deleteAll();
+    db.inventoryTransactionDao().deleteAll();
+    db.journalVoucherDao().deleteAll();
+    db.journalVoucherEntryDao().deleteAll();
+    db.journalVoucherEntryDetailDao().deleteAll();
+    db.accountDao().deleteAll();
+    db.accountingClassDao().deleteAll();
+    db.localizedPropertyDao().deleteAll();
+    db.storeCurrencyMappingDao().deleteAll();
+    currentUser() = blankUser();
+    for (const auto& u : db.userDao().findAllUsers()) db.userDao().deleteById(u.Id);
+    db.userDao().insertUser(currentUser());
+    tx.commit();
+    currentEmployee() = StoreEmployee{};
+    co_return;
+}
+
+}  // namespace zeltra

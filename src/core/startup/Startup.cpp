@@ -1,0 +1,83 @@
+#include "Startup.h"
+
+#include "api/ApiRestClient.h"
+#include "foundation/Contexts.h"
+#include "db/CurrentSession.h"
+#include "foundation/Navigator.h"
+#include "hub/HubMethods.h"
+#include "hub/SignalRHandler.h"
+#include "notify/DesktopNotificationService.h"
+#include "session/SessionEvents.h"
+#include "session/UtilHelper.h"
+#include "sync/ConnectivityService.h"
+#include "sync/SyncProcessEvent.h"
+
+namespace zeltra {
+
+void IdentityStartup::registerServices(Registry& r) {
+    r.registerLazySingleton<IUserContext>([] { return std::make_shared<UserContext>(); });
+}
+
+void CommonStartup::registerServices(Registry& r) {
+    auto connectivity = std::make_shared<ConnectivityService>();
+    r.registerSingleton<IConnectivityService>(connectivity);
+    connectivity->startMonitoring();
+    r.registerSingleton<CookieManager>(std::make_shared<CookieManager>());
+}
+
+void RootStartup::registerServices(Registry& r) {
+    r.registerLazySingleton<IStoreContext>([] { return std::make_shared<StoreContext>(); });
+    auto navigator = std::make_shared<NavigatorKey>();
+    r.registerSingleton<NavigatorKey>(navigator);
+    r.registerSingleton<INavigatorKey>(navigator);
+    r.registerLazySingleton<EPostLogin>([] { return std::make_shared<PostLoginEvent>(); });
+    r.registerLazySingleton<EPostLogout>([] { return std::make_shared<SyncDeviceLogout>(); });
+    r.registerLazySingleton<EPostLogout>([] { return std::make_shared<PostLogoutEvent>(); });
+    r.registerLazySingleton<ISyncProcessEvent>([] { return std::make_shared<SyncProcessEvent>(); });
+    r.registerLazySingleton<ERegenerateHttpClient>([] { return std::make_shared<ERPRegenerateHttpClient>(); });
+    r.registerLazySingleton<ISignalRHandler>([] {
+        return SignalRHandler::fromRegistry([] { return HubDevice{currentUser().DeviceToken, currentUser().DeviceId}; });
+    });
+}
+
+void SyncStartup::registerServices(Registry& r) {
+    // The "sync_update" handler joins the upload on reconnect once a session exists.
+    UtilHelper::sessionHooks().push_back(
+        [] { Engine::get<ISignalRHandler>()->on(QStringLiteral("sync_update"), syncUpdateHandler()); });
+    if (!r.get<IUserContext>()->token().isEmpty()) UtilHelper::installSessionHandlers();
+}
+
+void NotificationStartup::registerServices(Registry& r) {
+    auto notifications = DesktopNotificationService::create();
+    r.registerSingleton<INotificationService>(notifications);
+    if (startupOptions().welcomeToast) notifications->showWithSmallImage();
+}
+
+void SignalRStartup::registerServices(Registry& r) {
+    auto hub = r.get<ISignalRHandler>();
+    installNotificationHandlers(*hub, r.get<INotificationService>());
+    if (startupOptions().hub)
+        UtilHelper::regenerateHooks().push_back([]() -> QCoro::Task<void> {
+            Engine::get<ISignalRHandler>()->regenerate();
+            co_return;
+        });
+}
+
+StartupOptions& startupOptions() {
+    static StartupOptions options;
+    return options;
+}
+
+void startApplicationCore(StartupOptions options) {
+    startupOptions() = options;
+    Engine::init();
+    Engine::registerStartup(std::make_shared<IdentityStartup>());
+    Engine::registerStartup(std::make_shared<CommonStartup>());
+    Engine::registerStartup(std::make_shared<RootStartup>());
+    Engine::registerStartup(std::make_shared<SyncStartup>());
+    Engine::registerStartup(std::make_shared<NotificationStartup>());
+    Engine::registerStartup(std::make_shared<SignalRStartup>());
+    Engine::setup();
+}
+
+}  // namespace zeltra
