@@ -117,6 +117,7 @@ HttpResponse Sandbox::admin(const HttpRequest& req) {
     if (path == QLatin1String("/tokens/revoke") && m == "POST") {
         const qint64 n = qint64(m_sessions.size());
         m_sessions.clear();
+        ++m_tokenGeneration;
         return ok(Json(Json::Object{{"revoked", n}}));
     }
     return HttpResponse::error(

@@ -1,5 +1,8 @@
 #include "Sandbox.h"
 
+#include <QCryptographicHash>
+#include <QMessageAuthenticationCode>
+
 #include "Hub.h"
 #include "Records.h"
 
@@ -51,11 +54,24 @@ bool Sandbox::listen(const QHostAddress& address, quint16 port) {
     return m_http.listen(address, port);
 }
 
-QString Sandbox::newToken() const {
-    QByteArray bytes(32, Qt::Uninitialized);
+// Tokens are signed ("<user>.<generation>.<nonce>.<signature>") so that a
+// restarted sandbox still accepts the tokens it issued before: a client that
+// restores its session after a restart keeps working, as with a real server.
+// Revoking tokens moves to the next generation.
+QString Sandbox::signToken(qint64 userId, qint64 generation, const QString& nonce) const {
+    const QByteArray text = QStringLiteral("%1.%2.%3").arg(userId).arg(generation).arg(nonce).toUtf8();
+    const QByteArray sig = QMessageAuthenticationCode::hash(text, m_options.tokenSecret.toUtf8(),
+                                                            QCryptographicHash::Sha256);
+    return QString::fromLatin1(text) + QLatin1Char('.') +
+           QString::fromLatin1(sig.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+QString Sandbox::newToken(qint64 userId) const {
+    QByteArray bytes(16, Qt::Uninitialized);
     QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
-    return QString::fromLatin1(
+    const QString nonce = QString::fromLatin1(
         bytes.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+    return signToken(userId, m_tokenGeneration, nonce);
 }
 
 QString Sandbox::expiryText() const {
@@ -71,7 +87,16 @@ QString Sandbox::baseUrl(const HttpRequest& req) const {
 
 const Session* Sandbox::sessionForToken(const QString& token) const {
     auto it = m_sessions.find(token);
-    return it == m_sessions.end() ? nullptr : &it->second;
+    if (it != m_sessions.end()) return &it->second;
+    // A token signed by an earlier run of the sandbox with the same secret.
+    const QStringList parts = token.split(QLatin1Char('.'));
+    if (parts.size() != 4) return nullptr;
+    bool okUser = false, okGeneration = false;
+    const qint64 userId = parts[0].toLongLong(&okUser);
+    const qint64 generation = parts[1].toLongLong(&okGeneration);
+    if (!okUser || !okGeneration || generation != m_tokenGeneration || !m_data->userById(userId)) return nullptr;
+    if (signToken(userId, generation, parts[2]) != token) return nullptr;
+    return &(m_sessions[token] = Session{token, userId});
 }
 
 void Sandbox::record(const QString& kind, Json entry) {
@@ -206,7 +231,7 @@ Json Sandbox::loginAnswer(const UserAccount* user, const QString& message) {
                                  {"Name", Json()},
                                  {"UserSecret", Json()}});
     }
-    const QString token = newToken();
+    const QString token = newToken(user->id);
     m_sessions[token] = Session{token, user->id};
     const QString expiry = expiryText();
     return Json(Json::Object{{"Id", user->id},

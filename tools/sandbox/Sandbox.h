@@ -16,6 +16,7 @@ class Hub;
 
 struct ServerOptions {
     DataOptions data;
+    QString tokenSecret = QStringLiteral("zeltra-sandbox-demo");  // signs the tokens
     int tokenDays = 30;  // validity written into "ExpiresOn"; negative gives a past date
     int hubPingMs = 15000;
     int hubTimeoutMs = 30000;
@@ -132,14 +133,16 @@ private:
 
     QString baseUrl(const HttpRequest& req) const;
     QString expiryText() const;
-    QString newToken() const;
+    QString newToken(qint64 userId) const;
+    QString signToken(qint64 userId, qint64 generation, const QString& nonce) const;
     void record(const QString& kind, Json entry);
 
     ServerOptions m_options;
     std::unique_ptr<DemoData> m_data;
     HttpServer m_http;
     Hub* m_hub = nullptr;
-    std::map<QString, Session> m_sessions;
+    mutable std::map<QString, Session> m_sessions;
+    qint64 m_tokenGeneration = 0;
     std::vector<Device> m_devices;
     qint64 m_nextDeviceId = 1;
     qint64 m_nextChangeId = 1;

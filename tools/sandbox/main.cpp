@@ -38,6 +38,10 @@ int main(int argc, char** argv) {
         QStringLiteral("token-days"),
         QStringLiteral("Days until the expiry date given at sign-in; negative gives a past date."),
         QStringLiteral("n"), QStringLiteral("30"));
+    const QCommandLineOption tokenSecret(
+        QStringLiteral("token-secret"),
+        QStringLiteral("Key that signs the tokens; tokens stay valid across restarts with the same key."),
+        QStringLiteral("text"), QStringLiteral("zeltra-sandbox-demo"));
     const QCommandLineOption pingMs(QStringLiteral("hub-ping-ms"),
                                     QStringLiteral("Interval of the hub's pings."),
                                     QStringLiteral("ms"), QStringLiteral("15000"));
@@ -47,7 +51,7 @@ int main(int argc, char** argv) {
         QStringLiteral("30000"));
     const QCommandLineOption log(QStringLiteral("log"),
                                  QStringLiteral("Write every request to stderr."));
-    parser.addOptions({host, port, seed, stores, products, customers, pageSize, tokenDays, pingMs,
+    parser.addOptions({host, port, seed, stores, products, customers, pageSize, tokenDays, tokenSecret, pingMs,
                        timeoutMs, log});
     parser.process(app);
 
@@ -67,6 +71,7 @@ int main(int argc, char** argv) {
     options.data.customers = int(number(customers));
     options.data.pageSize = int(number(pageSize));
     options.tokenDays = int(number(tokenDays));
+    options.tokenSecret = parser.value(tokenSecret);
     options.hubPingMs = int(number(pingMs));
     options.hubTimeoutMs = int(number(timeoutMs));
     options.log = parser.isSet(log);
