@@ -26,12 +26,17 @@ void checkColumns(const Statement& s, int expected) {
 }
 
 QString placeholders(int n) {
+    // "?1,?2,...,?n". Past 999 parameters the numbers are left out ("?,?,...")
+    // which binds exactly the same way (a bare ? takes the next position):
+    // SQLite compiles numbered parameters in time that grows with the square
+    // of their count, two seconds for a list of 32,766.
+    const bool numbered = n <= 999;
     QString out;
-    out.reserve(n * 7);
+    out.reserve(n * (numbered ? 6 : 2));
     for (int i = 1; i <= n; ++i) {
         if (i > 1) out += QLatin1Char(',');
         out += QLatin1Char('?');
-        out += QString::number(i);
+        if (numbered) out += QString::number(i);
     }
     return out;
 }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <span>
@@ -67,7 +68,7 @@ namespace detail {
 [[noreturn]] void failTwoRows(const QString& sql);
 // A query must give the record's columns, in table order.
 void checkColumns(const Statement& s, int expected);
-// "?1,?2,...,?n"
+// "?1,?2,...,?n" (long lists: "?,?,...,?", bound the same way)
 QString placeholders(int n);
 // Sizes of the chunks an IN list of n values is run in: at most `limit` values
 // each, the last one rounded up to a power of two (padded by repeating the
@@ -204,10 +205,25 @@ protected:
 private:
     void collect(Statement& s, std::vector<R>& out) {
         detail::checkColumns(s, R::kColumnCount);
+        // Records are large and a catalogue has 100,000 of them: growing the
+        // vector step by step costs more than reading the rows. It is sized
+        // from the last run of the statement or, the first time, from the
+        // table's largest rowid (an upper bound of its rows; memory reserved
+        // but never written costs next to nothing).
+        const std::size_t before = out.size();
+        out.reserve(before + (s.lastRowCount() ? s.lastRowCount() : rowBound()));
         while (s.step()) {
             out.push_back(R::readFrom(s));
             StoredForm<R>::read(out.back());
         }
+        s.setLastRowCount(out.size() - before);
+    }
+    std::size_t rowBound() {
+        StatementUse s(
+            statements_.get(QStringLiteral("SELECT max(rowid) FROM ") + R::table().quotedName()));
+        std::int64_t n = 0;
+        if (s->step()) s->read(0, n);
+        return static_cast<std::size_t>(std::clamp<std::int64_t>(n, 0, 1 << 20));
     }
     // SQLite rolls the whole transaction back on some failures (disk full, I/O
     // error): then the batch cannot go on row by row.

@@ -60,6 +60,9 @@ MyAppDatabase::MyAppDatabase(const QString& path)
     // Deleted content (an old clear-text secret, a signed-out user's rows) is
     // overwritten where that costs no extra I/O.
     c.exec(QStringLiteral("PRAGMA secure_delete = FAST"));
+    // A catalogue of 100,000 products is tens of megabytes; a page cache of
+    // 32 MiB keeps its key indexes in memory while it is written or listed.
+    c.exec(QStringLiteral("PRAGMA cache_size = -65536"));
 
     if (version == 0) {
         // A new file: every table, then the version, as one step.

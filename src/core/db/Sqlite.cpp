@@ -1,6 +1,7 @@
 #include "db/Sqlite.h"
 
 #include <sqlite3.h>
+#include <QStringEncoder>
 
 namespace zeltra {
 
@@ -44,11 +45,20 @@ void Statement::bind(int index, double v) {
 
 void Statement::bind(int index, const QString& v) {
     int rc;
-    if (v.isEmpty())
+    if (v.isEmpty()) {
         rc = sqlite3_bind_text(stmt_, index, "", 0, SQLITE_STATIC);
-    else
-        rc = sqlite3_bind_text16(stmt_, index, v.utf16(), static_cast<int>(v.size() * 2),
-                                 SQLITE_TRANSIENT);
+    } else {
+        if (index < 1 || index > parameterCount()) fail(SQLITE_RANGE);
+        if (texts_.size() <= static_cast<std::size_t>(index)) texts_.resize(index + 1);
+        QByteArray& buffer = texts_[index];
+        buffer.resize(v.size() * 3);
+        QStringEncoder utf8(QStringEncoder::Utf8);
+        char* end = utf8.appendToBuffer(buffer.data(), v);
+        // The buffer lives until the next bind of this parameter, which comes
+        // after the statement was reset.
+        rc = sqlite3_bind_text(stmt_, index, buffer.constData(),
+                               static_cast<int>(end - buffer.constData()), SQLITE_STATIC);
+    }
     if (rc != SQLITE_OK) fail(rc);
 }
 
@@ -137,8 +147,9 @@ void Statement::read(int column, QString& out) const {
 // ---- Connection ----
 
 Connection::Connection(const QString& path) : path_(path) {
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc =
+        sqlite3_open_v2(path.toUtf8().constData(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString text = sqliteText(db_, rc);
         sqlite3_close_v2(db_);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -36,6 +37,9 @@ public:
     Statement& operator=(const Statement&) = delete;
 
     const QString& sql() const { return sql_; }
+    // Rows the last full run of a query gave: a size hint for the next run.
+    std::size_t lastRowCount() const { return lastRowCount_; }
+    void setLastRowCount(std::size_t n) { lastRowCount_ = n; }
     int parameterCount() const;
 
     // Binding by position, 1-based. A plain text is never bound as NULL.
@@ -87,6 +91,10 @@ private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
     QString sql_;
+    // UTF-8 of the bound texts, one buffer per parameter, reused from bind to
+    // bind so that writing a row allocates nothing.
+    std::vector<QByteArray> texts_;
+    std::size_t lastRowCount_ = 0;
 };
 
 // Resets a statement when the scope ends, whatever happened.

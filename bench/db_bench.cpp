@@ -1,0 +1,209 @@
+// Local database benchmark: batch saving of a large catalogue and the point of
+// sale's product list.
+//
+//   db_bench [products]      (default 100000)
+//
+// Works in a temporary folder; prints one line per measurement.
+
+#include "db/AppRepository.h"
+#include "db/CurrentSession.h"
+#include "db/MyAppDatabase.h"
+#include "foundation/Contexts.h"
+#include "foundation/Engine.h"
+#include "foundation/SecretProtector.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <ctime>
+#include <span>
+
+using namespace zeltra;
+
+namespace {
+
+class BenchStoreContext : public IStoreContext {
+public:
+    std::int64_t storeId() const override { return 1; }
+    std::int64_t entityId() const override { return 14; }
+    std::int64_t baseObjectId() const override { return 0; }
+    void setBaseObjectId(std::int64_t) override {}
+    QCoro::Task<void> setStoreId(std::int64_t, bool) override { co_return; }
+    QCoro::Task<void> settEntity(std::int64_t, bool) override { co_return; }
+    QCoro::Task<void> regenerateClient() override { co_return; }
+};
+
+struct Catalogue {
+    std::vector<Product> products;
+    std::vector<StoreProductMapping> mappings;
+    std::vector<ProductCategory> links;
+    std::vector<LocalizedProperty> names;
+};
+
+Catalogue makeCatalogue(int n) {
+    Catalogue c;
+    c.products.reserve(n);
+    c.mappings.reserve(n);
+    for (int i = 1; i <= n; ++i) {
+        Product p = Product::createEmpty();
+        p.Id = i;
+        p.Name = QStringLiteral("Product number %1").arg(i);
+        p.ShortDescription = QStringLiteral("A product of the benchmark catalogue");
+        p.Barcode = QString::number(6'000'000'000'000LL + i);
+        p.TransferStatusId = 2;
+        p.Weight = 0.25 * (i % 7);
+        StoreProductMapping m = StoreProductMapping::createEmpty();
+        m.ObjectGuid = p.ObjectGuid;
+        m.ProductId = i;
+        m.StoreId = 1;
+        m.Price = 1.5 + i % 100;
+        m.CurrencyId = 1;
+        c.products.push_back(std::move(p));
+        c.mappings.push_back(std::move(m));
+        c.links.push_back(ProductCategory{i, 1 + i % 20});
+        c.names.push_back(
+            LocalizedProperty{i, i, 2, "Product", "Name", QStringLiteral("منتج %1").arg(i)});
+    }
+    return c;
+}
+
+double seconds(const QElapsedTimer& t) {
+    return static_cast<double>(t.nsecsElapsed()) / 1e9;
+}
+
+// CPU time of the process: the machine is shared, so wall time alone
+// overstates what the code costs.
+double cpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// Wall and CPU time of one step.
+struct Clock {
+    QElapsedTimer wall;
+    double cpu0 = 0;
+    void restart() {
+        wall.restart();
+        cpu0 = cpuSeconds();
+    }
+    double wallSeconds() const { return seconds(wall); }
+    double cpuSecondsSince() const { return cpuSeconds() - cpu0; }
+};
+
+void report(const char* what, std::size_t rows, const Clock& c) {
+    const double wall = c.wallSeconds(), cpu = c.cpuSecondsSince();
+    std::printf("%-48s %7zu rows  wall %6.3f s %8.0f rows/s  cpu %6.3f s %8.0f rows/s\n", what,
+                rows, wall, rows / wall, cpu, rows / cpu);
+}
+
+std::unique_ptr<MyAppDatabase> freshDb(const QTemporaryDir& dir, const char* name) {
+    return MyAppDatabase::openFile(dir.filePath(QLatin1String(name)));
+}
+
+void check(const BatchResult& r, std::size_t expected) {
+    if (r.saved() != expected || !r.errors.empty()) {
+        std::fprintf(stderr, "batch saved %zu of %zu\n", r.saved(), expected);
+        std::exit(1);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int n = argc > 1 ? std::atoi(argv[1]) : 100'000;
+    QTemporaryDir dir;
+    SecretProtector::instance().setKey(QByteArray(32, 'b'));
+    Engine::registry().registerSingleton<IStoreContext>(std::make_shared<BenchStoreContext>());
+
+    Clock t;
+    t.restart();
+    const Catalogue c = makeCatalogue(n);
+    std::printf("catalogue of %d products and %d mappings made in %.3f s (not counted)\n", n, n,
+                t.wallSeconds());
+    const std::size_t rows = c.products.size() + c.mappings.size();
+
+    {
+        // One batch per table.
+        auto db = freshDb(dir, "one-batch.db");
+        t.restart();
+        check(db->productDao().saveAll(c.products), c.products.size());
+        check(db->storeProductMappingDao().saveAll(c.mappings), c.mappings.size());
+        report("save products + mappings, one batch each", rows, t);
+
+        // The same rows again: every insert meets its key and becomes an update.
+        t.restart();
+        check(db->productDao().saveAll(c.products), c.products.size());
+        check(db->storeProductMappingDao().saveAll(c.mappings), c.mappings.size());
+        report("save again (insert fails, update)", rows, t);
+    }
+    {
+        // As the download writes them: pages of 20 products and their 20
+        // mappings, one transaction per page.
+        auto db = freshDb(dir, "paged.db");
+        const std::span<const Product> products(c.products);
+        const std::span<const StoreProductMapping> mappings(c.mappings);
+        t.restart();
+        for (std::size_t first = 0; first < products.size(); first += 20) {
+            const std::size_t count = std::min<std::size_t>(20, products.size() - first);
+            Transaction tx(db->connection());
+            check(db->productDao().saveAll(products.subspan(first, count)), count);
+            check(db->storeProductMappingDao().saveAll(mappings.subspan(first, count)), count);
+            tx.commit();
+        }
+        report("save in pages of 20 + 20, a transaction each", rows, t);
+
+        check(db->productCategoryDao().saveAll(c.links), c.links.size());
+        db->categoryDao().saveAll(std::vector<Category>{{1, "Category"}});
+        check(db->localizedPropertyDao().saveAll(c.names), c.names.size());
+
+        // As at the start of the program: a newly opened file, nothing cached.
+        const QString path = db->path();
+        db.reset();
+        db = MyAppDatabase::openFile(path);
+        {
+            currentUser().LangId = 1;
+            AppRepository repo(*db);
+            Clock step;
+            step.restart();
+            auto m = db->storeProductMappingDao().findAllStoreProductMappingsByStoreId(1);
+            const double a = step.wallSeconds();
+            std::vector<std::int64_t> ids;
+            for (const auto& x : m) ids.push_back(x.ProductId);
+            auto p = db->productDao().findProductsByIds(ids);
+            const double b = step.wallSeconds();
+            auto l = db->productCategoryDao().findAllProductCategoriesByProductsIds(ids);
+            const double d = step.wallSeconds();
+            std::printf(
+                "getProductsList steps, first run after opening: mappings %.3f s, products "
+                "%.3f s, links %.3f s, together %.3f s\n",
+                a, b - a, d - b, d);
+        }
+        AppRepository repo(*db);
+        for (std::int64_t lang : {1, 2}) {
+            currentUser().LangId = lang;
+            double best = 1e9, bestCpu = 1e9, first = 0;
+            std::size_t found = 0;
+            for (int run = 0; run < 3; ++run) {
+                t.restart();
+                const ProductsViewModel vm = repo.getProductsList();
+                if (run == 0) first = t.wallSeconds();
+                best = std::min(best, t.wallSeconds());
+                bestCpu = std::min(bestCpu, t.cpuSecondsSince());
+                found = vm.products.size() + vm.mappings.size() + vm.productCategories.size();
+                if (vm.products.size() != static_cast<std::size_t>(n)) {
+                    std::fprintf(stderr, "product list has %zu products\n", vm.products.size());
+                    return 1;
+                }
+            }
+            std::printf("%-48s %7zu rows  wall %6.3f s  cpu %6.3f s (best of 3; first %.3f s)\n",
+                        lang == 1 ? "getProductsList, language 1"
+                                  : "getProductsList, language 2 (localized)",
+                        found, best, bestCpu, first);
+        }
+    }
+    return 0;
+}
