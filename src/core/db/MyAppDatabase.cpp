@@ -63,6 +63,7 @@ MyAppDatabase::MyAppDatabase(const QString& path)
     // A catalogue of 100,000 products is tens of megabytes; a page cache of
     // 32 MiB keeps its key indexes in memory while it is written or listed.
     c.exec(QStringLiteral("PRAGMA cache_size = -65536"));
+    c.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 10000"));
 
     if (version == 0) {
         // A new file: every table, then the version, as one step.
