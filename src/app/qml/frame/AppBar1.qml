@@ -78,13 +78,14 @@ Item {
             LayoutMirroring.childrenInherit: true
 
             Loader {
+                id: secondaryLoader
                 width: parent.width
                 sourceComponent: bar.secondaryAppBar
-                Connections {
-                    target: parent.item
-                    ignoreUnknownSignals: true
-                    function onCloseRequested() { panel.close() }
-                }
+            }
+            Connections {
+                target: secondaryLoader.item
+                ignoreUnknownSignals: true
+                function onCloseRequested() { panel.close() }
             }
 
             Loader {

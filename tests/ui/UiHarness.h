@@ -1,0 +1,173 @@
+#pragma once
+
+// A window of the application under the offscreen platform, with the
+// services it needs replaced by in-memory ones the test controls.
+
+#include "AppHooks.h"
+#include "MyApp.h"
+#include "Navigator.h"
+#include "Permissions.h"
+#include "foundation/Contexts.h"
+#include "foundation/Engine.h"
+#include "i18n/Messages.h"
+
+#include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlProperty>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace zeltra::uitest {
+
+// Processes events until pred holds or the time is up; answers pred().
+inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!pred()) {
+        if (t.elapsed() > timeoutMs) return pred();
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+class FakeSessionRestore : public app::ISessionRestore {
+public:
+    app::RestoredSession result;
+    bool fail = false;
+    QCoro::Task<app::RestoredSession> initialize() override {
+        if (fail) throw std::runtime_error("database unreadable");
+        co_return result;
+    }
+};
+
+class FakeSignOut : public app::ISignOutHook {
+public:
+    bool allow = true;
+    int checks = 0;
+    int processed = 0;
+    QCoro::Task<bool> check() override {
+        ++checks;
+        co_return allow;
+    }
+    QCoro::Task<void> process() override {
+        ++processed;
+        co_return;
+    }
+};
+
+// The registry of a test: fresh session objects and in-memory services.
+struct Services {
+    std::shared_ptr<UserContext> user = std::make_shared<UserContext>();
+    std::shared_ptr<StoreContext> store = std::make_shared<StoreContext>();
+    std::shared_ptr<app::InMemoryPermissionAuthorizer> permissions =
+        std::make_shared<app::InMemoryPermissionAuthorizer>();
+    std::shared_ptr<app::InMemoryStoreListSource> stores =
+        std::make_shared<app::InMemoryStoreListSource>();
+    std::shared_ptr<FakeSessionRestore> restore = std::make_shared<FakeSessionRestore>();
+    std::shared_ptr<FakeSignOut> signOut = std::make_shared<FakeSignOut>();
+
+    Services() {
+        Engine::reset();
+        auto& r = Engine::registry();
+        r.registerSingleton<IUserContext>(user);
+        r.registerSingleton<IStoreContext>(store);
+        r.registerSingleton<app::IPermissionAuthorizer>(permissions);
+        r.registerSingleton<app::IStoreListSource>(stores);
+        r.registerSingleton<app::ISessionRestore>(restore);
+        r.registerSingleton<app::ISignOutHook>(signOut);
+    }
+    ~Services() { Engine::reset(); }
+};
+
+// The application window, loaded as the program loads it.
+class Window {
+public:
+    explicit Window(const QString& language = QStringLiteral("ar")) {
+        Messages::load(language);
+        engine_.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        app_ = app::MyApp::of(&engine_);
+        engine_.load(QUrl(QStringLiteral("qrc:/qt/qml/Zeltra/qml/shell/Main.qml")));
+        if (engine_.rootObjects().isEmpty()) {
+            ADD_FAILURE() << "the window did not load";
+            return;
+        }
+        window_ = qobject_cast<QQuickWindow*>(engine_.rootObjects().first());
+        stack_ = window_->findChild<QQuickItem*>(QStringLiteral("stack"));
+    }
+
+    // Waits for the start (first route and session restore) to finish.
+    bool started(int timeoutMs = 20000) {
+        return waitUntil([&] { return app_->hasStarted(); }, timeoutMs) && settled();
+    }
+
+    app::MyApp* app() { return app_; }
+    app::Navigator* navigator() { return app_->navigator(); }
+    QQuickWindow* window() { return window_; }
+    QQmlEngine* engine() { return &engine_; }
+
+    int depth() const { return stack_ ? stack_->property("depth").toInt() : -1; }
+    QQuickItem* currentPage() const {
+        return stack_ ? qvariant_cast<QQuickItem*>(stack_->property("currentItem")) : nullptr;
+    }
+    QString currentRoute() const {
+        auto* page = currentPage();
+        return page ? page->property("routeName").toString() : QString();
+    }
+    // The QML file of the page on top, e.g. "StoreHomePage".
+    QString currentPageType() const {
+        auto* page = currentPage();
+        if (!page) return {};
+        QString name = QString::fromLatin1(page->metaObject()->className());
+        return name.left(name.indexOf(QLatin1String("_QML")));
+    }
+    // Waits for the stack's transitions to end.
+    bool settled(int timeoutMs = 3000) {
+        return waitUntil([&] { return stack_ && !stack_->property("busy").toBool(); }, timeoutMs);
+    }
+
+    // Runs a navigation to its end.
+    bool push(const QString& name, const QVariant& argument = {}) {
+        const bool pushed = QCoro::waitFor(navigator()->push(name, argument));
+        settled();
+        return pushed;
+    }
+
+    // An item of the current page (its own objects, then what views such as
+    // Repeater created in it), else of the window.
+    QQuickItem* find(const QString& objectName) {
+        if (auto* page = currentPage()) {
+            if (auto* found = page->findChild<QQuickItem*>(objectName)) return found;
+            if (auto* found = findVisual(page, objectName)) return found;
+        }
+        return window_->findChild<QQuickItem*>(objectName);
+    }
+
+    static QQuickItem* findVisual(QQuickItem* root, const QString& objectName) {
+        for (auto* child : root->childItems()) {
+            if (child->objectName() == objectName) return child;
+            if (auto* found = findVisual(child, objectName)) return found;
+        }
+        return nullptr;
+    }
+
+private:
+    QQmlApplicationEngine engine_;
+    app::MyApp* app_ = nullptr;
+    QQuickWindow* window_ = nullptr;
+    QQuickItem* stack_ = nullptr;
+};
+
+// Centre of an item in window coordinates.
+inline QPoint centreOf(QQuickItem* item) {
+    return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+}  // namespace zeltra::uitest

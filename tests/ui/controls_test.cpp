@@ -1,0 +1,296 @@
+// The common inputs bound to a screen-state object: what they show, and what
+// they send back when a person types, chooses or toggles.
+
+#include "FormBloc.h"
+#include "UiHarness.h"
+
+#include <QQmlContext>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace zeltra;
+using namespace zeltra::uitest;
+
+namespace {
+
+class ControlsTest : public ::testing::Test {
+protected:
+    Services services;
+    QQmlEngine engine;
+    QQuickWindow window;
+    FormBloc bloc;
+    std::unique_ptr<QQuickItem> item;
+
+    ControlsTest() {
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        window.resize(600, 800);
+        window.show();
+        window.requestActivate();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    // Creates one control from its QML text, with `bloc` in reach.
+    QQuickItem* load(const QString& control) {
+        QQmlComponent component(&engine);
+        component.setData(("import QtQuick\nimport Zeltra\n" + control).toUtf8(), QUrl());
+        QVariantMap initial{{QStringLiteral("width"), 500}};
+        auto* context = new QQmlContext(&engine, &engine);
+        context->setContextProperty(QStringLiteral("bloc"), &bloc);
+        QObject* created = component.beginCreate(context);
+        if (!created) {
+            ADD_FAILURE() << component.errorString().toStdString();
+            return nullptr;
+        }
+        component.setInitialProperties(created, initial);
+        component.completeCreate();
+        item.reset(qobject_cast<QQuickItem*>(created));
+        item->setParentItem(window.contentItem());
+        QTest::qWait(50);
+        return item.get();
+    }
+
+    QQuickItem* editor() { return qvariant_cast<QQuickItem*>(item->property("editor")); }
+
+    // Empties the field as a person would, then types.
+    void type(const QString& text) {
+        editor()->forceActiveFocus();
+        QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(&window, Qt::Key_Backspace);
+        for (const QChar ch : text) QTest::keyClick(&window, ch.toLatin1());
+        QTest::qWait(20);
+    }
+
+    QQuickItem* combo() { return qvariant_cast<QQuickItem*>(item->property("comboBox")); }
+    QStringList comboTexts() {
+        QStringList texts;
+        for (const auto& o : item->property("options").toList())
+            texts << o.toMap().value(QStringLiteral("text")).toString();
+        return texts;
+    }
+};
+
+TEST_F(ControlsTest, InputSendsTheTypedTextAsItsKindOfValue) {
+    bloc.count_.add(7);
+    bloc.price_.add(2);
+    bloc.name_.add(QStringLiteral("Ali"));
+    const struct {
+        const char* control;
+        const char* field;
+        QString initialText;
+        QString typed;
+        QVariant sent;
+    } cases[] = {
+        {R"(Input { valueType: "int"; value: bloc.count; setter: bloc.changeCount })", "count", "7",
+         "12", 12},
+        {R"(Input { valueType: "int"; value: bloc.count; setter: bloc.changeCount })", "count", "7",
+         "-5", -5},
+        {R"(Input { valueType: "int"; value: bloc.count; setter: bloc.changeCount })", "count", "7",
+         "12a", 0},
+        {R"(Input { valueType: "int"; value: bloc.count; setter: bloc.changeCount })", "count", "7",
+         "1.5", 0},
+        {R"(Input { valueType: "int"; value: bloc.count; setter: bloc.changeCount })", "count", "7",
+         "", 0},
+        {R"(Input { valueType: "real"; value: bloc.price; setter: bloc.changePrice })", "price",
+         "2.0", "2.5", 2.5},
+        {R"(Input { valueType: "real"; value: bloc.price; setter: bloc.changePrice })", "price",
+         "2.0", "2.5.1", 0.0},
+        {R"(Input { value: bloc.name; setter: bloc.changeName })", "name", "Ali", "Sara",
+         QStringLiteral("Sara")},
+        {R"(Input { obscureText: true; value: bloc.name; setter: bloc.changeName })", "name", "Ali",
+         "secret", QStringLiteral("secret")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control + (" typed " + c.typed.toStdString()));
+        // Each case starts again from the values above.
+        item.reset();
+        bloc.count_.add(7);
+        bloc.price_.add(2);
+        bloc.name_.add(QStringLiteral("Ali"));
+        QTest::qWait(20);
+        bloc.calls.clear();
+
+        ASSERT_TRUE(load(QString::fromLatin1(c.control)));
+        ASSERT_NE(editor(), nullptr);
+        EXPECT_EQ(editor()->property("text").toString(), c.initialText);
+        EXPECT_TRUE(bloc.calls.empty());  // filling the field is no change
+
+        type(c.typed);
+        const auto sent = bloc.callsOf(QString::fromLatin1(c.field));
+        ASSERT_FALSE(sent.isEmpty());
+        EXPECT_EQ(sent.last(), c.sent);
+        EXPECT_EQ(editor()->property("text").toString(), c.typed);
+    }
+}
+
+TEST_F(ControlsTest, InputStartsFromTheFirstValueAndKeepsWhatIsTyped) {
+    ASSERT_TRUE(load(
+        R"(Input { label: "Count"; valueType: "int"; value: bloc.count; setter: bloc.changeCount })"));
+    // Nothing delivered yet: a progress indicator instead of the field.
+    EXPECT_EQ(editor(), nullptr);
+
+    bloc.count_.add(3);
+    ASSERT_TRUE(waitUntil([&] { return editor() != nullptr; }));
+    EXPECT_EQ(editor()->property("text").toString(), QStringLiteral("3"));
+
+    type(QStringLiteral("41"));
+    bloc.count_.add(99);  // a later value does not replace the text
+    QTest::qWait(50);
+    EXPECT_EQ(editor()->property("text").toString(), QStringLiteral("41"));
+}
+
+TEST_F(ControlsTest, InputFilterKeepsOnlyAllowedCharacters) {
+    bloc.name_.add(QString());
+    ASSERT_TRUE(
+        load(R"(Input { inputFilter: /[0-9]/; value: bloc.name; setter: bloc.changeName })"));
+    type(QStringLiteral("1a2-b"));
+    EXPECT_EQ(editor()->property("text").toString(), QStringLiteral("12"));
+    const auto sent = bloc.callsOf(QStringLiteral("name"));
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.last(), QStringLiteral("12"));
+    for (const auto& v : sent)
+        EXPECT_TRUE(QStringList({"1", "12"}).contains(v.toString())) << v.toString().toStdString();
+}
+
+TEST_F(ControlsTest, SelectShowsTheFirstOptionForZeroAndSendsItOnce) {
+    bloc.choice_.add(0);
+    ASSERT_TRUE(
+        load(R"(Select { value: bloc.choice; items: bloc.options; setter: bloc.changeChoice })"));
+    EXPECT_FALSE(combo()->isVisible());  // no options yet
+
+    bloc.options_.add(optionsOf({{3, QStringLiteral("three")}, {5, QStringLiteral("five")}}));
+    ASSERT_TRUE(waitUntil([&] { return !bloc.callsOf(QStringLiteral("choice")).isEmpty(); }));
+    QTest::qWait(100);  // the value comes back through the field
+    EXPECT_EQ(bloc.callsOf(QStringLiteral("choice")), QVariantList{3});
+    EXPECT_EQ(combo()->property("currentIndex").toInt(), 0);
+    EXPECT_EQ(combo()->property("displayText").toString(), QStringLiteral("three"));
+
+    // A choice goes to the field, and the drop-down shows what the field holds.
+    QMetaObject::invokeMethod(combo(), "activated", Q_ARG(int, 1));
+    ASSERT_TRUE(waitUntil([&] { return combo()->property("currentIndex").toInt() == 1; }));
+    EXPECT_EQ(bloc.callsOf(QStringLiteral("choice")), (QVariantList{3, 5}));
+}
+
+TEST_F(ControlsTest, SelectPlaceholderRules) {
+    const QString placeholder = QStringLiteral("defaultItem: ({ value: %1, text: \"-------\" })");
+    const struct {
+        const char* what;
+        QString control;
+        QVariant value;
+        QVariantList options;
+        QStringList shown;
+        QVariantList autoSent;
+    } cases[] = {
+        {"optional: placeholder always first",
+         R"(Select { optional: true; value: bloc.choice; items: bloc.options; setter: bloc.changeChoice; )" +
+             placeholder.arg("null") + " }",
+         QVariant::fromValue(nullptr),
+         optionsOf({{1, "one"}, {2, "two"}}),
+         {"-------", "one", "two"},
+         {}},
+        {"required with options: no placeholder",
+         R"(Select { value: bloc.choice; items: bloc.options; setter: bloc.changeChoice; )" +
+             placeholder.arg(0) + " }",
+         2,
+         optionsOf({{1, "one"}, {2, "two"}}),
+         {"one", "two"},
+         {}},
+        {"required without options: only the placeholder",
+         R"(Select { value: bloc.choice; items: bloc.options; setter: bloc.changeChoice; )" +
+             placeholder.arg(-1) + " }",
+         0,
+         {},
+         {"-------"},
+         {-1}},
+        {"optional with a 0 option: no placeholder",
+         R"(Select { optional: true; value: bloc.choice; items: bloc.options; setter: bloc.changeChoice; )" +
+             placeholder.arg("null") + " }",
+         QVariant::fromValue(nullptr),
+         optionsOf({{0, "zero"}, {2, "two"}}),
+         {"zero", "two"},
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        item.reset();  // the previous control would react to the new values
+        bloc.calls.clear();
+        bloc.choice_.add(c.value);
+        bloc.options_.add(c.options);
+        QTest::qWait(20);
+        ASSERT_TRUE(load(c.control));
+        QTest::qWait(100);
+        EXPECT_EQ(comboTexts(), c.shown);
+        EXPECT_EQ(bloc.callsOf(QStringLiteral("choice")), c.autoSent);
+    }
+
+    // Choosing the placeholder of an optional field sends "no value".
+    item.reset();
+    bloc.calls.clear();
+    bloc.choice_.add(2);
+    bloc.options_.add(optionsOf({{1, "one"}, {2, "two"}}));
+    QTest::qWait(20);
+    ASSERT_TRUE(load(
+        R"(Select { optional: true; value: bloc.choice; items: bloc.options; setter: bloc.changeChoice; )" +
+        placeholder.arg("null") + " }"));
+    EXPECT_EQ(combo()->property("currentIndex").toInt(), 2);
+    QMetaObject::invokeMethod(combo(), "activated", Q_ARG(int, 0));
+    const auto sent = bloc.callsOf(QStringLiteral("choice"));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_TRUE(sent.first().isNull());
+}
+
+TEST_F(ControlsTest, SelectWithoutSetterIsDisabledAndShowsErrors) {
+    bloc.choice_.add(5);
+    bloc.options_.add(optionsOf({{3, "three"}, {5, "five"}}));
+    QTest::qWait(20);
+    ASSERT_TRUE(load(R"(Select { value: bloc.choice; items: bloc.options })"));
+    EXPECT_FALSE(combo()->property("enabled").toBool());
+    EXPECT_EQ(combo()->property("currentIndex").toInt(), 1);
+
+    item->setProperty("hasError", true);
+    EXPECT_FALSE(combo()->isVisible());
+}
+
+TEST_F(ControlsTest, CheckboxShowsOnUntilValuedAndOnlyWhatTheFieldSays) {
+    ASSERT_TRUE(
+        load(R"(CheckboxInput { label: "Ship"; value: bloc.flag; setter: bloc.changeFlag })"));
+    auto* toggle = qvariant_cast<QQuickItem*>(item->property("toggle"));
+    EXPECT_TRUE(toggle->property("checked").toBool());  // no value yet: on
+
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, centreOf(toggle));
+    QTest::qWait(20);
+    EXPECT_EQ(bloc.callsOf(QStringLiteral("flag")), QVariantList{false});
+    EXPECT_TRUE(toggle->property("checked").toBool());  // the field did not change
+
+    bloc.flag_.add(false);
+    EXPECT_TRUE(waitUntil([&] { return !toggle->property("checked").toBool(); }));
+}
+
+TEST_F(ControlsTest, ToggleableShowsItsSectionOnlyWhileTheHeaderIsTrue) {
+    ASSERT_TRUE(load(R"(Toggleable {
+        header: CheckboxInput { label: "Ship"; value: bloc.flag }
+        Rectangle { width: 100; height: 40 }
+    })"));
+    auto* section = item->findChild<QQuickItem*>(QStringLiteral("toggleableSection"));
+    ASSERT_NE(section, nullptr);
+    EXPECT_FALSE(section->isVisible());  // hidden while the field has no value
+    for (bool value : {true, false, true}) {
+        bloc.flag_.add(value);
+        EXPECT_TRUE(waitUntil([&] { return section->isVisible() == value; })) << value;
+    }
+}
+
+TEST_F(ControlsTest, ListCardEditButtonFiresEdit) {
+    ASSERT_TRUE(
+        load(R"(ListCardItem { showDelete: true; showView: true; Text { text: "Palm Market" } })"));
+    QSignalSpy edits(item.get(), SIGNAL(edit()));
+    for (const char* name : {"deleteButton", "viewButton", "editButton"}) {
+        auto* button = item->findChild<QQuickItem*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(button->isVisible()) << name;
+        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, centreOf(button));
+    }
+    EXPECT_EQ(edits.count(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,332 @@
+// The window as a whole: the start, navigation with permission checks, the
+// drawer, language and direction, the sign-out, the wait dialog.
+
+#include "DeviceInfoValue.h"
+#include "StoreSelector.h"
+#include "ToastQueue.h"
+#include "UiHarness.h"
+#include "foundation/Toast.h"
+
+#include <QQmlProperty>
+
+#include <gtest/gtest.h>
+
+using namespace zeltra;
+using namespace zeltra::app;
+using namespace zeltra::uitest;
+
+namespace {
+
+class ShellTest : public ::testing::Test {
+protected:
+    Services services;
+
+    // A window whose stored user (id 1) is signed in, on the store home page.
+    std::unique_ptr<Window> signedInWindow(const QString& language = QStringLiteral("ar")) {
+        services.user->setUserId(1);
+        services.restore->result = RestoredSession{1, 0};
+        auto w = std::make_unique<Window>(language);
+        EXPECT_TRUE(w->started());
+        EXPECT_EQ(w->currentPageType(), QStringLiteral("StoreHomePage"));
+        return w;
+    }
+
+    static bool click(Window& w, QQuickItem* item) {
+        if (!item || !item->isVisible()) return false;
+        QTest::mouseClick(w.window(), Qt::LeftButton, Qt::NoModifier, centreOf(item));
+        return true;
+    }
+
+    // An entry of the current page's drawer.
+    static QQuickItem* drawerEntry(Window& w, const char* route) {
+        return w.find(QStringLiteral("entry_") + QLatin1String(route));
+    }
+
+    static QObject* openDrawer(Window& w) {
+        auto* page = w.currentPage();
+        auto* drawer = qvariant_cast<QObject*>(page->property("drawer"));
+        QMetaObject::invokeMethod(drawer, "open");
+        waitUntil([&] { return drawer->property("opened").toBool(); });
+        return drawer;
+    }
+};
+
+TEST_F(ShellTest, StartEndsOnThePageOfTheRestoredSession) {
+    const struct {
+        const char* what;
+        RestoredSession stored;
+        std::int64_t sessionUserId;  // what the restore left in the session
+        bool fails;
+        QString page;
+        QString route;
+        QString language;
+    } cases[] = {
+        {"first run", {0, 0}, 0, false, "HomePage", "home", "ar"},
+        {"signed in, English", {5, 1}, 5, false, "StoreHomePage", "storeHomePage", "en"},
+        // A stored user without a token counts as signed out.
+        {"user without token", {5, 0}, 0, false, "HomePage", "storeHomePage", "ar"},
+        // An unreadable database leaves the first route on screen.
+        {"database unreadable", {}, 0, true, "HomePage", "storeList", "ar"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        services.user->setUserId(c.sessionUserId);
+        services.restore->result = c.stored;
+        services.restore->fail = c.fails;
+        Window w(QStringLiteral("ar"));
+        ASSERT_TRUE(w.started());
+        EXPECT_EQ(w.depth(), 1);
+        EXPECT_EQ(w.currentPageType(), c.page);
+        EXPECT_EQ(w.currentRoute(), c.route);
+        EXPECT_EQ(w.app()->getSelectedLangauge(), c.language);
+    }
+}
+
+TEST_F(ShellTest, RefusedPermissionLeavesThePageInPlace) {
+    auto w = signedInWindow();
+    auto* home = w->currentPage();
+
+    // Through the navigator and through the tile a person clicks.
+    EXPECT_FALSE(w->push(QStringLiteral("customersList")));
+    ASSERT_TRUE(click(*w, w->find(QStringLiteral("tile_customersList"))));
+    QTest::qWait(300);
+    w->settled();
+    EXPECT_EQ(w->currentPage(), home);
+    EXPECT_EQ(w->depth(), 1);
+    EXPECT_EQ(w->navigator()->routeNames(), QStringList{QStringLiteral("storeHomePage")});
+
+    // The areas without a permission stay reachable.
+    EXPECT_TRUE(w->push(QStringLiteral("usersetting")));
+    EXPECT_EQ(w->currentPageType(), QStringLiteral("UserSettingsPage"));
+    EXPECT_TRUE(w->navigator()->pop());
+    w->settled();
+
+    services.permissions->grant(QStringLiteral("AccessCustomers"));
+    ASSERT_TRUE(click(*w, w->find(QStringLiteral("tile_customersList"))));
+    ASSERT_TRUE(waitUntil([&] { return w->currentRoute() == QLatin1String("customersList"); }));
+    EXPECT_EQ(w->currentPageType(), QStringLiteral("CustomerListPage"));
+    EXPECT_EQ(w->depth(), 2);
+}
+
+TEST_F(ShellTest, EveryRouteOpensItsPage) {
+    auto w = signedInWindow();
+    services.permissions->grantAll();
+    const struct {
+        const char* name;
+        QVariant argument;
+        const char* page;
+    } routes[] = {
+        {"storeList", {}, "StoreListPage"},
+        {"storeAdd", QStringLiteral("guid-1"), "StoreEditPage"},
+        {"employeeList", {}, "EmployeeListPage"},
+        {"vendorList", {}, "VendorListPage"},
+        {"vendorAdd", {}, "VendorEditPage"},
+        {"pointofSalseList", {}, "PointOfSaleListPage"},
+        {"customerAdd", {}, "CustomerEditPage"},
+        {"employeeAdd", {}, "EmployeeEditPage"},
+        {"pointofSalesAdd", {}, "PointOfSaleEditPage"},
+        {"warehouseList", {}, "WarehouseListPage"},
+        {"warehouseAdd", {}, "WarehouseEditPage"},
+        {"customersList", {}, "CustomerListPage"},
+        {"syncPage", {}, "SyncPage"},
+        {"changePassword", {}, "ChangePasswordPage"},
+        {"usersetting", {}, "UserSettingsPage"},
+        {"baseObjectaddorLink",
+         QVariantMap{{"route", QStringLiteral("customersList")},
+                     {"baseObjectType", 100},
+                     {"objectType", 0}},
+         "AddOrLinkPage"},
+        {"productList", {}, "ProductListPage"},
+        {"productAdd", {}, "ProductEditPage"},
+        {"posSale", 12, "PosSalePage"},
+        {"posProcess", QVariantMap{{"posrequest", QVariantMap{}}, {"unregister", true}},
+         "PosProcessPage"},
+        {"storeHomePage", {}, "StoreHomePage"},
+    };
+    for (const auto& r : routes) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(w->push(QString::fromLatin1(r.name), r.argument));
+        EXPECT_EQ(w->currentPageType(), QString::fromLatin1(r.page));
+        EXPECT_EQ(w->currentRoute(), QString::fromLatin1(r.name));
+        EXPECT_FALSE(w->currentPage()->property("title").toString().isEmpty());
+        ASSERT_TRUE(w->navigator()->pop());
+        w->settled();
+    }
+    ASSERT_TRUE(w->push(QStringLiteral("posSale"), 12));
+    EXPECT_EQ(w->currentPage()->property("objectGuid").toString(), QStringLiteral("12"));
+}
+
+TEST_F(ShellTest, SignInHomeLeadsToSignInWithTheDeviceInformation) {
+    Window w;
+    ASSERT_TRUE(w.started());
+    ASSERT_TRUE(click(w, w.find(QStringLiteral("createAccountButton"))));
+    ASSERT_TRUE(waitUntil([&] { return w.currentRoute() == QLatin1String("login"); }));
+    EXPECT_EQ(w.currentPageType(), QStringLiteral("SignInPage"));
+    EXPECT_EQ(w.currentPage()->property("deviceInfo").value<DeviceInfoValue>(),
+              DeviceInfoValue::current());
+}
+
+TEST_F(ShellTest, BackArrowPopsOnlyWhenThereIsAPageBelow) {
+    auto w = signedInWindow();
+    auto* back = w->find(QStringLiteral("backButton"));
+    ASSERT_TRUE(click(*w, back));
+    QTest::qWait(200);
+    EXPECT_EQ(w->depth(), 1);
+    EXPECT_EQ(w->currentPageType(), QStringLiteral("StoreHomePage"));
+
+    ASSERT_TRUE(w->push(QStringLiteral("syncPage")));
+    ASSERT_TRUE(click(*w, w->find(QStringLiteral("backButton"))));
+    ASSERT_TRUE(waitUntil([&] { return w->depth() == 1 && w->settled(); }));
+    EXPECT_EQ(w->currentPageType(), QStringLiteral("StoreHomePage"));
+    EXPECT_EQ(w->navigator()->depth(), 1);
+}
+
+TEST_F(ShellTest, DrawerShowsEntriesByPermissionAndMarksTheCurrentRoute) {
+    auto w = signedInWindow();
+    services.permissions->grant(QStringLiteral("AccessProducts"));
+    services.permissions->grant(QStringLiteral("AccessWarehouses"));
+    ASSERT_TRUE(w->push(QStringLiteral("storeList")));
+    openDrawer(*w);
+
+    const struct {
+        const char* route;
+        bool shown;
+    } entries[] = {
+        {"storeList", true},      {"productList", true},   {"pointofSalseList", false},
+        {"customersList", false}, {"employeeList", false}, {"vendorList", false},
+        {"warehouseList", true},  {"syncPage", true},      {"usersetting", true},
+    };
+    ASSERT_TRUE(waitUntil([&] { return drawerEntry(*w, "warehouseList")->isVisible(); }));
+    for (const auto& e : entries) {
+        SCOPED_TRACE(e.route);
+        auto* entry = drawerEntry(*w, e.route);
+        ASSERT_NE(entry, nullptr);
+        EXPECT_EQ(entry->isVisible(), e.shown);
+        EXPECT_EQ(entry->property("selected").toBool(), QLatin1String(e.route) == "storeList");
+    }
+
+    // A tap on an entry opens its route.
+    ASSERT_TRUE(click(*w, drawerEntry(*w, "productList")));
+    ASSERT_TRUE(waitUntil([&] { return w->currentRoute() == QLatin1String("productList"); }));
+}
+
+TEST_F(ShellTest, StoreSelectorShowsAndChangesTheCurrentStore) {
+    services.stores->setStores(
+        {{4, QStringLiteral("Palm Market")}, {9, QStringLiteral("North Branch")}});
+    QCoro::waitFor(services.store->setStoreId(9, false));
+    auto w = signedInWindow();
+    auto* drawer = openDrawer(*w);
+    auto* selector = qvariant_cast<StoreSelector*>(drawer->property("storeSelector"));
+    ASSERT_NE(selector, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return selector->ready(); }));
+    EXPECT_EQ(selector->currentIndex(), 1);
+
+    QCoro::waitFor(selector->selectAsync(0));
+    EXPECT_EQ(services.store->storeId(), 4);
+    EXPECT_EQ(selector->currentIndex(), 0);
+
+    // A store the list does not hold: nothing selected.
+    QCoro::waitFor(services.store->setStoreId(77, false));
+    QCoro::waitFor(selector->reloadAsync());
+    EXPECT_EQ(selector->currentIndex(), -1);
+}
+
+TEST_F(ShellTest, StoreHomeWithoutStoreWarns) {
+    auto w = signedInWindow();
+    auto* toasts = w->app()->toasts();
+    ASSERT_TRUE(waitUntil([&] { return toasts->showing(); }));
+    EXPECT_EQ(toasts->text(), Messages::text("no_store_selected"));
+    EXPECT_EQ(toasts->kind(), static_cast<int>(ToastBus::Warning));
+    EXPECT_EQ(toasts->pending(), 0);
+}
+
+// The whole window follows the language: direction and texts at once.
+TEST_F(ShellTest, ArabicIsRightToLeftAndEnglishLeftToRight) {
+    auto w = signedInWindow(QStringLiteral("ar"));
+    const double half = w->window()->width() / 2.0;
+    auto* menu = w->find(QStringLiteral("menuButton"));
+    auto* back = w->find(QStringLiteral("backButton"));
+    auto* title = w->find(QStringLiteral("pageTitle"));
+
+    const struct {
+        const char* language;
+        bool rightToLeft;
+    } cases[] = {{"ar", true}, {"en", false}, {"ar", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        w->app()->changeLanguage(QString::fromLatin1(c.language));
+        QTest::qWait(50);
+        EXPECT_EQ(w->app()->rightToLeft(), c.rightToLeft);
+        EXPECT_EQ(QGuiApplication::layoutDirection(),
+                  c.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+        // The drawer button and the title sit at the start side, the back
+        // arrow at the end.
+        EXPECT_EQ(centreOf(menu).x() > half, c.rightToLeft);
+        EXPECT_EQ(centreOf(back).x() < half, c.rightToLeft);
+        EXPECT_EQ(title->property("effectiveHorizontalAlignment").toInt(),
+                  c.rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
+        EXPECT_EQ(title->property("text").toString(), Messages::text("store"));
+
+        auto* drawer = openDrawer(*w);
+        auto* content = qvariant_cast<QQuickItem*>(drawer->property("contentItem"));
+        EXPECT_EQ(centreOf(content).x() > half, c.rightToLeft);
+        QMetaObject::invokeMethod(drawer, "close");
+        waitUntil([&] { return !drawer->property("visible").toBool(); });
+    }
+    EXPECT_EQ(Messages::text("store"), QStringLiteral("محل"));
+}
+
+TEST_F(ShellTest, ThemeSwitchAppliesToTheWholeWindow) {
+    auto w = signedInWindow();
+    auto* page = w->currentPage();
+    const QColor light = w->window()->color();
+    w->app()->chnageThemeMode(true);
+    EXPECT_TRUE(w->app()->themeMode());
+    ASSERT_TRUE(waitUntil([&] { return w->window()->color() == QColor(0xFF9E9E9E); }));
+    EXPECT_NE(light, w->window()->color());
+    EXPECT_EQ(w->currentPage(), page);
+}
+
+TEST_F(ShellTest, SignOutStaysWhenAStepRefusesAndEndsOnTheSignInHome) {
+    auto w = signedInWindow();
+    ASSERT_TRUE(w->push(QStringLiteral("usersetting")));
+    ASSERT_TRUE(click(*w, w->find(QStringLiteral("logoutButton"))));
+    auto* dialog = w->window()->findChild<QObject*>(QStringLiteral("logoutDialog"));
+    ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
+
+    services.signOut->allow = false;
+    EXPECT_FALSE(QCoro::waitFor(w->app()->signOut()));
+    EXPECT_TRUE(w->app()->logoutDialogOpen());
+    EXPECT_EQ(services.signOut->processed, 0);
+    EXPECT_EQ(services.user->userId(), 1);
+    EXPECT_EQ(w->currentPageType(), QStringLiteral("UserSettingsPage"));
+
+    services.signOut->allow = true;
+    ASSERT_TRUE(click(*w, w->window()->findChild<QQuickItem*>(QStringLiteral("logoutContinue"))));
+    ASSERT_TRUE(
+        waitUntil([&] { return w->currentRoute() == QLatin1String("home") && w->settled(); }));
+    EXPECT_EQ(services.signOut->processed, 1);
+    EXPECT_EQ(services.user->userId(), 0);
+    EXPECT_FALSE(w->app()->logoutDialogOpen());
+    EXPECT_FALSE(w->app()->loaderOpen());
+    EXPECT_EQ(w->navigator()->routeNames(),
+              (QStringList{QStringLiteral("storeHomePage"), QStringLiteral("home")}));
+    EXPECT_EQ(w->depth(), 2);
+    EXPECT_EQ(w->currentPageType(), QStringLiteral("HomePage"));
+}
+
+TEST_F(ShellTest, LoaderDialogIsNotClosedByAClickOutside) {
+    auto w = signedInWindow();
+    w->app()->showLoaderDialog(QStringLiteral("Logging off"));
+    auto* loader = w->window()->findChild<QObject*>(QStringLiteral("loaderDialog"));
+    ASSERT_TRUE(waitUntil([&] { return loader->property("opened").toBool(); }));
+    QTest::mouseClick(w->window(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QTest::keyClick(w->window(), Qt::Key_Escape);
+    QTest::qWait(300);
+    EXPECT_TRUE(loader->property("visible").toBool());
+
+    w->app()->closeLoaderDialog();
+    EXPECT_TRUE(waitUntil([&] { return !loader->property("visible").toBool(); }));
+}
+
+}  // namespace

@@ -1,0 +1,87 @@
+// The toast queue: one toast at a time, in the order asked, each shown for
+// three seconds and faded out for 350 ms before the next.
+
+#include "ToastQueue.h"
+#include "UiHarness.h"
+#include "foundation/Toast.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+using namespace zeltra;
+using namespace zeltra::app;
+using namespace zeltra::uitest;
+
+namespace {
+
+struct Shown {
+    QString text;
+    QColor color;
+    qint64 at;
+};
+
+TEST(ToastQueueTest, ShowsToastsOneAfterAnotherInOrder) {
+    Services services;
+    Window w;
+    ASSERT_TRUE(w.started());
+    auto* queue = w.app()->toasts();
+    auto* label = w.window()->findChild<QQuickItem*>(QStringLiteral("toastText"));
+    ASSERT_NE(label, nullptr);
+
+    QElapsedTimer clock;
+    std::vector<Shown> shown;
+    std::vector<qint64> fades;
+    QObject::connect(queue, &ToastQueue::currentChanged, queue, [&] {
+        if (queue->showing()) shown.push_back({queue->text(), queue->color(), clock.elapsed()});
+    });
+    QObject::connect(queue, &ToastQueue::fadingChanged, queue, [&] {
+        if (queue->fading()) fades.push_back(clock.elapsed());
+    });
+
+    clock.start();
+    ToastHelper::success(QStringLiteral("one"));
+    ToastHelper::warning(QStringLiteral("two"));
+    ToastHelper::danger(QStringLiteral("three"));
+    EXPECT_EQ(queue->pending(), 2);
+    EXPECT_EQ(label->property("text").toString(), QStringLiteral("one"));
+
+    // Half-way through the second toast only that one is on screen.
+    QTest::qWait(5000);
+    EXPECT_EQ(queue->text(), QStringLiteral("two"));
+    EXPECT_EQ(label->property("text").toString(), QStringLiteral("two"));
+    EXPECT_EQ(queue->pending(), 1);
+
+    ASSERT_TRUE(waitUntil([&] { return !queue->showing(); }, 8000));
+    const qint64 end = clock.elapsed();
+
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].text, QStringLiteral("one"));
+    EXPECT_EQ(shown[1].text, QStringLiteral("two"));
+    EXPECT_EQ(shown[2].text, QStringLiteral("three"));
+    EXPECT_EQ(shown[0].color, QColor(0xFF4CAF50));
+    EXPECT_EQ(shown[1].color, QColor(0xFFFF6E40));
+    EXPECT_EQ(shown[2].color, QColor(0xFFF11616));
+
+    // About 3.35 s apart; each fades out after its 3 s.
+    const qint64 step = ToastQueue::kShowMs + ToastQueue::kFadeMs;
+    const qint64 slack = 400;
+    ASSERT_EQ(fades.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(shown[i].at, static_cast<qint64>(i) * step, slack);
+        EXPECT_NEAR(fades[i] - shown[i].at, ToastQueue::kShowMs, slack);
+    }
+    EXPECT_NEAR(end, 3 * step, slack);
+}
+
+TEST(ToastQueueTest, ToastsBeforeTheFirstScreenAreDropped) {
+    Services services;
+    QQmlEngine engine;
+    auto* app = MyApp::of(&engine);  // no window, no page yet
+    ToastHelper::warning(QStringLiteral("too early"));
+    EXPECT_FALSE(app->toasts()->showing());
+    EXPECT_EQ(app->toasts()->pending(), 0);
+}
+
+}  // namespace
