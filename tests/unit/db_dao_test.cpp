@@ -306,7 +306,11 @@ TEST_F(DaoTest, InListsKeepTheirResultWhateverTheirLength) {
         EXPECT_EQ(idsOf(found), expected) << c.what;
     }
 
-    // Identifier lists bind "?1,?2,?3" in list order.
+    // Identifier lists bind "?1,?2,?3" in list order; past 999 values the
+    // numbers are left out, which binds the same positions.
+    EXPECT_EQ(detail::placeholders(3), "?1,?2,?3");
+    EXPECT_EQ(detail::placeholders(1000).count('?'), 1000);
+    EXPECT_FALSE(detail::placeholders(1000).contains("?1"));
     std::vector<QString> guids{products[2].ObjectGuid, products[0].ObjectGuid, "missing"};
     sqlite3_limit(db->connection().handle(), SQLITE_LIMIT_VARIABLE_NUMBER, 32766);
     StoreProductMapping m = StoreProductMapping::createEmpty();
