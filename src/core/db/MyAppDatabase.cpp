@@ -61,8 +61,11 @@ MyAppDatabase::MyAppDatabase(const QString& path)
     // overwritten where that costs no extra I/O.
     c.exec(QStringLiteral("PRAGMA secure_delete = FAST"));
     // A catalogue of 100,000 products is tens of megabytes; a page cache of
-    // 32 MiB keeps its key indexes in memory while it is written or listed.
+    // up to 64 MiB keeps it in memory while it is written or listed.
     c.exec(QStringLiteral("PRAGMA cache_size = -65536"));
+    // The download commits many small transactions whose rows land on random
+    // pages (random keys): copying the log back every 10,000 pages instead of
+    // every 1,000 writes each page once for many commits.
     c.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 10000"));
 
     if (version == 0) {
