@@ -10,6 +10,7 @@ namespace zeltra::app {
 
 ToastQueue::ToastQueue(QObject* parent) : QObject(parent) {
     timer_.setSingleShot(true);
+    timer_.setTimerType(Qt::PreciseTimer);  // a coarse timer may run 5 % late
     connect(&timer_, &QTimer::timeout, this, &ToastQueue::onTimer);
     connect(&ToastBus::instance(), &ToastBus::toastRequested, this, &ToastQueue::enqueue);
 }

@@ -63,16 +63,19 @@ TEST(ToastQueueTest, ShowsToastsOneAfterAnotherInOrder) {
     EXPECT_EQ(shown[1].color, QColor(0xFFFF6E40));
     EXPECT_EQ(shown[2].color, QColor(0xFFF11616));
 
-    // About 3.35 s apart; each fades out after its 3 s.
-    const qint64 step = ToastQueue::kShowMs + ToastQueue::kFadeMs;
-    const qint64 slack = 400;
+    // Each stays 3 s, fades for 0.35 s, and only then the next one shows.
+    // Timers may fire late on a busy machine, never early.
+    auto within = [](qint64 measured, qint64 expected) {
+        return measured >= expected - 30 && measured <= expected + 600;
+    };
     ASSERT_EQ(fades.size(), 3u);
+    EXPECT_LT(shown[0].at, 300);
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_NEAR(shown[i].at, static_cast<qint64>(i) * step, slack);
-        EXPECT_NEAR(fades[i] - shown[i].at, ToastQueue::kShowMs, slack);
+        const qint64 next = i + 1 < shown.size() ? shown[i + 1].at : end;
+        EXPECT_PRED2(within, fades[i] - shown[i].at, ToastQueue::kShowMs);
+        EXPECT_PRED2(within, next - fades[i], ToastQueue::kFadeMs);
     }
-    EXPECT_NEAR(end, 3 * step, slack);
 }
 
 TEST(ToastQueueTest, ToastsBeforeTheFirstScreenAreDropped) {
