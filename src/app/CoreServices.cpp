@@ -98,6 +98,20 @@ private:
     }
 };
 
+// Who is signed in, for the settings screen.
+class SessionInfo : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString name READ name NOTIFY changed)
+    Q_PROPERTY(QString email READ email NOTIFY changed)
+public:
+    QString name() const { return currentUser().Name; }
+    QString email() const { return currentUser().Email; }
+    Q_INVOKABLE void refresh() { Q_EMIT changed(); }
+
+Q_SIGNALS:
+    void changed();
+};
+
 }  // namespace
 
 void registerCoreServices() {
@@ -113,9 +127,8 @@ void registerCoreServices() {
     qmlRegisterType<SyncBloc>("Zeltra.Core", 1, 0, "SyncBloc");
     qmlRegisterType<UploadBloc>("Zeltra.Core", 1, 0, "UploadBloc");
     qmlRegisterType<UpdatesRunner>("Zeltra.Core", 1, 0, "UpdatesRunner");
-    qmlRegisterSingletonType("Zeltra.Core", 1, 0, "CurrentUser", [](QQmlEngine*, QJSEngine*) -> QJSValue {
-        return QJSValue();
-    });
+    static SessionInfo session;
+    qmlRegisterSingletonInstance("Zeltra.Core", 1, 0, "CurrentUser", &session);
 }
 
 }  // namespace zeltra::app
