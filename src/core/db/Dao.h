@@ -187,6 +187,9 @@ protected:
         }
         const std::vector<V>& values = unique.empty() ? input : unique;
         const int n = static_cast<int>(values.size());
+        // Look-ups by key find about one row per value; the later chunks
+        // append to this room instead of growing the vector.
+        out.reserve(values.size());
         for (auto [first, size] : detail::inChunks(n, limit)) {
             StatementUse s(statements_.get(prefix + detail::placeholders(size) + QLatin1Char(')')));
             for (int k = 0; k < size; ++k) s->bind(k + 1, values[std::min(first + k, n - 1)]);
@@ -211,7 +214,7 @@ private:
         // table's largest rowid (an upper bound of its rows; memory reserved
         // but never written costs next to nothing).
         const std::size_t before = out.size();
-        out.reserve(before + (s.lastRowCount() ? s.lastRowCount() : rowBound()));
+        if (out.empty()) out.reserve(s.lastRowCount() ? s.lastRowCount() : rowBound());
         while (s.step()) {
             out.push_back(R::readFrom(s));
             StoredForm<R>::read(out.back());
