@@ -213,8 +213,12 @@ QCoro::Task<int> logout() {
         err(QStringLiteral("zeltra-sync: nobody is signed in"));
         co_return Failed;
     }
-    co_await Engine::get<IConnectivityService>()->checkAndNotify();
-    if (!co_await UtilHelper::logout()) {
+    // The start-up check may still be under way: check again before the sign-out reads the flag.
+    auto connectivity = Engine::get<IConnectivityService>();
+    const bool reachable = co_await connectivity->checkAndNotify();
+    const bool signedOut = co_await UtilHelper::logout();
+    if (!signedOut) {
+        if (!reachable) err(QStringLiteral("zeltra-sync: the ERP server is not reachable"));
         err(QStringLiteral("zeltra-sync: sign-out refused"));
         co_return Failed;
     }

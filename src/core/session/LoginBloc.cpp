@@ -46,7 +46,8 @@ QCoro::Task<bool> LoginBloc::login() {
             user->setToken(answer.token);
             user->setData(JsonValue(answer.data).toVariant().toMap());
             Q_EMIT snackBar(QStringLiteral("finish Login Successful!"), 4000);
-            co_await Engine::get<EPostLogin>()->process();
+            const auto postLogin = Engine::get<EPostLogin>();
+            co_await postLogin->process();
             Q_EMIT snackBar(QStringLiteral("finish finish finish!"), 4000);
             ok = true;
             Q_EMIT signedIn();
