@@ -206,9 +206,10 @@ int runOnce(int pageSize, int products, int customers) {
     QLoggingCategory::setFilterRules(QStringLiteral("zeltra.*.debug=false\nzeltra.debug=false"));
     QProcess sandbox;
     sandbox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    sandbox.start(QStringLiteral(ZELTRA_SANDBOX_BIN),
-                  {"--port", "0", "--stores", "1", "--products", QString::number(products), "--customers",
-                   QString::number(customers), "--page-size", QString::number(pageSize)});
+    sandbox.start(
+        QStringLiteral(ZELTRA_SANDBOX_BIN),
+        {"--port", "0", "--stores", "1", "--products", QString::number(products), "--customers",
+         QString::number(customers), "--page-size", QString::number(pageSize)});
     if (!sandbox.waitForStarted(10000) || !sandbox.waitForReadyRead(60000)) {
         std::fprintf(stderr, "zeltra-sandbox did not start\n");
         return 1;
@@ -233,7 +234,8 @@ int runOnce(int pageSize, int products, int customers) {
         return 1;
     }
 
-    std::printf("page size %d: 1 store, %d products, %d customers\n", pageSize, products, customers);
+    std::printf("page size %d: 1 store, %d products, %d customers\n", pageSize, products,
+                customers);
     // 1. The client's download.
     auto downloader = std::make_shared<SyncProcessEvent>();
     auto progress = std::make_shared<ProgressMap>();
@@ -251,9 +253,12 @@ int runOnce(int pageSize, int products, int customers) {
         return 1;
     }
     const auto rows = downloader->rowsWritten();
-    std::printf("  client download       %7.2f s wall  %6.2f s CPU  %8lld rows  %8.0f rows/s  peak RSS %ld MB "
-                "(%ld MB before)\n",
-                client, clientCpu, static_cast<long long>(rows), rows / client, rss / 1024, rssBefore / 1024);
+    std::printf(
+        "  client download       %7.2f s wall  %6.2f s CPU  %8lld rows  %8.0f rows/s  peak RSS %ld "
+        "MB "
+        "(%ld MB before)\n",
+        client, clientCpu, static_cast<long long>(rows), rows / client, rss / 1024,
+        rssBefore / 1024);
 
     // 2. The same requests alone.
     Fetched fetched;
@@ -264,8 +269,9 @@ int runOnce(int pageSize, int products, int customers) {
         co_return true;
     }());
     const double http = clock.nsecsElapsed() / 1e9;
-    std::printf("  requests alone        %7.2f s wall  %6.2f s CPU  %8lld requests, fetched and decoded\n", http,
-                cpuSeconds() - cpu, static_cast<long long>(fetched.requests));
+    std::printf(
+        "  requests alone        %7.2f s wall  %6.2f s CPU  %8lld requests, fetched and decoded\n",
+        http, cpuSeconds() - cpu, static_cast<long long>(fetched.requests));
 
     // 3. A bare insert of the same rows.
     auto bare = MyAppDatabase::openFile(dir.path() + QStringLiteral("/bare.db"));
@@ -273,10 +279,11 @@ int runOnce(int pageSize, int products, int customers) {
     clock.restart();
     const InsertCount inserted = insertEverything(bare->connection(), fetched);
     const double sql = clock.nsecsElapsed() / 1e9;
-    std::printf("  bare SQLite insert    %7.2f s wall  %6.2f s CPU  %8lld rows (%lld key conflicts), one "
-                "transaction\n",
-                sql, cpuSeconds() - cpu, static_cast<long long>(inserted.inserted),
-                static_cast<long long>(inserted.refused));
+    std::printf(
+        "  bare SQLite insert    %7.2f s wall  %6.2f s CPU  %8lld rows (%lld key conflicts), one "
+        "transaction\n",
+        sql, cpuSeconds() - cpu, static_cast<long long>(inserted.inserted),
+        static_cast<long long>(inserted.refused));
 
     const double target = 1.5 * (http + sql);
     std::printf("  target 1.5 x (%.2f + %.2f) = %.2f s: %s (ratio %.2f)\n", http, sql, target,
@@ -311,8 +318,9 @@ int main(int argc, char** argv) {
             for (const int size : {20, 500}) {
                 QProcess child;
                 child.setProcessChannelMode(QProcess::ForwardedChannels);
-                child.start(self, {"--page-size", QString::number(size), "--products", QString::number(products),
-                                   "--customers", QString::number(customers)});
+                child.start(self,
+                            {"--page-size", QString::number(size), "--products",
+                             QString::number(products), "--customers", QString::number(customers)});
                 child.waitForFinished(-1);
                 code = std::max(code, child.exitCode());
             }
