@@ -1,96 +1,24 @@
 // The hub handler against the sandbox's hub: a real sign-in, pushes through the
 // sandbox's admin API, reachability faults and a server restart.
 
+#include "Sandbox.h"
 #include "hub/HubMethods.h"
 #include "hub/SignalRHandler.h"
 #include "notify/NotificationService.h"
 #include "sync/ConnectivityService.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QProcess>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 using namespace zeltra;
+using zeltra::test::Sandbox;
 
 namespace {
 
 bool waitFor(const std::function<bool()>& condition, int ms = 5000) {
     return QTest::qWaitFor(condition, ms);
 }
-
-class Sandbox {
-public:
-    ~Sandbox() { stop(); }
-
-    bool start(quint16 port = 0) {
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(ZELTRA_SANDBOX_BIN,
-                       {"--port", QString::number(port), "--stores", "2", "--products", "5"});
-        if (!process_.waitForStarted(5000)) return false;
-        while (!process_.canReadLine())
-            if (!process_.waitForReadyRead(10000)) return false;
-        const QString line = QString::fromUtf8(process_.readLine()).trimmed();
-        if (!line.startsWith("listening ")) return false;
-        base_ = line.mid(10);
-        port_ = QUrl(base_).port();
-        return true;
-    }
-    void stop() {
-        if (process_.state() == QProcess::NotRunning) return;
-        process_.terminate();
-        if (!process_.waitForFinished(5000)) process_.kill();
-        process_.waitForFinished(2000);
-    }
-    bool restart() {
-        stop();
-        return start(port_);
-    }
-    const QString& base() const { return base_; }
-
-    QJsonValue call(const QByteArray& method, const QString& path, const QJsonObject& body = {},
-                    int* status = nullptr) {
-        QNetworkRequest request(QUrl(base_ + path));
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        QNetworkReply* reply =
-            nam_.sendCustomRequest(request, method, QJsonDocument(body).toJson());
-        waitFor([&] { return reply->isFinished(); }, 10000);
-        if (status) *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
-        reply->deleteLater();
-        return doc.isArray() ? QJsonValue(doc.array()) : QJsonValue(doc.object());
-    }
-    QString signIn() {
-        return call("POST", "/api/Outh/Login",
-                    {{"Email", "owner@zeltra.test"},
-                     {"Password", "owner123"},
-                     {"DeviceName", "test-pc"},
-                     {"DeviceId", "device-1"}})
-            .toObject()
-            .value("Token")
-            .toString();
-    }
-    QJsonArray hubConnections() {
-        return call("GET", "/__admin/hub").toObject().value("connections").toArray();
-    }
-    int invoke(const QString& target, const QJsonArray& arguments) {
-        return call("POST", "/__admin/hub/invoke", {{"target", target}, {"arguments", arguments}})
-            .toObject()
-            .value("sent")
-            .toInt();
-    }
-
-private:
-    QProcess process_;
-    QNetworkAccessManager nam_;
-    QString base_;
-    quint16 port_ = 0;
-};
 
 struct Shown {
     QString title, body;
@@ -109,7 +37,7 @@ public:
 class HubSandboxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(sandbox.start());
+        ASSERT_TRUE(sandbox.start({"--stores", "2", "--products", "5"}));
         const QString token = sandbox.signIn();
         ASSERT_FALSE(token.isEmpty());
         user->setToken(token);

@@ -7,7 +7,7 @@
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QUrlQuery>
+#include <QUrl>
 
 namespace zeltra {
 
@@ -50,12 +50,20 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray method, QString path, QueryL
                                          AnswerKind kind) const {
     QUrl url(baseUrl_ + path);
     if (!query.empty()) {
-        QUrlQuery q;
-        for (const auto& [k, v] : query) q.addQueryItem(k, QString(v).replace(QLatin1Char('+'), "%2B"));
-        url.setQuery(q);
+        // Every reserved character is percent-encoded ("+" too, which servers read
+        // as a blank), so that the server reads back exactly the text given.
+        QByteArray text;
+        for (const auto& [k, v] : query) {
+            if (!text.isEmpty()) text += '&';
+            text += QUrl::toPercentEncoding(k) + '=' + QUrl::toPercentEncoding(v);
+        }
+        url.setQuery(QString::fromLatin1(text), QUrl::StrictMode);
     }
+    // The client may be replaced (and destroyed) while the request is under way:
+    // nothing of it is used after the request has been sent.
+    const int timeoutMs = session_.timeoutMs;
     QNetworkRequest request(url);
-    request.setTransferTimeout(session_.timeoutMs);
+    request.setTransferTimeout(timeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     // An empty value is still sent; only a null value (QByteArray()) removes a header.
     auto headerValue = [](const QString& v) {
@@ -81,7 +89,7 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray method, QString path, QueryL
 
     HttpAnswer answer;
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    answer.body = reply->readAll();
+    if (reply->isOpen()) answer.body = reply->readAll();  // an aborted reply is closed
     const auto error = reply->error();
     const QString where = method + QLatin1Char(' ') + path;
 
@@ -89,7 +97,7 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray method, QString path, QueryL
         if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
             throw AppError(QStringLiteral("The server did not answer %1 within %2 seconds.")
                                .arg(where)
-                               .arg(session_.timeoutMs / 1000.0));
+                               .arg(timeoutMs / 1000.0));
         throw AppError(answer.status == 0
                            ? QStringLiteral("The server could not be reached (%1): %2").arg(where, reply->errorString())
                            : QStringLiteral("The connection to the server failed (%1): %2").arg(where, reply->errorString()));

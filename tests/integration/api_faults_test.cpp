@@ -1,0 +1,242 @@
+// Failures of the ERP and identity clients under the sandbox's fault injection: each
+// ends in an AppError whose text says what failed, and the client keeps working.
+
+#include "Outcome.h"
+#include "Sandbox.h"
+#include "api/ApiRestClient.h"
+#include "foundation/Profile.h"
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace zeltra;
+using namespace zeltra::test;
+
+namespace {
+
+// The error text of an operation, or "" when it succeeded.
+template <class T>
+QString errorOf(QCoro::Task<T> task) {
+    auto out = finish(std::move(task));
+    return out ? QString() : out.error;
+}
+
+}  // namespace
+
+class ApiFaults : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        sandbox = new Sandbox;
+        ASSERT_TRUE(sandbox->start({QStringLiteral("--stores"), QStringLiteral("1")}));
+        token = sandbox->signIn();
+        ASSERT_FALSE(token.isEmpty());
+    }
+    static void TearDownTestSuite() { delete sandbox; }
+    void SetUp() override { ASSERT_TRUE(sandbox->reset()); }
+
+    static ApiRestClient erp(int timeoutMs) {
+        HttpSession session;
+        session.timeoutMs = timeoutMs;
+        session.headers = {
+            {QStringLiteral("Authorization"), QStringLiteral("Bearer ") + token},
+            {QStringLiteral("Cookie"), QStringLiteral(".Zeltra.MyEntity=7;.Zeltra.MyStore=100;")}};
+        return ApiRestClient(session, sandbox->base() + QStringLiteral("/api"));
+    }
+
+    static inline Sandbox* sandbox = nullptr;
+    static inline QString token;
+};
+
+TEST_F(ApiFaults, EachFaultEndsInAnErrorThatSaysWhatFailed) {
+    constexpr int kTimeoutMs = 600;
+    const ApiRestClient api = erp(kTimeoutMs);
+    using Call = std::function<QString()>;
+    const Call stores = [&] { return errorOf(api.getStores(501)); };
+    const Call categories = [&] { return errorOf(api.getStoreCategories()); };
+    const Call invoice = [&] { return errorOf(api.uploadSalesInvoice({501, JsonObject{}})); };
+    const Call balance = [&] { return errorOf(api.getCustomerBalance(4)); };
+    const Call received = [&] { return errorOf(api.notificationReceived(501, 3)); };
+    const Call removed = [&] { return errorOf(api.deleteRegisterDevice({1, "p"})); };
+    const Call device = [&] {
+        return errorOf(api.registerDevice({501, 100, "pc", "d", "Windows", "1", "fp"}));
+    };
+
+    struct Case {
+        const char* what;
+        const char* path;
+        QJsonObject fault;
+        const Call& call;
+        QStringList says;  // every one must be in the error text
+    };
+    const QString getStores = QStringLiteral("GET /DownloadData/GetStores");
+    const std::vector<Case> cases = {
+        {"status 500 with a message",
+         "/api/DownloadData/GetStores",
+         {{"status", 500}, {"body", R"({"Message":"Database is down"})"}},
+         stores,
+         {getStores, "500", "Database is down"}},
+        {"status 500 on an upload",
+         "/api/Sales/UploadSalesInvoice",
+         {{"status", 500}},
+         invoice,
+         {"POST /Sales/UploadSalesInvoice", "500"}},
+        {"status 401",
+         "/api/DownloadData/GetStores",
+         {{"status", 401}},
+         stores,
+         {getStores, "401"}},
+        {"status 503 with a text body",
+         "/api/DownloadData/GetStoreCategories",
+         {{"status", 503}, {"body", "Service is being updated"}},
+         categories,
+         {"GetStoreCategories", "503", "Service is being updated"}},
+        {"a body that is not JSON",
+         "/api/DownloadData/GetStores",
+         {{"body", "<html>Welcome</html>"}},
+         stores,
+         {getStores, "not valid JSON"}},
+        {"an empty body",
+         "/api/Sync/RegisterSyncDevice",
+         {{"body", ""}},
+         device,
+         {"RegisterSyncDevice", "not valid JSON"}},
+        {"a truncated body",
+         "/api/DownloadData/GetStores",
+         {{"truncate", true}},
+         stores,
+         {getStores}},
+        {"a truncated answer to a POST",
+         "/api/Sync/RegisterSyncDevice",
+         {{"truncate", 5}},
+         device,
+         {"POST /Sync/RegisterSyncDevice"}},
+        {"a missing required key",
+         "/api/DownloadData/GetStores",
+         {{"body", R"({"BaseObjects":[],"Stores":[]})"}},
+         stores,
+         {"StoresDto", "Employees", "missing"}},
+        {"a null required key",
+         "/api/Sync/RegisterSyncDevice",
+         {{"body", R"({"Id":4,"PushToken":null,"DeviceFingerprint":"fp"})"}},
+         device,
+         {"RegisterSyncDeviceResponse", "PushToken", "null"}},
+        {"a value of the wrong type",
+         "/api/DownloadData/GetStores",
+         {{"body", R"({"BaseObjects":[],"Stores":{},"Employees":[]})"}},
+         stores,
+         {"StoresDto", "Stores", "array"}},
+        {"a wrong type inside an element",
+         "/api/DownloadData/GetStoreCategories",
+         {{"body", R"([{"Id":1,"Name":"Grocery","DisplayOrder":1},{"Id":"2","Name":"Pharmacy"}])"}},
+         categories,
+         {"Sector", "Id"}},
+        {"an object where a list belongs",
+         "/api/DownloadData/GetStoreCategories",
+         {{"body", R"({"Id":1})"}},
+         categories,
+         {"Sector", "array"}},
+        {"a text where a number belongs",
+         "/api/Sales/CustomerDebitBalance",
+         {{"body", R"("12.5")"}},
+         balance,
+         {"CustomerDebitBalance", "number"}},
+        {"a real where an integer belongs",
+         "/api/DownloadData/NotificationReceived",
+         {{"body", "2.0"}},
+         received,
+         {"NotificationReceived", "integer"}},
+        {"a number where a boolean belongs",
+         "/api/Sync/DeleteRegisterDevice",
+         {{"body", "1"}},
+         removed,
+         {"DeleteRegisterDevice", "boolean"}},
+        // The network layer sends a request once more when a kept-alive connection closes
+        // without an answer, a POST too: two closes reach the client.
+        {"a closed connection",
+         "/api/DownloadData/GetStores",
+         {{"close", true}, {"count", 2}},
+         stores,
+         {getStores}},
+        {"a closed connection on a POST",
+         "/api/Sync/RegisterSyncDevice",
+         {{"close", true}, {"count", 2}},
+         device,
+         {"POST /Sync/RegisterSyncDevice"}},
+        {"no answer within the time-out",
+         "/api/DownloadData/GetStores",
+         {{"delayMs", 4000}},
+         stores,
+         {getStores, "did not answer", "0.6 seconds"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(sandbox->adminDelete(QStringLiteral("faults")));
+        QJsonObject fault = c.fault;
+        fault.insert("path", QString::fromLatin1(c.path));
+        ASSERT_TRUE(sandbox->fault(fault));
+        const QString text = c.call();
+        ASSERT_FALSE(text.isEmpty()) << "no error";
+        for (const QString& part : c.says) EXPECT_TRUE(text.contains(part)) << text.toStdString();
+        // The fault has fired and the client works again.
+        const QJsonArray faults = sandbox->adminGet(QStringLiteral("faults")).toArray();
+        ASSERT_EQ(faults.size(), 1);
+        EXPECT_GE(faults[0].toObject().value("fired").toInt(), 1);
+        EXPECT_EQ(errorOf(api.getStores(501)), QString());
+    }
+}
+
+TEST_F(ApiFaults, IdentityFailuresAreErrorsAndARefusalIsNot) {
+    const IdentityApiRestClient id(HttpSession::plain(), sandbox->base());
+    const LoginRequest owner{"owner@zeltra.test", "owner123", "pc", "d"};
+    struct Case {
+        const char* what;
+        QJsonObject fault;
+        QStringList says;
+    };
+    const std::vector<Case> cases = {
+        {"status 500", {{"status", 500}}, {"POST /api/Outh/Login", "500"}},
+        {"not JSON", {{"body", "Bad gateway"}}, {"/api/Outh/Login", "not valid JSON"}},
+        {"an array", {{"body", "[]"}}, {"LoginResponse", "object"}},
+        {"no IsAuthenticated",
+         {{"body", R"({"Id":1,"Message":"ok"})"}},
+         {"LoginResponse", "IsAuthenticated"}},
+        {"a numeric Email",
+         {{"body", R"({"Id":1,"Message":"ok","IsAuthenticated":true,"Email":7})"}},
+         {"LoginResponse", "Email"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(sandbox->adminDelete(QStringLiteral("faults")));
+        QJsonObject fault = c.fault;
+        fault.insert("path", "/api/Outh/Login");
+        ASSERT_TRUE(sandbox->fault(fault));
+        const QString text = errorOf(id.login(owner));
+        ASSERT_FALSE(text.isEmpty()) << "no error";
+        for (const QString& part : c.says) EXPECT_TRUE(text.contains(part)) << text.toStdString();
+    }
+    const auto refused = finish(id.login({"owner@zeltra.test", "wrong", "pc", "d"}));
+    ASSERT_TRUE(refused) << refused.error.toStdString();
+    EXPECT_FALSE(refused.value->isAuthenticated);
+}
+
+TEST_F(ApiFaults, TimeOutComesFromTheProfileSettings) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Profile::init(dir.path());
+    AppSettings::setValue(QStringLiteral("servers/timeoutMs"), 300);
+    const IdentityApiRestClient id(HttpSession::plain(), sandbox->base());
+    Profile::init();
+    EXPECT_EQ(id.http().session().timeoutMs, 300);
+    ASSERT_TRUE(sandbox->fault({{"path", "/api/Outh/Login"}, {"delayMs", 3000}}));
+    QElapsedTimer clock;
+    clock.start();
+    const QString text = errorOf(id.login({"owner@zeltra.test", "owner123", "pc", "d"}));
+    EXPECT_LT(clock.elapsed(), 2500);
+    EXPECT_TRUE(
+        text.contains(QLatin1String("did not answer POST /api/Outh/Login within 0.3 seconds")))
+        << text.toStdString();
+}
