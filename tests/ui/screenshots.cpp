@@ -6,6 +6,7 @@
 // Run it under a display (xvfb-run) for shadows; the offscreen platform works
 // too, with the software renderer.
 
+#include "ToastQueue.h"
 #include "UiHarness.h"
 
 #include <QtQml/qqmlextensionplugin.h>
@@ -26,9 +27,6 @@ namespace {
 
 bool save(Window& w, const QString& dir, const QString& name) {
     QTest::qWait(400);  // let animations and ripples end
-    std::fprintf(stderr, "%s: nav %d depth %d page %s route %s\n", qPrintable(name),
-                 w.navigator()->depth(), w.depth(), qPrintable(w.currentPageType()),
-                 qPrintable(w.currentRoute()));
     QImage image = w.window()->grabWindow();
     const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
     if (!image.save(path)) {
@@ -56,18 +54,29 @@ bool capture(const QString& dir, const QString& language, bool dark) {
     w.settled();
     bool ok = save(w, dir, QStringLiteral("signin-home-") + suffix);
 
-    // Signed in, with a store selected.
+    // Signed in, before a store is chosen: the store home warns.
     services.user->setUserId(1);
-    QCoro::waitFor(services.store->setStoreId(1, false));
     w.push(QStringLiteral("storeHomePage"));
+    waitUntil([&] { return w.app()->toasts()->showing(); });
     ok = save(w, dir, QStringLiteral("store-home-") + suffix) && ok;
 
+    // The drawer, with a store selected.
+    QCoro::waitFor(services.store->setStoreId(1, false));
     QMetaObject::invokeMethod(w.find(QStringLiteral("menuButton")), "clicked");
     waitUntil([&] {
-        auto* entry = w.window()->findChild<QQuickItem*>(QStringLiteral("entry_warehouseList"));
+        auto* entry = w.find(QStringLiteral("entry_warehouseList"));
         return entry && entry->isVisible();
     });
     ok = save(w, dir, QStringLiteral("store-home-drawer-") + suffix) && ok;
+    auto* drawer = qvariant_cast<QObject*>(w.currentPage()->property("drawer"));
+    QMetaObject::invokeMethod(drawer, "close");
+    waitUntil([&] { return !drawer->property("visible").toBool(); });
+
+    // The settings page and the sign-out confirmation.
+    w.push(QStringLiteral("usersetting"));
+    w.app()->logout();
+    ok = save(w, dir, QStringLiteral("settings-logout-") + suffix) && ok;
+    w.app()->cancelLogout();
     return ok;
 }
 

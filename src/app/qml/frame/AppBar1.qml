@@ -72,6 +72,9 @@ Item {
         height: (parent ? parent.height : 600) / 3 + Qt.inputMethod.keyboardRectangle.height
         interactive: opened
         Material.background: Theme.surface
+        Overlay.modal: Rectangle {
+            color: Qt.rgba(0, 0, 0, 0.54)
+        }
 
         contentItem: Column {
             LayoutMirroring.enabled: MyApp.rightToLeft

@@ -19,6 +19,9 @@ Drawer {
     height: parent ? parent.height : 0
     edge: MyApp.rightToLeft ? Qt.RightEdge : Qt.LeftEdge
     Material.background: Theme.surface
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.54)
+    }
     Material.foreground: Theme.foreground
 
     function refresh() {

@@ -9,6 +9,9 @@ Dialog {
     objectName: "loaderDialog"
 
     modal: true
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.54)
+    }
     closePolicy: Popup.NoAutoClose
     anchors.centerIn: Overlay.overlay
     visible: MyApp.loaderOpen

@@ -10,6 +10,9 @@ Dialog {
     objectName: "logoutDialog"
 
     modal: true
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.54)
+    }
     anchors.centerIn: Overlay.overlay
     width: Math.min(480, (parent ? parent.width : 480) - 48)
     visible: MyApp.logoutDialogOpen
@@ -31,12 +34,14 @@ Dialog {
         Button {
             objectName: "logoutCancel"
             flat: true
+            font.capitalization: Font.MixedCase
             text: qsTrId("cancel")
             onClicked: MyApp.cancelLogout()
         }
         Button {
             objectName: "logoutContinue"
             flat: true
+            font.capitalization: Font.MixedCase
             text: qsTrId("continue1")
             onClicked: MyApp.continueLogout()
         }
