@@ -1,4 +1,5 @@
 #include "MyApp.h"
+#include "foundation/Navigator.h"
 
 #include "AppHooks.h"
 #include "DeviceInfoValue.h"
@@ -45,6 +46,12 @@ MyApp::MyApp(QQmlEngine* engine)
         kFontFamily, {QStringLiteral("Noto Sans Arabic"), QStringLiteral("Noto Naskh Arabic")});
     toasts_->setHasScreen(
         [nav = QPointer<Navigator>(navigator_)] { return nav && nav->depth() > 0; });
+    // Code without a screen (the sign-in events) navigates through this window.
+    if (Engine::has<NavigatorKey>())
+        Engine::get<NavigatorKey>()->setTarget(
+            [nav = QPointer<Navigator>(navigator_)](const QString& route, const QVariant& argument) {
+                if (nav) nav->popToFirstAndPush(route, argument);
+            });
     applyLayoutDirection(Messages::language());
     // Whoever loads a catalogue (this object, the session restore, a test),
     // the whole window follows at once.
@@ -133,6 +140,23 @@ QCoro::Task<void> MyApp::startAsync() {
     Q_EMIT initialRouteChanged();
     started_ = true;
     Q_EMIT started();
+}
+
+void MyApp::finishSync() {
+    finishSyncAsync();
+}
+
+// "Done" on the sync screen: the session is reloaded (employee, hub), then
+// every earlier page goes and the store list opens.
+QCoro::Task<void> MyApp::finishSyncAsync() {
+    QPointer<MyApp> self(this);
+    try {
+        if (Engine::has<ISessionRestore>()) co_await Engine::get<ISessionRestore>()->initialize();
+    } catch (const std::exception& e) {
+        qWarning() << "zeltra: session not reloaded:" << e.what();
+    }
+    if (!self) co_return;
+    co_await navigator_->popToFirstAndPush(QStringLiteral("storeList"));
 }
 
 void MyApp::setLogoutDialogOpen(bool open) {

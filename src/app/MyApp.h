@@ -63,6 +63,8 @@ public:
     // Shows the first route, then restores the session and moves to the
     // store home page (stored user) or the sign-in home page.
     Q_INVOKABLE void start();
+    // "Done" on the sync screen.
+    Q_INVOKABLE void finishSync();
     QCoro::Task<void> startAsync();
     QString initialRoute() const { return initialRoute_; }
     // True once the start has ended (restored or not).
@@ -96,6 +98,7 @@ Q_SIGNALS:
     void started();
 
 private:
+    QCoro::Task<void> finishSyncAsync();
     void setLogoutDialogOpen(bool open);
 
     QQmlEngine* engine_;

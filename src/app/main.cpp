@@ -1,4 +1,7 @@
 #include "AppHooks.h"
+#include "CoreServices.h"
+#include "foundation/SecretProtector.h"
+#include "startup/Startup.h"
 #include "MyApp.h"
 #include "foundation/Profile.h"
 #include "i18n/Messages.h"
@@ -8,6 +11,8 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTimer>
 
 Q_IMPORT_QML_PLUGIN(ZeltraPlugin)
 
@@ -17,6 +22,13 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments();
     zeltra::Profile::initFromArguments(args);
 
+    try {
+        zeltra::SecretProtector::instance().loadKey();
+    } catch (const std::exception& e) {
+        qWarning("zeltra: %s", e.what());
+    }
+    zeltra::startApplicationCore();
+    zeltra::app::registerCoreServices();
     zeltra::app::registerAppDefaults();
     zeltra::Messages::load(QStringLiteral("ar"));
 
@@ -27,5 +39,16 @@ int main(int argc, char** argv) {
     zeltra::app::MyApp::of(&engine);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zeltra/qml/shell/Main.qml")));
     if (engine.rootObjects().isEmpty()) return 1;
+    // ZELTRA_SCREENSHOT=FILE[:MS] saves a picture of the window after MS
+    // milliseconds (default 6000) and quits: documentation pictures and checks.
+    if (const QString shot = qEnvironmentVariable("ZELTRA_SCREENSHOT"); !shot.isEmpty()) {
+        const QStringList parts = shot.split(QLatin1Char(':'));
+        const int delay = parts.size() > 1 ? parts[1].toInt() : 6000;
+        QTimer::singleShot(delay, &app, [&engine, file = parts[0]] {
+            if (auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst()))
+                window->grabWindow().save(file);
+            QCoreApplication::quit();
+        });
+    }
     return app.exec();
 }

@@ -161,17 +161,14 @@ std::vector<std::function<QCoro::Task<void>()>>& UtilHelper::regenerateHooks() {
     return hooks;
 }
 
-QCoro::Task<bool> UtilHelper::logout() {
-    if (signingOut) co_return false;
-    signingOut = true;
-    const auto handlers = sortedByOrder(Engine::all<EPostLogout>());
-    for (const auto& h : handlers) {
-        if (!co_await h->check()) {
-            signingOut = false;
-            co_return false;
-        }
-    }
-    for (const auto& h : handlers) {
+QCoro::Task<bool> UtilHelper::logoutChecks() {
+    for (const auto& h : sortedByOrder(Engine::all<EPostLogout>()))
+        if (!co_await h->check()) co_return false;
+    co_return true;
+}
+
+QCoro::Task<void> UtilHelper::logoutProcess() {
+    for (const auto& h : sortedByOrder(Engine::all<EPostLogout>())) {
         try {
             co_await h->process();
         } catch (const std::exception& e) {
@@ -179,8 +176,23 @@ QCoro::Task<bool> UtilHelper::logout() {
         }
     }
     Engine::get<IUserContext>()->setUserId(0);
+}
+
+QCoro::Task<bool> UtilHelper::logout() {
+    if (signingOut) co_return false;
+    signingOut = true;
+    bool done = false;
+    try {
+        if (co_await logoutChecks()) {
+            co_await logoutProcess();
+            done = true;
+        }
+    } catch (...) {
+        signingOut = false;
+        throw;
+    }
     signingOut = false;
-    co_return true;
+    co_return done;
 }
 
 }  // namespace zeltra

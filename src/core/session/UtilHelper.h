@@ -28,6 +28,9 @@ public:
     // then the session's user id becomes 0. Returns false when refused.
     // A sign-out asked for while one runs is refused.
     static QCoro::Task<bool> logout();
+    // The two halves of the sign-out, for a window that shows a dialog between them.
+    static QCoro::Task<bool> logoutChecks();
+    static QCoro::Task<void> logoutProcess();
 
     // Writes Current_User: inserted when no row has its Id, updated otherwise.
     static void saveCurrentUser();

@@ -2,14 +2,24 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Zeltra
+import Zeltra.Core
 
-// The user settings page (language, dark mode and sign-out so far; the
-// account, fetch and upload parts come with the synchronisation screens).
+// The user settings: who is signed in, password change, language, dark mode,
+// fetching updates, uploading local changes and signing out.
 CustomScaffold {
     id: page
 
     title: qsTrId("settings")
     bottomBar: AppBar1 {}
+
+    UploadBloc { id: upload }
+    UpdatesRunner {
+        id: updates
+        onStarted: MyApp.showLoaderDialog(qsTrId("update"))
+        onFinished: MyApp.closeLoaderDialog()
+    }
+    Component.onDestruction: upload.dispose()
+    Component.onCompleted: CurrentUser.refresh()
 
     Flickable {
         anchors.fill: parent
@@ -21,6 +31,31 @@ CustomScaffold {
             width: parent.width
             spacing: 10
 
+            ColumnLayout {
+                spacing: 5
+                ThemedText {
+                    objectName: "userName"
+                    text: CurrentUser.name
+                    font.bold: true
+                }
+                ThemedText {
+                    text: CurrentUser.email
+                    color: Theme.grey
+                    font.pixelSize: 14
+                }
+                ThemedText {
+                    objectName: "changePasswordLink"
+                    text: qsTrId("changePassword")
+                    color: "#2196f3"
+                    font.underline: true
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: Navigator.pushNamed("changePassword")
+                    }
+                }
+            }
+
             SelectInput {
                 objectName: "languageSelect"
                 Layout.fillWidth: true
@@ -28,6 +63,12 @@ CustomScaffold {
                 items: ["en", "ar"]
                 value: MyApp.language
                 setter: function (language) { MyApp.changeLanguage(language) }
+            }
+
+            // Not connected to any setting.
+            CheckboxDefault {
+                Layout.fillWidth: true
+                label: qsTrId("autodownloaddataupdate")
             }
 
             CheckboxDefault {
@@ -38,12 +79,65 @@ CustomScaffold {
                 setter: function (dark) { MyApp.chnageThemeMode(dark) }
             }
 
+            // Not connected to any setting.
+            CheckboxDefault {
+                Layout.fillWidth: true
+                label: qsTrId("showNotification")
+            }
+
+            PrimaryButton {
+                objectName: "fetchUpdatesButton"
+                Layout.alignment: Qt.AlignHCenter
+                text: qsTrId("updateNow")
+                onClicked: updates.fetch()
+            }
+
+            PrimaryButton {
+                objectName: "uploadButton"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 10
+                text: qsTrId("send_update")
+                onClicked: {
+                    processDialog.open()
+                    upload.start()
+                }
+            }
+
             PrimaryButton {
                 objectName: "logoutButton"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 10
                 text: qsTrId("logout")
                 onClicked: MyApp.logout()
+            }
+        }
+    }
+
+    // Follows the upload's state; closed by a click outside it.
+    Dialog {
+        id: processDialog
+        objectName: "processDialog"
+        title: "Process"
+        modal: true
+        anchors.centerIn: Overlay.overlay
+        closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+        readonly property var state: upload.state
+        contentItem: Item {
+            implicitWidth: 320
+            implicitHeight: 80
+            BusyIndicator {
+                anchors.centerIn: parent
+                running: processDialog.state.kind === 0 || processDialog.state.loading
+                visible: running
+            }
+            ThemedText {
+                anchors.fill: parent
+                wrapMode: Text.Wrap
+                verticalAlignment: Text.AlignVCenter
+                visible: !(processDialog.state.kind === 0 || processDialog.state.loading)
+                text: processDialog.state.failure ? String(processDialog.state.message)
+                    : processDialog.state.success ? String(processDialog.state.data)
+                    : processDialog.state.partialSuccess ? String(processDialog.state.message) : ""
             }
         }
     }

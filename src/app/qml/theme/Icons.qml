@@ -27,4 +27,6 @@ QtObject {
     readonly property string logout: "\ue9ba"
     readonly property string sync: "\ue627"
     readonly property string search: "\ue8b6"
+    readonly property string check: "\ue5ca"
+    readonly property string hourglass: "\ue88b"
 }
