@@ -8,6 +8,7 @@
 //    bytes), which the sandbox's own log does not show.
 
 #include <QByteArray>
+#include <QDebug>
 #include <QEventLoop>
 #include <QHostAddress>
 #include <QJsonArray>
@@ -77,11 +78,11 @@ public:
         process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         process_.start(QStringLiteral(ZELTRA_SANDBOX_BIN),
                        QStringList{QStringLiteral("--port"), QString::number(port)} + flags);
-        if (!process_.waitForStarted(10000)) return false;
+        if (!process_.waitForStarted(10000)) return failed("it did not start");
         while (!process_.canReadLine())
-            if (!process_.waitForReadyRead(20000)) return false;
+            if (!process_.waitForReadyRead(20000)) return failed("no line on its output");
         const QString line = QString::fromUtf8(process_.readLine()).trimmed();
-        if (!line.startsWith(QLatin1String("listening "))) return false;
+        if (!line.startsWith(QLatin1String("listening "))) return failed("its first line: " + line);
         base_ = line.mid(10);
         port_ = quint16(QUrl(base_).port());
         return true;
@@ -175,6 +176,13 @@ public:
     }
 
 private:
+    bool failed(const QString& why) {
+        qWarning().noquote() << "zeltra-sandbox:" << why << "/" << process_.errorString()
+                             << "/ exit code" << process_.exitCode();
+        stop();
+        return false;
+    }
+
     QProcess process_;
     QNetworkAccessManager nam_;
     QStringList flags_;
