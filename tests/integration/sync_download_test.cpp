@@ -1,0 +1,217 @@
+// The download pass against zeltra-sandbox: what it writes, product paging,
+// failures that stop it part-way, and a second pass while one runs.
+
+#include "sync_fixture.h"
+
+#include <QJsonArray>
+#include <QUrlQuery>
+
+using namespace zeltra;
+using namespace zeltra::test;
+
+ZELTRA_SYNC_WORLD();
+
+namespace {
+
+const QStringList kDownloadKeys = {
+    "erp.employeesDownloaded",  "erp.storesDownloaded",     "erp.customersDownloaded",
+    "erp.vendorsDownloaded",    "erp.accountsDownloaded",   "erp.accountingClassesDownloaded",
+    "erp.currenciesDownloaded", "erp.warehousesDownloaded", "erp.pointOfSalesDownloaded",
+    "erp.productsDownloaded",   "erp.countriesDownloading", "erp.stateProvinceDownloading",
+    "erp.districtsDownloading"};
+
+// Every table's row count.
+std::map<QString, std::int64_t> snapshot(SyncWorld& w) {
+    std::map<QString, std::int64_t> out;
+    for (const auto* table : schemaTables()) out[table->name] = w.count(table->name);
+    return out;
+}
+
+// Mappings whose product is missing or does not share their ObjectGuid.
+std::int64_t unpairedMappings(SyncWorld& w) {
+    return w.count(QStringLiteral("StoreProductMapping"),
+                   QStringLiteral("NOT EXISTS (SELECT 1 FROM Product p WHERE p.Id = ProductId AND "
+                                  "p.ObjectGuid = StoreProductMapping.ObjectGuid)"));
+}
+
+std::vector<int> productPageIndexes(SyncWorld& w, int storeId) {
+    std::vector<int> out;
+    for (const auto& r : w.requests(QStringLiteral("/api/DownloadData/GetProducts"))) {
+        const QUrlQuery q(r.value(QStringLiteral("query")).toString());
+        if (q.queryItemValue(QStringLiteral("storeId")).toInt() == storeId)
+            out.push_back(q.queryItemValue(QStringLiteral("pageIndex")).toInt());
+    }
+    return out;
+}
+
+}  // namespace
+
+class DownloadTest : public ::testing::Test {
+protected:
+    SyncWorld& w = SyncWorld::get();
+};
+
+TEST_F(DownloadTest, WritesEveryStoreAndASecondRunChangesNothing) {
+    w.freshSession();  // 3 stores, 50 products and 10 customers each
+    const DownloadRun run = w.download();
+    ASSERT_TRUE(run.succeeded()) << run.last().failureText();
+
+    // Progress: the map first, then a report per change; every key done in the table's order.
+    EXPECT_TRUE(run.states.front().isPartialSuccess());
+    QStringList keys;
+    for (const auto& e : run.progress->entries()) {
+        keys << e.key;
+        EXPECT_TRUE(e.done && !e.running) << e.key.toStdString();
+    }
+    EXPECT_EQ(keys, kDownloadKeys);
+    EXPECT_EQ(run.last(), BlocSuccess());
+
+    EXPECT_EQ(w.count("Store"), 3);
+    EXPECT_EQ(w.count("StoreCustomer"), 30);
+    EXPECT_EQ(w.count("StoreVendor"), 9);
+    EXPECT_EQ(w.count("Warehouse"), 6);
+    EXPECT_EQ(w.count("PointOfSale"), 6);
+    EXPECT_EQ(w.count("Product"), 150);
+    EXPECT_EQ(w.count("StoreProductMapping"), 150);
+    EXPECT_EQ(w.count("StoreCategory"), 6);
+    EXPECT_EQ(w.count("PermissionRecord"), 13);
+    EXPECT_EQ(unpairedMappings(w), 0);
+    // Every store-specific row has its base object; nothing is marked for upload.
+    EXPECT_EQ(w.count("StoreCustomer", "ObjectGuid NOT IN (SELECT ObjectGuid FROM BaseObject)"), 0);
+    EXPECT_EQ(w.count("BaseObject", "TransferStatusId = 0"), 0);
+    EXPECT_EQ(w.count("Product", "TransferStatusId = 0"), 0);
+
+    const auto before = snapshot(w);
+    ASSERT_TRUE(w.download().succeeded());
+    EXPECT_EQ(snapshot(w), before);
+}
+
+TEST_F(DownloadTest, UserWithoutStoresStillGetsTheSharedData) {
+    w.freshSession();
+    ASSERT_TRUE(w.signOut());
+    ASSERT_TRUE(w.signIn(QStringLiteral("guest@zeltra.test"), QStringLiteral("guest123")));
+    w.sandbox.adminDelete(QStringLiteral("requests"));
+    ASSERT_TRUE(w.download().succeeded());
+    for (const char* path :
+         {"GetCustomers", "GetSuppliers", "GetAccountingClasses", "GetStoreCurrencies",
+          "GetWarehouses", "GetPointOfSales", "GetProducts"})
+        EXPECT_TRUE(w.requests(QStringLiteral("/api/DownloadData/") + path).empty()) << path;
+    EXPECT_GT(w.count("Account"), 0);
+    EXPECT_GT(w.count("Country"), 0);
+    EXPECT_EQ(w.count("Store"), 0);
+    ASSERT_TRUE(w.signOut());
+    ASSERT_TRUE(w.signIn());
+}
+
+// The count of mappings in a page decides whether another page is asked for.
+TEST_F(DownloadTest, ProductPagesEndAtTheFirstPageWithFewerThanTwentyMappings) {
+    const struct {
+        int products;
+        std::vector<int> pages;
+    } cases[] = {{40, {0, 1, 2}}, {45, {0, 1, 2}}, {19, {0}}, {20, {0, 1}}, {0, {0}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.products);
+        w.freshSession({{"stores", 1}, {"products", c.products}, {"pageSize", 20}});
+        ASSERT_TRUE(w.download().succeeded());
+        EXPECT_EQ(productPageIndexes(w, 100), c.pages);
+        EXPECT_EQ(w.count("Product"), c.products);
+        EXPECT_EQ(unpairedMappings(w), 0);
+    }
+}
+
+TEST_F(DownloadTest, FailingCustomersOfTheSecondStoreStopThePassAndKeepTheFirst) {
+    w.freshSession();
+    ASSERT_TRUE(w.fault({{"path", "/api/DownloadData/GetCustomers"},
+                         {"query", "storeId=101"},
+                         {"status", 503},
+                         {"count", 0}}));
+    const DownloadRun run = w.download();
+    ASSERT_TRUE(run.last().isFailure());
+    EXPECT_FALSE(run.last().failureText().isEmpty());
+    EXPECT_EQ(w.count("StoreCustomer", "StoreId = 100"), 10);
+    EXPECT_EQ(w.count("StoreCustomer", "StoreId <> 100"), 0);
+    const auto* customers = run.progress->find(QStringLiteral("erp.customersDownloaded"));
+    ASSERT_NE(customers, nullptr);
+    EXPECT_TRUE(customers->running && !customers->done);
+    EXPECT_EQ(run.progress->find(QStringLiteral("erp.vendorsDownloaded")), nullptr);
+    EXPECT_TRUE(w.requests(QStringLiteral("/api/DownloadData/GetSuppliers")).empty());
+
+    w.clearFaults();
+    ASSERT_TRUE(w.download().succeeded());
+    EXPECT_EQ(w.count("StoreCustomer"), 30);
+}
+
+// A fault in the middle of the products: the pages before it are kept whole,
+// nothing of the failing page is written, and the next pass completes.
+TEST_F(DownloadTest, FaultInTheMiddleOfTheProductsLeavesWholePages) {
+    const QJsonObject faults[] = {
+        {{"status", 503}},
+        {{"status", 401}},
+        {{"close", true}, {"count", 2}},
+        {{"truncate", true}},
+    };
+    for (QJsonObject fault : faults) {
+        SCOPED_TRACE(QJsonDocument(fault).toJson(QJsonDocument::Compact).toStdString());
+        w.freshSession({{"stores", 1}, {"products", 70}, {"pageSize", 20}});
+        fault.insert("path", "/api/DownloadData/GetProducts");
+        fault.insert("query", "pageIndex=2");
+        ASSERT_TRUE(w.fault(fault));
+        const DownloadRun run = w.download();
+        ASSERT_TRUE(run.last().isFailure());
+        EXPECT_EQ(w.count("Product"), 40);
+        EXPECT_EQ(w.count("StoreProductMapping"), 40);
+        EXPECT_EQ(unpairedMappings(w), 0);
+        w.clearFaults();
+        ASSERT_TRUE(w.download().succeeded());
+        EXPECT_EQ(w.count("Product"), 70);
+        EXPECT_EQ(unpairedMappings(w), 0);
+    }
+}
+
+// A page whose mapping names a product of another page stops the pass; the
+// products of that page are not written either.
+TEST_F(DownloadTest, MappingWithoutItsProductRollsBackItsPage) {
+    w.freshSession({{"stores", 1}, {"products", 50}, {"pageSize", 20}});
+    const QString token = w.sandbox.signIn();
+    const HttpResult page =
+        w.sandbox.send("GET", "/api/DownloadData/GetProducts?storeId=100&pageIndex=1", {},
+                       {{"Authorization", "Bearer " + token.toUtf8()}});
+    ASSERT_EQ(page.status, 200);
+    QJsonObject answer = page.json().toObject();
+    QJsonArray mappings = answer.value("productsMappings").toArray();
+    ASSERT_EQ(mappings.size(), 20);
+    QJsonObject stray = mappings[5].toObject();
+    stray.insert("ProductId", 1);  // a product of page 0
+    mappings[5] = stray;
+    answer.insert("productsMappings", mappings);
+    ASSERT_TRUE(w.fault(
+        {{"path", "/api/DownloadData/GetProducts"}, {"query", "pageIndex=1"}, {"body", answer}}));
+
+    const DownloadRun run = w.download();
+    ASSERT_TRUE(run.last().isFailure());
+    EXPECT_EQ(w.count("Product"), 20);
+    EXPECT_EQ(w.count("StoreProductMapping"), 20);
+    EXPECT_TRUE(run.progress->find(QStringLiteral("erp.productsDownloaded"))->running);
+
+    ASSERT_TRUE(w.download().succeeded());
+    EXPECT_EQ(w.count("Product"), 50);
+    EXPECT_EQ(unpairedMappings(w), 0);
+}
+
+TEST_F(DownloadTest, SecondPassWhileOneRunsIsRefused) {
+    w.freshSession({{"stores", 1}, {"products", 30}});
+    ASSERT_TRUE(w.fault({{"path", "/api/DownloadData/GetStores"}, {"delayMs", 500}}));
+    auto event = sortedByOrder(Engine::all<ISyncProcessEvent>()).front();
+    DownloadRun first;
+    auto running = settle(
+        event->process([&](const BlocState& s) { first.states.push_back(s); }, first.progress));
+    const DownloadRun second = w.download();
+    ASSERT_EQ(second.states.size(), 1u);
+    EXPECT_TRUE(second.last().isFailure());
+    EXPECT_TRUE(second.progress->entries().empty());
+
+    ASSERT_TRUE(QCoro::waitFor(std::move(running)));
+    EXPECT_TRUE(first.succeeded());
+    EXPECT_EQ(w.count("Product"), 30);
+    EXPECT_EQ(w.requests(QStringLiteral("/api/DownloadData/GetStores")).size(), 1u);
+}
