@@ -120,7 +120,13 @@ void registerCoreServices() {
     r.registerSingleton<ISignOutHook>(std::make_shared<CoreSignOut>());
     r.registerSingleton<IStoreListSource>(std::make_shared<DatabaseStoreList>());
     r.registerSingleton<IPermissionAuthorizer>(std::make_shared<DatabasePermissionAuthorizer>());
+    registerCoreQmlTypes();
+}
 
+void registerCoreQmlTypes() {
+    static bool done = false;
+    if (done) return;
+    done = true;
     qRegisterMetaType<BlocState>();
     qmlRegisterType<LoginBloc>("Zeltra.Core", 1, 0, "LoginBloc");
     qmlRegisterType<ChangePasswordBloc>("Zeltra.Core", 1, 0, "ChangePasswordBloc");

@@ -6,5 +6,7 @@ namespace zeltra::app {
 // the store list and the permission check read the local database; the
 // state objects of the sign-in, sync and settings screens become QML types.
 void registerCoreServices();
+// Only the QML types (module Zeltra.Core); tests that bring their own services.
+void registerCoreQmlTypes();
 
 }  // namespace zeltra::app

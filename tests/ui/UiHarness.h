@@ -4,6 +4,7 @@
 // services it needs replaced by in-memory ones the test controls.
 
 #include "AppHooks.h"
+#include "CoreServices.h"
 #include "MyApp.h"
 #include "Navigator.h"
 #include "Permissions.h"
@@ -83,6 +84,7 @@ struct Services {
         r.registerSingleton<app::IStoreListSource>(stores);
         r.registerSingleton<app::ISessionRestore>(restore);
         r.registerSingleton<app::ISignOutHook>(signOut);
+        app::registerCoreQmlTypes();
     }
     ~Services() { Engine::reset(); }
 };

@@ -53,12 +53,18 @@ private:
     QVariant payload_;
 };
 
-inline BlocState BlocLoading() { return BlocState::make(BlocState::Loading, {}); }
-inline BlocState BlocSuccess(QVariant data = {}) { return BlocState::make(BlocState::Success, std::move(data)); }
+inline BlocState BlocLoading() {
+    return BlocState::make(BlocState::Loading, {});
+}
+inline BlocState BlocSuccess(QVariant data = {}) {
+    return BlocState::make(BlocState::Success, std::move(data));
+}
 inline BlocState BlocPartialSuccess(QVariant message) {
     return BlocState::make(BlocState::PartialSuccess, std::move(message));
 }
-inline BlocState BlocFailure(QString message) { return BlocState::make(BlocState::Failure, message); }
+inline BlocState BlocFailure(QString message) {
+    return BlocState::make(BlocState::Failure, message);
+}
 
 QDebug operator<<(QDebug d, const BlocState& s);
 

@@ -45,7 +45,9 @@ QCoro::Task<void> StoreContext::settEntity(std::int64_t id, bool reload) {
     if (reload) co_await regenerateClient();
 }
 
-QCoro::Task<void> StoreContext::regenerateClient() { co_await regenerateHttpClients(); }
+QCoro::Task<void> StoreContext::regenerateClient() {
+    co_await regenerateHttpClients();
+}
 
 void CookieManager::setCookie(const QString& name, const QString& value) {
     CookieData data;

@@ -37,12 +37,14 @@ DeviceInfoUpdate DeviceInfoUpdate::fromSources(const QString& machineId, const Q
 const DeviceInfoUpdate& DeviceInfoUpdate::get() {
     static const DeviceInfoUpdate info = [] {
         QString machineId = readFirstLine(QStringLiteral("/etc/machine-id"));
-        if (machineId.isEmpty()) machineId = readFirstLine(QStringLiteral("/var/lib/dbus/machine-id"));
+        if (machineId.isEmpty())
+            machineId = readFirstLine(QStringLiteral("/var/lib/dbus/machine-id"));
         if (machineId.isEmpty()) machineId = QString::fromLatin1(QSysInfo::machineUniqueId());
         // The DMI product UUID needs root on most systems; the product name is
         // readable by everybody.
         QString productId = readFirstLine(QStringLiteral("/sys/class/dmi/id/product_uuid"));
-        if (productId.isEmpty()) productId = readFirstLine(QStringLiteral("/sys/class/dmi/id/product_name"));
+        if (productId.isEmpty())
+            productId = readFirstLine(QStringLiteral("/sys/class/dmi/id/product_name"));
         // The machine id is 32 hex digits: its 16 bytes are the fingerprint.
         const QByteArray fingerprint = QByteArray::fromHex(machineId.toLatin1());
         return fromSources(machineId, QSysInfo::machineHostName(), productId, fingerprint);

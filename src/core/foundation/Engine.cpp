@@ -7,7 +7,9 @@ Registry& Engine::registry() {
     return instance;
 }
 
-void Engine::init() { registry(); }
+void Engine::init() {
+    registry();
+}
 
 void Engine::registerStartup(std::shared_ptr<IStartup> module) {
     registry().registerSingleton<IStartup>(std::move(module));
@@ -18,6 +20,8 @@ void Engine::setup() {
         module->registerServices(registry());
 }
 
-void Engine::reset() { registry().clear(); }
+void Engine::reset() {
+    registry().clear();
+}
 
 }  // namespace zeltra

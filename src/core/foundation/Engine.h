@@ -103,11 +103,17 @@ public:
     static void reset();
 
     template <class T>
-    static std::shared_ptr<T> get() { return registry().get<T>(); }
+    static std::shared_ptr<T> get() {
+        return registry().get<T>();
+    }
     template <class T>
-    static std::vector<std::shared_ptr<T>> all() { return registry().all<T>(); }
+    static std::vector<std::shared_ptr<T>> all() {
+        return registry().all<T>();
+    }
     template <class T>
-    static bool has() { return registry().has<T>(); }
+    static bool has() {
+        return registry().has<T>();
+    }
 };
 
 // Sorts handlers by their own order(), keeping the order of equals.

@@ -6,6 +6,8 @@
 namespace zeltra {
 
 // A new random identifier: version-4 UUID, 36 lower-case characters.
-inline QString getNewId() { return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower(); }
+inline QString getNewId() {
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+}
 
 }  // namespace zeltra

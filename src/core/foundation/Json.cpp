@@ -5,8 +5,8 @@
 
 #include <cctype>
 #include <charconv>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 
 namespace zeltra {
 
@@ -32,15 +32,21 @@ void JsonObject::append(QString key, JsonValue value) {
     members_.emplace_back(std::move(key), std::move(value));
 }
 
-bool JsonObject::operator==(const JsonObject& o) const { return members_ == o.members_; }
+bool JsonObject::operator==(const JsonObject& o) const {
+    return members_ == o.members_;
+}
 
-JsonValue::JsonValue(QString s) : type_(String), string_(std::make_shared<const QString>(std::move(s))) {}
+JsonValue::JsonValue(QString s)
+    : type_(String), string_(std::make_shared<const QString>(std::move(s))) {}
 JsonValue::JsonValue(const char* s) : JsonValue(QString::fromUtf8(s)) {}
-JsonValue::JsonValue(JsonArray a) : type_(Array), array_(std::make_shared<const JsonArray>(std::move(a))) {}
+JsonValue::JsonValue(JsonArray a)
+    : type_(Array), array_(std::make_shared<const JsonArray>(std::move(a))) {}
 JsonValue::JsonValue(JsonObject o)
     : type_(Object), object_(std::make_shared<const JsonObject>(std::move(o))) {}
 
-QString JsonValue::toString() const { return type_ == String ? *string_ : QString(); }
+QString JsonValue::toString() const {
+    return type_ == String ? *string_ : QString();
+}
 
 const JsonArray& JsonValue::toArray() const {
     static const JsonArray empty;
@@ -54,13 +60,20 @@ const JsonObject& JsonValue::toObject() const {
 
 QString JsonValue::typeName(Type t) {
     switch (t) {
-        case Null: return QStringLiteral("null");
-        case Bool: return QStringLiteral("boolean");
-        case Integer: return QStringLiteral("integer");
-        case Double: return QStringLiteral("floating-point number");
-        case String: return QStringLiteral("text");
-        case Array: return QStringLiteral("array");
-        case Object: return QStringLiteral("object");
+        case Null:
+            return QStringLiteral("null");
+        case Bool:
+            return QStringLiteral("boolean");
+        case Integer:
+            return QStringLiteral("integer");
+        case Double:
+            return QStringLiteral("floating-point number");
+        case String:
+            return QStringLiteral("text");
+        case Array:
+            return QStringLiteral("array");
+        case Object:
+            return QStringLiteral("object");
     }
     return {};
 }
@@ -68,13 +81,19 @@ QString JsonValue::typeName(Type t) {
 bool JsonValue::operator==(const JsonValue& o) const {
     if (type_ != o.type_) return false;
     switch (type_) {
-        case Null: return true;
+        case Null:
+            return true;
         case Bool:
-        case Integer: return int_ == o.int_;
-        case Double: return double_ == o.double_;
-        case String: return *string_ == *o.string_;
-        case Array: return *array_ == *o.array_;
-        case Object: return *object_ == *o.object_;
+        case Integer:
+            return int_ == o.int_;
+        case Double:
+            return double_ == o.double_;
+        case String:
+            return *string_ == *o.string_;
+        case Array:
+            return *array_ == *o.array_;
+        case Object:
+            return *object_ == *o.object_;
     }
     return false;
 }
@@ -87,13 +106,27 @@ void writeString(QByteArray& out, const QString& s) {
     for (char c : utf8) {
         const auto u = static_cast<unsigned char>(c);
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
             default:
                 if (u < 0x20) {
                     char buf[8];
@@ -157,8 +190,10 @@ private:
         if (depth > kMaxDepth) return fail("JSON nested too deeply");
         if (p_ == end_) return fail("unexpected end of JSON");
         switch (*p_) {
-            case '{': return object(depth);
-            case '[': return array(depth);
+            case '{':
+                return object(depth);
+            case '[':
+                return array(depth);
             case '"': {
                 auto s = string();
                 if (!s) return std::nullopt;
@@ -173,14 +208,16 @@ private:
             case 'n':
                 if (literal("null")) return JsonValue();
                 return fail("invalid literal");
-            default: return number();
+            default:
+                return number();
         }
     }
 
     std::optional<JsonValue> number() {
         const char* begin = p_;
         if (p_ != end_ && *p_ == '-') ++p_;
-        if (p_ == end_ || !std::isdigit(static_cast<unsigned char>(*p_))) return fail("invalid value");
+        if (p_ == end_ || !std::isdigit(static_cast<unsigned char>(*p_)))
+            return fail("invalid value");
         if (*p_ == '0') {
             ++p_;
         } else {
@@ -190,14 +227,16 @@ private:
         if (p_ != end_ && *p_ == '.') {
             isDouble = true;
             ++p_;
-            if (p_ == end_ || !std::isdigit(static_cast<unsigned char>(*p_))) return fail("invalid number");
+            if (p_ == end_ || !std::isdigit(static_cast<unsigned char>(*p_)))
+                return fail("invalid number");
             while (p_ != end_ && std::isdigit(static_cast<unsigned char>(*p_))) ++p_;
         }
         if (p_ != end_ && (*p_ == 'e' || *p_ == 'E')) {
             isDouble = true;
             ++p_;
             if (p_ != end_ && (*p_ == '+' || *p_ == '-')) ++p_;
-            if (p_ == end_ || !std::isdigit(static_cast<unsigned char>(*p_))) return fail("invalid number");
+            if (p_ == end_ || !std::isdigit(static_cast<unsigned char>(*p_)))
+                return fail("invalid number");
             while (p_ != end_ && std::isdigit(static_cast<unsigned char>(*p_))) ++p_;
         }
         if (!isDouble) {
@@ -236,9 +275,7 @@ private:
         const char* runStart = p_;
         QByteArray utf8;
         QString result;
-        auto flush = [&] {
-            utf8.append(runStart, p_ - runStart);
-        };
+        auto flush = [&] { utf8.append(runStart, p_ - runStart); };
         while (true) {
             if (p_ == end_) {
                 fail("unterminated text");
@@ -267,14 +304,30 @@ private:
             }
             const char e = *p_++;
             switch (e) {
-                case '"': utf8 += '"'; break;
-                case '\\': utf8 += '\\'; break;
-                case '/': utf8 += '/'; break;
-                case 'b': utf8 += '\b'; break;
-                case 'f': utf8 += '\f'; break;
-                case 'n': utf8 += '\n'; break;
-                case 'r': utf8 += '\r'; break;
-                case 't': utf8 += '\t'; break;
+                case '"':
+                    utf8 += '"';
+                    break;
+                case '\\':
+                    utf8 += '\\';
+                    break;
+                case '/':
+                    utf8 += '/';
+                    break;
+                case 'b':
+                    utf8 += '\b';
+                    break;
+                case 'f':
+                    utf8 += '\f';
+                    break;
+                case 'n':
+                    utf8 += '\n';
+                    break;
+                case 'r':
+                    utf8 += '\r';
+                    break;
+                case 't':
+                    utf8 += '\t';
+                    break;
                 case 'u': {
                     auto u = hex4();
                     if (!u) {
@@ -283,7 +336,8 @@ private:
                     }
                     char16_t units[2] = {*u, 0};
                     int count = 1;
-                    if (QChar::isHighSurrogate(*u) && end_ - p_ >= 6 && p_[0] == '\\' && p_[1] == 'u') {
+                    if (QChar::isHighSurrogate(*u) && end_ - p_ >= 6 && p_[0] == '\\' &&
+                        p_[1] == 'u') {
                         const char* save = p_;
                         p_ += 2;
                         auto low = hex4();
@@ -376,11 +430,21 @@ private:
 
 void JsonValue::serializeTo(QByteArray& out) const {
     switch (type_) {
-        case Null: out += "null"; break;
-        case Bool: out += int_ ? "true" : "false"; break;
-        case Integer: out += QByteArray::number(static_cast<qlonglong>(int_)); break;
-        case Double: writeDouble(out, double_); break;
-        case String: writeString(out, *string_); break;
+        case Null:
+            out += "null";
+            break;
+        case Bool:
+            out += int_ ? "true" : "false";
+            break;
+        case Integer:
+            out += QByteArray::number(static_cast<qlonglong>(int_));
+            break;
+        case Double:
+            writeDouble(out, double_);
+            break;
+        case String:
+            writeString(out, *string_);
+            break;
         case Array: {
             out += '[';
             bool first = true;
@@ -420,11 +484,16 @@ std::optional<JsonValue> JsonValue::parse(QByteArrayView text, QString* error) {
 
 QVariant JsonValue::toVariant() const {
     switch (type_) {
-        case Null: return QVariant::fromValue(nullptr);
-        case Bool: return int_ != 0;
-        case Integer: return QVariant::fromValue<qlonglong>(int_);
-        case Double: return double_;
-        case String: return *string_;
+        case Null:
+            return QVariant::fromValue(nullptr);
+        case Bool:
+            return int_ != 0;
+        case Integer:
+            return QVariant::fromValue<qlonglong>(int_);
+        case Double:
+            return double_;
+        case String:
+            return *string_;
         case Array: {
             QVariantList list;
             for (const auto& v : *array_) list << v.toVariant();
@@ -442,17 +511,22 @@ QVariant JsonValue::toVariant() const {
 JsonValue JsonValue::fromVariant(const QVariant& v) {
     switch (v.typeId()) {
         case QMetaType::UnknownType:
-        case QMetaType::Nullptr: return {};
-        case QMetaType::Bool: return v.toBool();
+        case QMetaType::Nullptr:
+            return {};
+        case QMetaType::Bool:
+            return v.toBool();
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::LongLong:
         case QMetaType::ULongLong:
         case QMetaType::Long:
-        case QMetaType::Short: return static_cast<std::int64_t>(v.toLongLong());
+        case QMetaType::Short:
+            return static_cast<std::int64_t>(v.toLongLong());
         case QMetaType::Double:
-        case QMetaType::Float: return v.toDouble();
-        case QMetaType::QString: return v.toString();
+        case QMetaType::Float:
+            return v.toDouble();
+        case QMetaType::QString:
+            return v.toString();
         case QMetaType::QVariantList:
         case QMetaType::QStringList: {
             JsonArray a;
@@ -462,10 +536,12 @@ JsonValue JsonValue::fromVariant(const QVariant& v) {
         case QMetaType::QVariantMap: {
             JsonObject o;
             const auto map = v.toMap();
-            for (auto it = map.begin(); it != map.end(); ++it) o.append(it.key(), fromVariant(it.value()));
+            for (auto it = map.begin(); it != map.end(); ++it)
+                o.append(it.key(), fromVariant(it.value()));
             return o;
         }
-        default: return v.toString();
+        default:
+            return v.toString();
     }
 }
 

@@ -76,7 +76,9 @@ public:
     bool isObject() const { return type_ == Object; }
 
     bool toBool() const { return type_ == Bool && int_ != 0; }
-    std::int64_t toInteger() const { return type_ == Integer ? int_ : static_cast<std::int64_t>(double_); }
+    std::int64_t toInteger() const {
+        return type_ == Integer ? int_ : static_cast<std::int64_t>(double_);
+    }
     double toDouble() const { return type_ == Double ? double_ : static_cast<double>(int_); }
     QString toString() const;
     const JsonArray& toArray() const;

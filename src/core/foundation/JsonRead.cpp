@@ -6,7 +6,8 @@ namespace {
 [[noreturn]] void wrongType(const QString& record, const QString& key, const char* expected,
                             const JsonValue& v) {
     fail(record, key,
-         QStringLiteral("must be %1, found %2").arg(QLatin1String(expected), JsonValue::typeName(v.type())));
+         QStringLiteral("must be %1, found %2")
+             .arg(QLatin1String(expected), JsonValue::typeName(v.type())));
 }
 }  // namespace
 
@@ -77,14 +78,16 @@ std::optional<std::int64_t> optionalInteger(const JsonObject& o, const QString& 
     return v->toInteger();
 }
 
-std::optional<double> optionalNumber(const JsonObject& o, const QString& key, const QString& record) {
+std::optional<double> optionalNumber(const JsonObject& o, const QString& key,
+                                     const QString& record) {
     const auto* v = optional(o, key);
     if (!v) return std::nullopt;
     if (!v->isNumber()) wrongType(record, key, "a number", *v);
     return v->toDouble();
 }
 
-std::optional<QString> optionalString(const JsonObject& o, const QString& key, const QString& record) {
+std::optional<QString> optionalString(const JsonObject& o, const QString& key,
+                                      const QString& record) {
     const auto* v = optional(o, key);
     if (!v) return std::nullopt;
     if (!v->isString()) wrongType(record, key, "text", *v);

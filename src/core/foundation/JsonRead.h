@@ -31,9 +31,12 @@ bool requireBool(const JsonObject& o, const QString& key, const QString& record)
 const JsonArray& requireArray(const JsonObject& o, const QString& key, const QString& record);
 const JsonObject& requireObject(const JsonObject& o, const QString& key, const QString& record);
 
-std::optional<std::int64_t> optionalInteger(const JsonObject& o, const QString& key, const QString& record);
-std::optional<double> optionalNumber(const JsonObject& o, const QString& key, const QString& record);
-std::optional<QString> optionalString(const JsonObject& o, const QString& key, const QString& record);
+std::optional<std::int64_t> optionalInteger(const JsonObject& o, const QString& key,
+                                            const QString& record);
+std::optional<double> optionalNumber(const JsonObject& o, const QString& key,
+                                     const QString& record);
+std::optional<QString> optionalString(const JsonObject& o, const QString& key,
+                                      const QString& record);
 std::optional<bool> optionalBool(const JsonObject& o, const QString& key, const QString& record);
 const JsonArray* optionalArray(const JsonObject& o, const QString& key, const QString& record);
 const JsonObject* optionalObject(const JsonObject& o, const QString& key, const QString& record);

@@ -41,7 +41,9 @@ void Profile::init(const QString& folder) {
     if (!p.folder_.isEmpty()) QDir().mkpath(p.folder_);
 }
 
-const Profile& Profile::current() { return instance(); }
+const Profile& Profile::current() {
+    return instance();
+}
 
 QString Profile::settingsFile() const {
     if (isFolder()) return folder_ + QStringLiteral("/zeltra.ini");

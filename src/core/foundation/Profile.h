@@ -18,9 +18,9 @@ public:
 
     bool isFolder() const { return !folder_.isEmpty(); }
     QString folder() const { return folder_; }
-    QString settingsFile() const;    // zeltra.ini
-    QString databasesFolder() const; // holds tolvamir.db
-    QString keyFile() const;         // master key where no keyring runs
+    QString settingsFile() const;     // zeltra.ini
+    QString databasesFolder() const;  // holds tolvamir.db
+    QString keyFile() const;          // master key where no keyring runs
 
 private:
     QString folder_;
@@ -31,9 +31,10 @@ private:
 //   servers/identity       identity server base address  (default http://127.0.0.1:5080)
 //   servers/timeoutMs      transfer time-out of a request (default 60000)
 //   notifications/launchUrl address opened from a toast   (default: ERP address + "/erp")
-//   map/tileTemplate       tile URL with {z} {x} {y}      (default: ERP address + "/tiles/{z}/{x}/{y}.png")
-//   map/userAgent          User-Agent of tile requests    (default "ZeltraStores/1.0.1")
-//   secrets/useKeyring     keep the master key in the user's keyring (default true)
+//   map/tileTemplate       tile URL with {z} {x} {y}      (default: ERP address +
+//   "/tiles/{z}/{x}/{y}.png") map/userAgent          User-Agent of tile requests    (default
+//   "ZeltraStores/1.0.1") secrets/useKeyring     keep the master key in the user's keyring (default
+//   true)
 struct AppSettings {
     QString erpBaseUrl;
     QString identityBaseUrl;

@@ -3,6 +3,8 @@
 #include "Error.h"
 #include "Profile.h"
 
+#include <qt6keychain/keychain.h>
+#include <sodium.h>
 #include <QDebug>
 #include <QDir>
 #include <QEventLoop>
@@ -11,8 +13,6 @@
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <QTimer>
-#include <qt6keychain/keychain.h>
-#include <sodium.h>
 
 namespace zeltra {
 
@@ -28,7 +28,8 @@ QString keyringEntry() {
 }
 
 void ensureSodium() {
-    if (sodium_init() < 0) throw AppError(QStringLiteral("The cryptography library failed to start."));
+    if (sodium_init() < 0)
+        throw AppError(QStringLiteral("The cryptography library failed to start."));
 }
 
 // Runs a keychain job to its end, waiting at most five seconds.
@@ -125,7 +126,9 @@ void SecretProtector::loadKey() {
     key_ = key;
 }
 
-bool SecretProtector::isProtected(const QString& stored) { return stored.startsWith(kPrefix); }
+bool SecretProtector::isProtected(const QString& stored) {
+    return stored.startsWith(kPrefix);
+}
 
 QString SecretProtector::protect(const QString& clear) {
     if (clear.isEmpty()) return clear;
@@ -148,7 +151,8 @@ QString SecretProtector::unprotect(const QString& stored) {
     ensureSodium();
     const QByteArray raw = QByteArray::fromBase64(stored.mid(kPrefix.size()).toLatin1(),
                                                   QByteArray::AbortOnBase64DecodingErrors);
-    const auto minSize = static_cast<qsizetype>(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES);
+    const auto minSize =
+        static_cast<qsizetype>(crypto_secretbox_NONCEBYTES + crypto_secretbox_MACBYTES);
     if (raw.size() < minSize)
         throw AppError(QStringLiteral("A protected value is damaged and cannot be read."));
     const auto* nonce = reinterpret_cast<const unsigned char*>(raw.constData());

@@ -238,12 +238,12 @@ private:
     void subscribe(std::index_sequence<I...>, std::shared_ptr<Tuple> latest, F combine,
                    S&... sources) {
         (bag_.add(sources.listen([this, latest, combine](const auto& v) {
-             std::get<I>(*latest) = v;
-             const bool ready =
-                 std::apply([](const auto&... o) { return (o.has_value() && ...); }, *latest);
-             if (ready)
-                 this->add(std::apply([&](const auto&... o) { return combine(*o...); }, *latest));
-         })),
+            std::get<I>(*latest) = v;
+            const bool ready =
+                std::apply([](const auto&... o) { return (o.has_value() && ...); }, *latest);
+            if (ready)
+                this->add(std::apply([&](const auto&... o) { return combine(*o...); }, *latest));
+        })),
          ...);
     }
 

@@ -16,7 +16,9 @@ namespace zeltra {
 Q_LOGGING_CATEGORY(lcConnectivity, "zeltra.connectivity")
 
 ConnectivityService::ConnectivityService(QString serverUrl, int timeoutMs)
-    : configuredUrl_(std::move(serverUrl)), serverUrl_(configuredUrl_), timeoutMs_(timeoutMs),
+    : configuredUrl_(std::move(serverUrl)),
+      serverUrl_(configuredUrl_),
+      timeoutMs_(timeoutMs),
       nam_(new QNetworkAccessManager(this)) {}
 
 ConnectivityService::~ConnectivityService() = default;
@@ -28,8 +30,9 @@ void ConnectivityService::startMonitoring() {
                                           : configuredUrl_;
     if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
         auto* info = QNetworkInformation::instance();
-        connect(info, &QNetworkInformation::reachabilityChanged, this,
-                [this](QNetworkInformation::Reachability r) { platformChanged(static_cast<int>(r)); });
+        connect(
+            info, &QNetworkInformation::reachabilityChanged, this,
+            [this](QNetworkInformation::Reachability r) { platformChanged(static_cast<int>(r)); });
         lastPlatformReport_ = static_cast<int>(info->reachability());
     } else {
         qCDebug(lcConnectivity) << "no network information backend; checking once at start only";
@@ -58,7 +61,8 @@ std::vector<int> ConnectivityService::keys() const {
 QCoro::Task<bool> ConnectivityService::checkReachability() {
     QNetworkRequest request{QUrl(serverUrl_)};
     request.setTransferTimeout(timeoutMs_);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* reply = nam_->get(request);
     co_await reply;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();

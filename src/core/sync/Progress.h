@@ -50,6 +50,8 @@ public:
 };
 
 // What a partial success of the download carries.
-inline BlocState progressState(const ProgressMap& map) { return BlocPartialSuccess(map.toVariant()); }
+inline BlocState progressState(const ProgressMap& map) {
+    return BlocPartialSuccess(map.toVariant());
+}
 
 }  // namespace zeltra
