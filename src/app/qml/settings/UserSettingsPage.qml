@@ -121,10 +121,10 @@ CustomScaffold {
         modal: true
         anchors.centerIn: Overlay.overlay
         closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+        width: 360
+        height: 200
         readonly property var state: upload.state
         contentItem: Item {
-            implicitWidth: 320
-            implicitHeight: 80
             BusyIndicator {
                 anchors.centerIn: parent
                 running: processDialog.state.kind === 0 || processDialog.state.loading
