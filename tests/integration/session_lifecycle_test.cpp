@@ -138,6 +138,23 @@ TEST_F(SessionTest, SecondSignInWhileOneRunsIsIgnored) {
     EXPECT_EQ(w.sandbox.received("logins").size(), 1);
 }
 
+TEST_F(SessionTest, SecondSignOutWhileOneRunsIsRefused) {
+    w.freshSession({{"stores", 1}, {"products", 5}});
+    ASSERT_TRUE(must(Engine::get<IConnectivityService>()->checkAndNotify()));
+    ASSERT_TRUE(w.fault({{"path", "/api/Sync/DeleteRegisterDevice"}, {"delayMs", 300}}));
+    auto first = settle(UtilHelper::logout());
+    EXPECT_FALSE(must(UtilHelper::logout()));
+    const auto done = QCoro::waitFor(std::move(first));
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(*done.value);
+    EXPECT_EQ(w.sandbox.received("deviceDeletions").size(), 1);
+    const auto users = w.db().userDao().findAllUsers();
+    ASSERT_EQ(users.size(), 1u);
+    EXPECT_EQ(users[0].UserId, 0);
+    EXPECT_EQ(w.count("Product"), 0);
+    ASSERT_TRUE(w.signIn());
+}
+
 // The sign-out needs the server: unreachable, it deletes nothing and says why.
 TEST_F(SessionTest, SignOutIsRefusedWhileTheServerIsUnreachable) {
     for (const bool stopServer : {false, true}) {

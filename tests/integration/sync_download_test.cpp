@@ -3,6 +3,8 @@
 
 #include "sync_fixture.h"
 
+#include "sync/SyncBloc.h"
+
 #include <QJsonArray>
 #include <QUrlQuery>
 
@@ -214,4 +216,32 @@ TEST_F(DownloadTest, SecondPassWhileOneRunsIsRefused) {
     EXPECT_TRUE(first.succeeded());
     EXPECT_EQ(w.count("Product"), 30);
     EXPECT_EQ(w.requests(QStringLiteral("/api/DownloadData/GetStores")).size(), 1u);
+}
+
+// The sync screen's state: "ERP" first, then the download's keys; the screen
+// ends on the pass's own success (its "Done" button), with "ERP" done.
+TEST_F(DownloadTest, SyncScreenShowsErpFirstAndEndsOnTheSuccess) {
+    w.freshSession({{"stores", 1}, {"products", 25}});
+    SyncBloc bloc;
+    std::vector<BlocState> states;
+    auto sub = bloc.states().listen([&](const BlocState& s) { states.push_back(s); });
+    complete(bloc.download());
+    ASSERT_TRUE(spinUntil([&] { return !states.empty() && states.back().isSuccess(); }, 2000));
+
+    // The first reports: the map with "ERP" waiting, then running.
+    ASSERT_GE(states.size(), 3u);
+    const auto first = states[0].message().toList();
+    ASSERT_EQ(first.size(), 1);
+    EXPECT_EQ(first[0].toMap().value("key").toString(), "ERP");
+    EXPECT_FALSE(first[0].toMap().value("running").toBool());
+    EXPECT_TRUE(states[1].message().toList()[0].toMap().value("running").toBool());
+
+    const auto& entries = bloc.progress().entries();
+    ASSERT_EQ(entries.size(), 1u + kDownloadKeys.size());
+    EXPECT_EQ(entries[0].key, "ERP");
+    EXPECT_TRUE(entries[0].done && !entries[0].running);
+    for (std::size_t i = 1; i < entries.size(); ++i)
+        EXPECT_EQ(entries[i].key, kDownloadKeys[int(i) - 1]);
+    EXPECT_TRUE(bloc.state().isSuccess());
+    bloc.dispose();
 }
