@@ -182,7 +182,7 @@ public:
         }
         return out;
     }
-    bool fault(const QJsonObject& spec) { return sandbox.fault(spec); }
+    bool fault(const QJsonObject& request) { return sandbox.fault(request); }
     void clearFaults() { sandbox.adminDelete(QStringLiteral("faults")); }
 
 private:

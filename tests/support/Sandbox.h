@@ -142,7 +142,7 @@ public:
         return adminPost(QStringLiteral("reset"), options);
     }
     // {"path": ..., "status"|"body"|"delayMs"|"truncate"|"close": ..., "count": n}
-    bool fault(const QJsonObject& spec) { return adminPost(QStringLiteral("faults"), spec); }
+    bool fault(const QJsonObject& request) { return adminPost(QStringLiteral("faults"), request); }
     QJsonArray received(const QString& kind) {
         return adminGet(QStringLiteral("received")).toObject().value(kind).toArray();
     }

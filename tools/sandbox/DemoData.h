@@ -153,7 +153,7 @@ public:
                     const QString& value) const;
     Json accountingClassLocale(const Json& accountingClass) const;
 
-    // A version-4 UUID derived from the seed, the kind of record and its id.
+    // A version-4 UUID derived from --seed, the kind of record and its id.
     QString guid(quint64 kind, qint64 id) const;
 
 private:

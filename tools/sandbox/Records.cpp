@@ -4,7 +4,7 @@ namespace sandbox {
 
 namespace records {
 
-const RecordSpec BaseObject{"BaseObject",
+const RecordShape BaseObject{"BaseObject",
                             {{"ObjectGuid", 'S', false},
                              {"Id", 'I', false},
                              {"StoreId", 'I', true},
@@ -16,7 +16,7 @@ const RecordSpec BaseObject{"BaseObject",
                              {"BaseObjectTypeId", 'I', false},
                              {"TransferStatusId", 'I', false}}};
 
-const RecordSpec Store{"Store",
+const RecordShape Store{"Store",
                        {{"ObjectGuid", 'S', false},
                         {"Id", 'I', false},
                         {"CategoryId", 'I', false},
@@ -56,7 +56,7 @@ const RecordSpec Store{"Store",
                         {"AllowEditExchangeRate", 'B', false},
                         {"AllowShipping", 'B', false}}};
 
-const RecordSpec StoreCustomer{"StoreCustomer",
+const RecordShape StoreCustomer{"StoreCustomer",
                                {{"ObjectGuid", 'S', false},
                                 {"Deleted", 'B', false},
                                 {"StoreId", 'I', false},
@@ -66,7 +66,7 @@ const RecordSpec StoreCustomer{"StoreCustomer",
                                 {"IsActive", 'B', false},
                                 {"Notes", 'S', false}}};
 
-const RecordSpec StoreVendor{"StoreVendor",
+const RecordShape StoreVendor{"StoreVendor",
                              {{"ObjectGuid", 'S', false},
                               {"Deleted", 'B', false},
                               {"StoreId", 'I', false},
@@ -76,7 +76,7 @@ const RecordSpec StoreVendor{"StoreVendor",
                               {"IsActive", 'B', false},
                               {"Notes", 'S', false}}};
 
-const RecordSpec StoreEmployee{"StoreEmployee",
+const RecordShape StoreEmployee{"StoreEmployee",
                                {{"ObjectGuid", 'S', false},
                                 {"MobileInvoicePrefix", 'I', false},
                                 {"NotifyLowBalance", 'B', false},
@@ -100,14 +100,14 @@ const RecordSpec StoreEmployee{"StoreEmployee",
                                 {"ShiftId", 'I', true},
                                 {"PreventEmployeeOutShift", 'B', false}}};
 
-const RecordSpec Warehouse{"Warehouse",
+const RecordShape Warehouse{"Warehouse",
                            {{"ObjectGuid", 'S', false},
                             {"Id", 'I', false},
                             {"BaseObjectId", 'I', false},
                             {"StoreId", 'I', false},
                             {"ResponsibleBaseObjectId", 'I', true}}};
 
-const RecordSpec PointOfSale{"PointOfSale",
+const RecordShape PointOfSale{"PointOfSale",
                              {{"ObjectGuid", 'S', false},
                               {"Id", 'I', false},
                               {"Name", 'S', false},
@@ -121,7 +121,7 @@ const RecordSpec PointOfSale{"PointOfSale",
                               {"Active", 'B', false},
                               {"TransferStatusId", 'I', false}}};
 
-const RecordSpec Product{"Product",
+const RecordShape Product{"Product",
                          {{"ObjectGuid", 'S', false},
                           {"Id", 'I', false},
                           {"Name", 'S', false},
@@ -139,7 +139,7 @@ const RecordSpec Product{"Product",
                           {"ShipSeparately", 'B', false},
                           {"Barcode", 'S', false}}};
 
-const RecordSpec StoreProductMapping{"StoreProductMapping",
+const RecordShape StoreProductMapping{"StoreProductMapping",
                                      {{"ObjectGuid", 'S', false},
                                       {"ProductId", 'I', false},
                                       {"StoreId", 'I', false},
@@ -167,7 +167,7 @@ const RecordSpec StoreProductMapping{"StoreProductMapping",
                                       {"AvailableEndDateTimeUtc", 'S', true},
                                       {"CurrencyId", 'I', false}}};
 
-const RecordSpec PointOfSaleInvoice{"PointOfSaleInvoice",
+const RecordShape PointOfSaleInvoice{"PointOfSaleInvoice",
                                     {{"Transferred", 'B', false},
                                      {"ClientSideGuid", 'S', false},
                                      {"Id", 'I', false},
@@ -186,7 +186,7 @@ const RecordSpec PointOfSaleInvoice{"PointOfSaleInvoice",
                                      {"PaymentRefrence", 'S', true},
                                      {"Comment", 'S', true}}};
 
-const RecordSpec InventoryTransaction{"InventoryTransaction",
+const RecordShape InventoryTransaction{"InventoryTransaction",
                                       {{"Id", 'I', false},
                                        {"JournalVoucherId", 'I', false},
                                        {"JournalVoucherEntryId", 'I', false},
@@ -202,10 +202,10 @@ const RecordSpec InventoryTransaction{"InventoryTransaction",
                                        {"ClientSideGuid", 'S', false},
                                        {"ClientId", 'S', false}}};
 
-const RecordSpec ProductCategoryLink{"ProductCategory",
+const RecordShape ProductCategoryLink{"ProductCategory",
                                      {{"Id", 'I', false}, {"CategoryId", 'I', false}}};
 
-const RecordSpec RegisterSyncDevice{"RegisterSyncDevice",
+const RecordShape RegisterSyncDevice{"RegisterSyncDevice",
                                     {{"UserId", 'I', false},
                                      {"StoreId", 'I', false},
                                      {"DeviceName", 'S', false},
@@ -214,13 +214,13 @@ const RecordSpec RegisterSyncDevice{"RegisterSyncDevice",
                                      {"AppVersion", 'S', false},
                                      {"DeviceFingerprint", 'S', false}}};
 
-const RecordSpec LoginRequest{"LoginRequest",
+const RecordShape LoginRequest{"LoginRequest",
                               {{"Email", 'S', false},
                                {"Password", 'S', false},
                                {"DeviceName", 'S', false},
                                {"DeviceId", 'S', false}}};
 
-const RecordSpec ChangePasswordRequest{"ChangePasswordRequest",
+const RecordShape ChangePasswordRequest{"ChangePasswordRequest",
                                        {{"Id", 'I', false},
                                         {"OldPassword", 'S', false},
                                         {"Password", 'S', false},
@@ -269,14 +269,14 @@ bool hasKind(const Json& v, char kind) {
 
 }  // namespace
 
-Json checkRecord(const Json& value, const RecordSpec& spec, const QString& where, QString* error) {
+Json checkRecord(const Json& value, const RecordShape& shape, const QString& where, QString* error) {
     if (!value.isObject()) {
         *error =
-            QStringLiteral("%1: expected a %2 object").arg(where, QString::fromLatin1(spec.name));
+            QStringLiteral("%1: expected a %2 object").arg(where, QString::fromLatin1(shape.name));
         return Json();
     }
     Json out = Json::object();
-    for (const FieldSpec& f : spec.fields) {
+    for (const FieldShape& f : shape.fields) {
         const QString key = QString::fromLatin1(f.key);
         const Json* v = value.find(key);
         if (!v) {
