@@ -5,13 +5,13 @@
 #include "db/CurrentSession.h"
 #include "db/OpenDatabase.h"
 #include "foundation/Engine.h"
+#include "foundation/Toast.h"
 #include "session/LoginBloc.h"
 #include "session/SessionEvents.h"
 #include "session/UtilHelper.h"
 #include "sync/SyncBloc.h"
-#include "sync/UploadBloc.h"
 #include "sync/SyncClass.h"
-#include "foundation/Toast.h"
+#include "sync/UploadBloc.h"
 
 #include <QLoggingCategory>
 #include <QQmlEngine>
@@ -41,10 +41,11 @@ public:
     QCoro::Task<std::vector<StoreItem>> stores() override {
         std::vector<StoreItem> items;
         auto& db = OpenDatabase::get();
-        Statement query(db.connection().handle(),
-                        QStringLiteral("SELECT s.`Id`, COALESCE(b.`Name`, '') FROM `Store` s "
-                                       "LEFT JOIN `BaseObject` b ON b.`ObjectGuid` = s.`ObjectGuid` "
-                                       "ORDER BY s.`Id`"));
+        Statement query(
+            db.connection().handle(),
+            QStringLiteral("SELECT s.`Id`, COALESCE(b.`Name`, '') FROM `Store` s "
+                           "LEFT JOIN `BaseObject` b ON b.`ObjectGuid` = s.`ObjectGuid` "
+                           "ORDER BY s.`Id`"));
         while (query.step()) {
             StoreItem item;
             query.read(0, item.id);
@@ -63,8 +64,9 @@ public:
     QCoro::Task<bool> authorize(QString systemName) override {
         if (!OpenDatabase::isOpen()) co_return false;
         try {
-            Statement query(OpenDatabase::get().connection().handle(),
-                            QStringLiteral("SELECT 1 FROM `PermissionRecord` WHERE `SystemName` = ?1 LIMIT 1"));
+            Statement query(
+                OpenDatabase::get().connection().handle(),
+                QStringLiteral("SELECT 1 FROM `PermissionRecord` WHERE `SystemName` = ?1 LIMIT 1"));
             query.bind(1, systemName);
             co_return query.step();
         } catch (const std::exception&) {

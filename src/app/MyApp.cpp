@@ -48,10 +48,10 @@ MyApp::MyApp(QQmlEngine* engine)
         [nav = QPointer<Navigator>(navigator_)] { return nav && nav->depth() > 0; });
     // Code without a screen (the sign-in events) navigates through this window.
     if (Engine::has<NavigatorKey>())
-        Engine::get<NavigatorKey>()->setTarget(
-            [nav = QPointer<Navigator>(navigator_)](const QString& route, const QVariant& argument) {
-                if (nav) nav->popToFirstAndPush(route, argument);
-            });
+        Engine::get<NavigatorKey>()->setTarget([nav = QPointer<Navigator>(navigator_)](
+                                                   const QString& route, const QVariant& argument) {
+            if (nav) nav->popToFirstAndPush(route, argument);
+        });
     applyLayoutDirection(Messages::language());
     // Whoever loads a catalogue (this object, the session restore, a test),
     // the whole window follows at once.

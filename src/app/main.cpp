@@ -1,10 +1,10 @@
 #include "AppHooks.h"
 #include "CoreServices.h"
-#include "foundation/SecretProtector.h"
-#include "startup/Startup.h"
 #include "MyApp.h"
 #include "foundation/Profile.h"
+#include "foundation/SecretProtector.h"
 #include "i18n/Messages.h"
+#include "startup/Startup.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCoro/QCoroQml>

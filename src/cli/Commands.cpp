@@ -60,23 +60,31 @@ int usage(const QString& problem) {
     return Usage;
 }
 
-bool signedIn() { return Engine::get<IUserContext>()->userId() > 0 && currentUser().UserId != 0; }
+bool signedIn() {
+    return Engine::get<IUserContext>()->userId() > 0 && currentUser().UserId != 0;
+}
 
 QCoro::Task<int> login(QStringList options) {
     QString email;
     bool passwordStdin = false;
     while (!options.isEmpty()) {
         const QString o = options.takeFirst();
-        if (o == QLatin1String("--email") && !options.isEmpty()) email = options.takeFirst();
-        else if (o.startsWith(QLatin1String("--email="))) email = o.mid(8);
-        else if (o == QLatin1String("--password-stdin")) passwordStdin = true;
+        if (o == QLatin1String("--email") && !options.isEmpty())
+            email = options.takeFirst();
+        else if (o.startsWith(QLatin1String("--email=")))
+            email = o.mid(8);
+        else if (o == QLatin1String("--password-stdin"))
+            passwordStdin = true;
         else if (o == QLatin1String("--password") || o.startsWith(QLatin1String("--password=")))
-            co_return usage(QStringLiteral("the password is never taken from the command line; "
-                                           "type it at the prompt or use --password-stdin"));
-        else co_return usage(QStringLiteral("unknown option for login: %1").arg(o));
+            co_return usage(
+                QStringLiteral("the password is never taken from the command line; "
+                               "type it at the prompt or use --password-stdin"));
+        else
+            co_return usage(QStringLiteral("unknown option for login: %1").arg(o));
     }
     if (email.isEmpty()) co_return usage(QStringLiteral("login needs --email"));
-    const QString password = passwordStdin ? readLineFromStdin() : readPasswordNoEcho(QStringLiteral("Password: "));
+    const QString password =
+        passwordStdin ? readLineFromStdin() : readPasswordNoEcho(QStringLiteral("Password: "));
 
     LoginBloc bloc;
     QObject::connect(&bloc, &LoginBloc::snackBar, [](const QString& text, int) { err(text); });
@@ -94,7 +102,8 @@ QCoro::Task<int> login(QStringList options) {
 
 QCoro::Task<int> download() {
     if (!signedIn()) {
-        err(QStringLiteral("zeltra-sync: nobody is signed in; run `zeltra-sync login --email E` first"));
+        err(QStringLiteral(
+            "zeltra-sync: nobody is signed in; run `zeltra-sync login --email E` first"));
         co_return Failed;
     }
     auto events = sortedByOrder(Engine::all<ISyncProcessEvent>());
@@ -107,7 +116,9 @@ QCoro::Task<int> download() {
         int done = 0;
         for (const auto& e : progress->entries()) done += e.done ? 1 : 0;
         QString step = progress->current();
-        if (step.isEmpty()) step = progress->entries().empty() ? QStringLiteral("starting") : progress->entries().back().key;
+        if (step.isEmpty())
+            step = progress->entries().empty() ? QStringLiteral("starting")
+                                               : progress->entries().back().key;
         line.update(step, downloader ? downloader->rowsWritten() : 0, done, kSteps);
     };
     QTimer ticker;
@@ -125,7 +136,8 @@ QCoro::Task<int> download() {
         err(QStringLiteral("zeltra-sync: %1").arg(last.failureText()));
         co_return Failed;
     }
-    line.finish(QStringLiteral("download finished: %1 rows").arg(downloader ? downloader->rowsWritten() : 0));
+    line.finish(QStringLiteral("download finished: %1 rows")
+                    .arg(downloader ? downloader->rowsWritten() : 0));
     co_return Ok;
 }
 
@@ -159,15 +171,19 @@ QCoro::Task<int> fetchUpdates() {
         co_return Failed;
     }
     const auto result = co_await SyncClass::processNotifications();
-    out(QStringLiteral("Applied %1 change notifications in %2 batches.").arg(result.notifications).arg(result.batches));
+    out(QStringLiteral("Applied %1 change notifications in %2 batches.")
+            .arg(result.notifications)
+            .arg(result.batches));
     co_return Ok;
 }
 
 int status(const QStringList& options) {
     bool asJson = false;
     for (const auto& o : options) {
-        if (o == QLatin1String("--json")) asJson = true;
-        else return usage(QStringLiteral("unknown option for status: %1").arg(o));
+        if (o == QLatin1String("--json"))
+            asJson = true;
+        else
+            return usage(QStringLiteral("unknown option for status: %1").arg(o));
     }
     auto& db = OpenDatabase::get();
     JsonObject tables;
@@ -178,10 +194,12 @@ int status(const QStringList& options) {
     auto count = [&](const char* sql) {
         return static_cast<std::int64_t>(db.connection().queryInt(QString::fromLatin1(sql)));
     };
-    JsonObject pending{{"BaseObject", count("SELECT COUNT(*) FROM `BaseObject` WHERE `TransferStatusId` = 0")},
-                       {"Product", count("SELECT COUNT(*) FROM `Product` WHERE `TransferStatusId` = 0")},
-                       {"PointOfSale", count("SELECT COUNT(*) FROM `PointOfSale` WHERE `TransferStatusId` = 0")},
-                       {"PointOfSaleInvoice", count("SELECT COUNT(*) FROM `PointOfSaleInvoice` WHERE `Transferred` = 0")}};
+    JsonObject pending{
+        {"BaseObject", count("SELECT COUNT(*) FROM `BaseObject` WHERE `TransferStatusId` = 0")},
+        {"Product", count("SELECT COUNT(*) FROM `Product` WHERE `TransferStatusId` = 0")},
+        {"PointOfSale", count("SELECT COUNT(*) FROM `PointOfSale` WHERE `TransferStatusId` = 0")},
+        {"PointOfSaleInvoice",
+         count("SELECT COUNT(*) FROM `PointOfSaleInvoice` WHERE `Transferred` = 0")}};
     const User& u = currentUser();
     const bool in = signedIn();
     JsonObject user{{"signedIn", in},
@@ -192,7 +210,8 @@ int status(const QStringList& options) {
                     {"entityId", Engine::get<IStoreContext>()->entityId()}};
     if (asJson) {
         out(QString::fromUtf8(
-            JsonValue(JsonObject{{"user", user}, {"tables", tables}, {"pendingUpload", pending}}).serialize()));
+            JsonValue(JsonObject{{"user", user}, {"tables", tables}, {"pendingUpload", pending}})
+                .serialize()));
         return Ok;
     }
     out(in ? QStringLiteral("Signed in: %1 <%2> (user %3), store %4")
@@ -202,9 +221,11 @@ int status(const QStringList& options) {
            : QStringLiteral("Nobody is signed in."));
     out(QStringLiteral("Database: %1").arg(db.path()));
     out(QStringLiteral("Rows per table:"));
-    for (const auto& [name, n] : tables) out(QStringLiteral("  %1 %2").arg(name, -28).arg(n.toInteger()));
+    for (const auto& [name, n] : tables)
+        out(QStringLiteral("  %1 %2").arg(name, -28).arg(n.toInteger()));
     out(QStringLiteral("Rows waiting for upload:"));
-    for (const auto& [name, n] : pending) out(QStringLiteral("  %1 %2").arg(name, -28).arg(n.toInteger()));
+    for (const auto& [name, n] : pending)
+        out(QStringLiteral("  %1 %2").arg(name, -28).arg(n.toInteger()));
     return Ok;
 }
 
@@ -232,7 +253,8 @@ QCoro::Task<int> run(QStringList args) {
     Profile::initFromArguments(args);
     // Diagnostic lines only with --verbose.
     if (args.removeAll(QStringLiteral("--verbose")) == 0)
-        QLoggingCategory::setFilterRules(QStringLiteral("zeltra.*.debug=false\nzeltra.debug=false"));
+        QLoggingCategory::setFilterRules(
+            QStringLiteral("zeltra.*.debug=false\nzeltra.debug=false"));
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         std::fputs(kUsage, stdout);
         co_return Ok;
@@ -244,7 +266,8 @@ QCoro::Task<int> run(QStringList args) {
     if (args.isEmpty()) co_return usage(QStringLiteral("no command given"));
     const QString command = args.takeFirst();
     const QStringList known = {"login", "download", "upload", "fetch-updates", "status", "logout"};
-    if (!known.contains(command)) co_return usage(QStringLiteral("unknown command: %1").arg(command));
+    if (!known.contains(command))
+        co_return usage(QStringLiteral("unknown command: %1").arg(command));
     if (command != QLatin1String("login") && command != QLatin1String("status") && !args.isEmpty())
         co_return usage(QStringLiteral("%1 takes no options").arg(command));
 

@@ -3,15 +3,17 @@
 #include <QDateTime>
 #include <QTextStream>
 
+#include <termios.h>
+#include <unistd.h>
 #include <cstdio>
 #include <iostream>
 #include <string>
-#include <termios.h>
-#include <unistd.h>
 
 namespace zeltra::cli {
 
-bool isTerminal(int fd) { return ::isatty(fd) == 1; }
+bool isTerminal(int fd) {
+    return ::isatty(fd) == 1;
+}
 
 QString readLineFromStdin() {
     std::string line;
@@ -39,10 +41,13 @@ QString readPasswordNoEcho(const QString& prompt) {
 }
 
 namespace {
-std::int64_t nowMs() { return QDateTime::currentMSecsSinceEpoch(); }
+std::int64_t nowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
+}
 }  // namespace
 
-ProgressLine::ProgressLine(QString label) : label_(std::move(label)), tty_(isTerminal(2)), startMs_(nowMs()) {}
+ProgressLine::ProgressLine(QString label)
+    : label_(std::move(label)), tty_(isTerminal(2)), startMs_(nowMs()) {}
 
 void ProgressLine::update(const QString& step, std::int64_t rows, int stepIndex, int stepCount) {
     const double seconds = std::max<std::int64_t>(1, nowMs() - startMs_) / 1000.0;
@@ -52,7 +57,8 @@ void ProgressLine::update(const QString& step, std::int64_t rows, int stepIndex,
         const int width = 20;
         const int filled = stepCount > 0 ? std::clamp(stepIndex * width / stepCount, 0, width) : 0;
         text = QStringLiteral("%1 [%2%3] %4/%5 %6  %7 rows  %8 rows/s")
-                   .arg(label_, QString(filled, QLatin1Char('#')), QString(width - filled, QLatin1Char('.')))
+                   .arg(label_, QString(filled, QLatin1Char('#')),
+                        QString(width - filled, QLatin1Char('.')))
                    .arg(stepIndex)
                    .arg(stepCount)
                    .arg(step)

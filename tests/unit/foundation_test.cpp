@@ -39,14 +39,14 @@ struct Handler {
 TEST(Engine, ModulesRunByStableAscendingOrder) {
     Engine::reset();
     QStringList log;
-    const std::pair<const char*, int> modules[] = {{"identity", 1},     {"common", 0},
-                                                   {"root", 100},       {"sync", 15000},
-                                                   {"notification", 100}, {"signalr", 16000},
-                                                   {"early", -5}};
-    for (auto [name, order] : modules) Engine::registerStartup(std::make_shared<Module>(name, order, log));
+    const std::pair<const char*, int> modules[] = {
+        {"identity", 1},       {"common", 0},      {"root", 100}, {"sync", 15000},
+        {"notification", 100}, {"signalr", 16000}, {"early", -5}};
+    for (auto [name, order] : modules)
+        Engine::registerStartup(std::make_shared<Module>(name, order, log));
     Engine::setup();
-    EXPECT_EQ(log, QStringList({"early", "common", "identity", "root", "notification", "sync",
-                                "signalr"}));
+    EXPECT_EQ(log, QStringList(
+                       {"early", "common", "identity", "root", "notification", "sync", "signalr"}));
     Engine::reset();
 }
 
@@ -75,8 +75,8 @@ TEST(Streams, ValueStreamDeliversQueuedAndReplaysLatest) {
     std::vector<int> first, second;
     auto a = s.listen([&](int v) { first.push_back(v); });
     s.add(1);
-    EXPECT_EQ(s.value(), 1);          // readable at once
-    EXPECT_TRUE(first.empty());        // delivered after this step
+    EXPECT_EQ(s.value(), 1);     // readable at once
+    EXPECT_TRUE(first.empty());  // delivered after this step
     drainEvents();
     EXPECT_EQ(first, std::vector<int>({1}));
 
@@ -159,8 +159,10 @@ TEST(BlocState, ValueEquality) {
 }
 
 TEST(Session, SetTokenBearerRule) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"abc", "Bearer abc"}, {"Bearer abc", "Bearer abc"}, {"", "Bearer "}, {"Bearerabc", "Bearerabc"}};
+    const std::pair<const char*, const char*> cases[] = {{"abc", "Bearer abc"},
+                                                         {"Bearer abc", "Bearer abc"},
+                                                         {"", "Bearer "},
+                                                         {"Bearerabc", "Bearerabc"}};
     for (auto [in, out] : cases) {
         UserContext ctx;
         ctx.setToken(QString::fromUtf8(in));
@@ -200,7 +202,8 @@ TEST(Session, RegenerationRunsByOrderAndSwallowsFailure) {
     Engine::reset();
     QStringList log;
     Engine::registry().registerSingleton<ERegenerateHttpClient>(std::make_shared<Regen>(5, log));
-    Engine::registry().registerSingleton<ERegenerateHttpClient>(std::make_shared<Regen>(1, log, true));
+    Engine::registry().registerSingleton<ERegenerateHttpClient>(
+        std::make_shared<Regen>(1, log, true));
     Engine::registry().registerSingleton<ERegenerateHttpClient>(std::make_shared<Regen>(3, log));
     StoreContext store;
     EXPECT_EQ(store.entityId(), 14);
@@ -214,7 +217,8 @@ TEST(Session, RegenerationRunsByOrderAndSwallowsFailure) {
 }
 
 TEST(Device, FingerprintAndFixedFields) {
-    const auto d = DeviceInfoUpdate::fromSources("id", "host", "prod", QByteArray("\xa4\x00\x00", 3));
+    const auto d =
+        DeviceInfoUpdate::fromSources("id", "host", "prod", QByteArray("\xa4\x00\x00", 3));
     EXPECT_EQ(d.deviceFingerprint, "[164, 0, 0]");
     EXPECT_EQ(d.appName, "Tolvamir_ERP");
     EXPECT_EQ(d.appVersion, "1.0.1");

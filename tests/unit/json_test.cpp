@@ -6,8 +6,11 @@ using namespace zeltra;
 
 TEST(Json, NumbersKeepTheirLiteralKind) {
     const std::pair<const char*, JsonValue::Type> cases[] = {
-        {"5", JsonValue::Integer},       {"5.0", JsonValue::Double},  {"-0", JsonValue::Integer},
-        {"1e3", JsonValue::Double},      {"3.25", JsonValue::Double},
+        {"5", JsonValue::Integer},
+        {"5.0", JsonValue::Double},
+        {"-0", JsonValue::Integer},
+        {"1e3", JsonValue::Double},
+        {"3.25", JsonValue::Double},
         {"9223372036854775807", JsonValue::Integer},
         {"9223372036854775808", JsonValue::Double},  // beyond 64 bits
     };
@@ -19,10 +22,16 @@ TEST(Json, NumbersKeepTheirLiteralKind) {
 }
 
 TEST(Json, WritesKeysInOrderAndDoublesWithFraction) {
-    JsonObject o{{"Zeta", 1}, {"Alpha", 3.0}, {"Mid", JsonValue()}, {"Flag", true},
-                 {"Text", "a\"b\\c\n\u00e9"}, {"List", JsonArray{1.5, "x"}}};
+    JsonObject o{{"Zeta", 1},
+                 {"Alpha", 3.0},
+                 {"Mid", JsonValue()},
+                 {"Flag", true},
+                 {"Text", "a\"b\\c\n\u00e9"},
+                 {"List", JsonArray{1.5, "x"}}};
     EXPECT_EQ(JsonValue(o).serialize(),
-              R"({"Zeta":1,"Alpha":3.0,"Mid":null,"Flag":true,"Text":"a\"b\\c\n)" "\xc3\xa9" R"(","List":[1.5,"x"]})");
+              R"({"Zeta":1,"Alpha":3.0,"Mid":null,"Flag":true,"Text":"a\"b\\c\n)"
+              "\xc3\xa9"
+              R"(","List":[1.5,"x"]})");
     EXPECT_EQ(JsonValue(1e20).serialize(), "1e+20");
     EXPECT_EQ(JsonValue(0.1).serialize(), "0.1");
 }
@@ -37,9 +46,8 @@ TEST(Json, RoundTripOfUnicodeAndEscapes) {
 }
 
 TEST(Json, RejectsMalformedText) {
-    const char* bad[] = {"",          "{",         "{\"a\":}",  "[1,]",      "01x",    "\"abc",
-                         "{\"a\" 1}", "tru",       "[1] 2",     "\"\\x\"",   "-",      "1.",
-                         "\"a\nb\"",  "{\"a\":1,}"};
+    const char* bad[] = {"",    "{",     "{\"a\":}", "[1,]", "01x", "\"abc",    "{\"a\" 1}",
+                         "tru", "[1] 2", "\"\\x\"",  "-",    "1.",  "\"a\nb\"", "{\"a\":1,}"};
     for (const char* text : bad) {
         QString error;
         EXPECT_FALSE(JsonValue::parse(text, &error)) << text;

@@ -10,13 +10,16 @@
 using namespace zeltra;
 
 namespace {
-QByteArray key(char fill) { return QByteArray(32, fill); }
+QByteArray key(char fill) {
+    return QByteArray(32, fill);
+}
 }  // namespace
 
 TEST(Secrets, RoundTripsAndKeepsEmptyAndClearValues) {
     auto& p = SecretProtector::instance();
     p.setKey(key('k'));
-    for (const QString& clear : {QString("owner123"), QString("Bearer eyJ.abc.def"), QString("كلمة سر")}) {
+    for (const QString& clear :
+         {QString("owner123"), QString("Bearer eyJ.abc.def"), QString("كلمة سر")}) {
         const QString stored = p.protect(clear);
         EXPECT_TRUE(SecretProtector::isProtected(stored));
         EXPECT_FALSE(stored.contains(clear));

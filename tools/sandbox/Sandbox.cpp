@@ -59,11 +59,13 @@ bool Sandbox::listen(const QHostAddress& address, quint16 port) {
 // restores its session after a restart keeps working, as with a real server.
 // Revoking tokens moves to the next generation.
 QString Sandbox::signToken(qint64 userId, qint64 generation, const QString& nonce) const {
-    const QByteArray text = QStringLiteral("%1.%2.%3").arg(userId).arg(generation).arg(nonce).toUtf8();
+    const QByteArray text =
+        QStringLiteral("%1.%2.%3").arg(userId).arg(generation).arg(nonce).toUtf8();
     const QByteArray sig = QMessageAuthenticationCode::hash(text, m_options.tokenSecret.toUtf8(),
                                                             QCryptographicHash::Sha256);
     return QString::fromLatin1(text) + QLatin1Char('.') +
-           QString::fromLatin1(sig.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+           QString::fromLatin1(
+               sig.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
 }
 
 QString Sandbox::newToken(qint64 userId) const {
@@ -94,7 +96,8 @@ const Session* Sandbox::sessionForToken(const QString& token) const {
     bool okUser = false, okGeneration = false;
     const qint64 userId = parts[0].toLongLong(&okUser);
     const qint64 generation = parts[1].toLongLong(&okGeneration);
-    if (!okUser || !okGeneration || generation != m_tokenGeneration || !m_data->userById(userId)) return nullptr;
+    if (!okUser || !okGeneration || generation != m_tokenGeneration || !m_data->userById(userId))
+        return nullptr;
     if (signToken(userId, generation, parts[2]) != token) return nullptr;
     return &(m_sessions[token] = Session{token, userId});
 }

@@ -40,7 +40,8 @@ int main(int argc, char** argv) {
         QStringLiteral("n"), QStringLiteral("30"));
     const QCommandLineOption tokenSecret(
         QStringLiteral("token-secret"),
-        QStringLiteral("Key that signs the tokens; tokens stay valid across restarts with the same key."),
+        QStringLiteral(
+            "Key that signs the tokens; tokens stay valid across restarts with the same key."),
         QStringLiteral("text"), QStringLiteral("zeltra-sandbox-demo"));
     const QCommandLineOption pingMs(QStringLiteral("hub-ping-ms"),
                                     QStringLiteral("Interval of the hub's pings."),
@@ -51,8 +52,8 @@ int main(int argc, char** argv) {
         QStringLiteral("30000"));
     const QCommandLineOption log(QStringLiteral("log"),
                                  QStringLiteral("Write every request to stderr."));
-    parser.addOptions({host, port, seed, stores, products, customers, pageSize, tokenDays, tokenSecret, pingMs,
-                       timeoutMs, log});
+    parser.addOptions({host, port, seed, stores, products, customers, pageSize, tokenDays,
+                       tokenSecret, pingMs, timeoutMs, log});
     parser.process(app);
 
     auto number = [&](const QCommandLineOption& o) {

@@ -8,12 +8,15 @@ namespace zeltra {
 
 namespace {
 
-QString num(std::int64_t v) { return QString::number(v); }
+QString num(std::int64_t v) {
+    return QString::number(v);
+}
 
 template <class Rec>
 std::vector<Rec> list(const JsonValue& v, const char* record) {
     const QString name = QString::fromLatin1(record);
-    return json::readList(json::asArray(v, name), name, [](const JsonObject& o) { return Rec::fromJson(o); });
+    return json::readList(json::asArray(v, name), name,
+                          [](const JsonObject& o) { return Rec::fromJson(o); });
 }
 
 }  // namespace
@@ -23,21 +26,25 @@ ApiRestClient::ApiRestClient(HttpSession session, QString baseUrl)
 
 QCoro::Task<StoresDto> ApiRestClient::getStores(std::int64_t userId) const {
     QueryList query{{QString::fromLatin1("userId"), num(userId)}};
-    co_return StoresDto::fromJson(co_await http_.getJson(QString::fromLatin1("/DownloadData/GetStores"), query));
+    co_return StoresDto::fromJson(
+        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetStores"), query));
 }
 
 QCoro::Task<CustomersDto> ApiRestClient::getCustomers(std::int64_t storeId) const {
     QueryList query{{QString::fromLatin1("storeId"), num(storeId)}};
-    co_return CustomersDto::fromJson(co_await http_.getJson(QString::fromLatin1("/DownloadData/GetCustomers"), query));
+    co_return CustomersDto::fromJson(
+        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetCustomers"), query));
 }
 
 QCoro::Task<VendorsDto> ApiRestClient::getSuppliers(std::int64_t storeId) const {
     QueryList query{{QString::fromLatin1("storeId"), num(storeId)}};
-    co_return VendorsDto::fromJson(co_await http_.getJson(QString::fromLatin1("/DownloadData/GetSuppliers"), query));
+    co_return VendorsDto::fromJson(
+        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetSuppliers"), query));
 }
 
 QCoro::Task<AccountsDto> ApiRestClient::getAccounts() const {
-    co_return AccountsDto::fromJson(co_await http_.getJson(QString::fromLatin1("/DownloadData/GetAccounts")));
+    co_return AccountsDto::fromJson(
+        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetAccounts")));
 }
 
 QCoro::Task<AccountingClassDto> ApiRestClient::getAccountingClasses(std::int64_t storeId) const {
@@ -46,51 +53,64 @@ QCoro::Task<AccountingClassDto> ApiRestClient::getAccountingClasses(std::int64_t
         co_await http_.getJson(QString::fromLatin1("/DownloadData/GetAccountingClasses"), query));
 }
 
-QCoro::Task<std::vector<StoreCurrencyMapping>> ApiRestClient::getStoreCurrencies(std::int64_t storeId) const {
+QCoro::Task<std::vector<StoreCurrencyMapping>> ApiRestClient::getStoreCurrencies(
+    std::int64_t storeId) const {
     QueryList query{{QString::fromLatin1("storeId"), num(storeId)}};
     co_return list<StoreCurrencyMapping>(
-        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetStoreCurrencies"), query), "StoreCurrencyMapping");
+        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetStoreCurrencies"), query),
+        "StoreCurrencyMapping");
 }
 
 QCoro::Task<WarehousesDto> ApiRestClient::getWarehouses(std::int64_t storeId) const {
     QueryList query{{QString::fromLatin1("storeId"), num(storeId)}};
-    co_return WarehousesDto::fromJson(co_await http_.getJson(QString::fromLatin1("/DownloadData/GetWarehouses"), query));
+    co_return WarehousesDto::fromJson(
+        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetWarehouses"), query));
 }
 
 QCoro::Task<std::vector<PointOfSale>> ApiRestClient::getPointOfSales(std::int64_t storeId) const {
     QueryList query{{QString::fromLatin1("storeId"), num(storeId)}};
-    co_return list<PointOfSale>(co_await http_.getJson(QString::fromLatin1("/DownloadData/GetPointOfSales"), query),
-                                "PointOfSale");
+    co_return list<PointOfSale>(
+        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetPointOfSales"), query),
+        "PointOfSale");
 }
 
-QCoro::Task<ProductMappingDto> ApiRestClient::getProducts(std::int64_t storeId, std::int64_t pageIndex) const {
-    QueryList query{{QString::fromLatin1("storeId"), num(storeId)}, {QString::fromLatin1("pageIndex"), num(pageIndex)}};
-    co_return ProductMappingDto::fromJson(co_await http_.getJson(QString::fromLatin1("/DownloadData/GetProducts"), query));
+QCoro::Task<ProductMappingDto> ApiRestClient::getProducts(std::int64_t storeId,
+                                                          std::int64_t pageIndex) const {
+    QueryList query{{QString::fromLatin1("storeId"), num(storeId)},
+                    {QString::fromLatin1("pageIndex"), num(pageIndex)}};
+    co_return ProductMappingDto::fromJson(
+        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetProducts"), query));
 }
 
 QCoro::Task<CountryDto> ApiRestClient::getCountries() const {
-    co_return CountryDto::fromJson(co_await http_.getJson(QString::fromLatin1("/DownloadData/GetCountries")));
+    co_return CountryDto::fromJson(
+        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetCountries")));
 }
 
 QCoro::Task<StateProvinceDto> ApiRestClient::getStates() const {
-    co_return StateProvinceDto::fromJson(co_await http_.getJson(QString::fromLatin1("/DownloadData/GetStates")));
+    co_return StateProvinceDto::fromJson(
+        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetStates")));
 }
 
 QCoro::Task<DistrictDto> ApiRestClient::getDistricts() const {
-    co_return DistrictDto::fromJson(co_await http_.getJson(QString::fromLatin1("/DownloadData/GetDistricts")));
+    co_return DistrictDto::fromJson(
+        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetDistricts")));
 }
 
 QCoro::Task<RolesDto> ApiRestClient::getRoles() const {
-    co_return RolesDto::fromJson(co_await http_.getJson(QString::fromLatin1("/DownloadData/GetRoles")));
+    co_return RolesDto::fromJson(
+        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetRoles")));
 }
 
 QCoro::Task<std::vector<Sector>> ApiRestClient::getStoreCategories() const {
-    co_return list<Sector>(co_await http_.getJson(QString::fromLatin1("/DownloadData/GetStoreCategories")), "Sector");
+    co_return list<Sector>(
+        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetStoreCategories")), "Sector");
 }
 
 QCoro::Task<std::vector<ProductQuantity>> ApiRestClient::getQuantities(std::int64_t storeId) const {
     QueryList query{{QString::fromLatin1("storeId"), num(storeId)}};
-    const JsonValue v = co_await http_.getJson(QString::fromLatin1("/DownloadData/GetQuantities"), query);
+    const JsonValue v =
+        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetQuantities"), query);
     const QString name = QString::fromLatin1("ProductWarehouseInventory");
     co_return json::readList(json::asArray(v, name), name, ProductQuantity::fromJson);
 }
@@ -98,24 +118,30 @@ QCoro::Task<std::vector<ProductQuantity>> ApiRestClient::getQuantities(std::int6
 QCoro::Task<UserDto> ApiRestClient::GetUserInfo(std::optional<QString> token) const {
     HeaderList headers;
     headers.emplace_back(QString::fromLatin1("Authorization"), token);
-    const HttpAnswer answer = co_await http_.send("POST", QString::fromLatin1("/DownloadData/info"), {}, headers);
+    const HttpAnswer answer =
+        co_await http_.send("POST", QString::fromLatin1("/DownloadData/info"), {}, headers);
     co_return UserDto::fromJson(answer.json);
 }
 
-QCoro::Task<std::vector<DataNotification>> ApiRestClient::getNotifications(QString pushToken) const {
+QCoro::Task<std::vector<DataNotification>> ApiRestClient::getNotifications(
+    QString pushToken) const {
     QueryList query{{QString::fromLatin1("pushToken"), pushToken}};
-    const JsonValue v = co_await http_.getJson(QString::fromLatin1("/DownloadData/GetNotifications"), query);
+    const JsonValue v =
+        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetNotifications"), query);
     const QString name = QString::fromLatin1("DataNotification");
     co_return json::readList(json::asArray(v, name), name, DataNotification::fromJson);
 }
 
-QCoro::Task<std::int64_t> ApiRestClient::notificationReceived(std::int64_t userId, std::int64_t maxNotificationId) const {
+QCoro::Task<std::int64_t> ApiRestClient::notificationReceived(
+    std::int64_t userId, std::int64_t maxNotificationId) const {
     QueryList query{{QString::fromLatin1("userId"), num(userId)},
                     {QString::fromLatin1("maxNotificationId"), num(maxNotificationId)}};
-    const JsonValue v = co_await http_.getJson(QString::fromLatin1("/DownloadData/NotificationReceived"), query);
+    const JsonValue v =
+        co_await http_.getJson(QString::fromLatin1("/DownloadData/NotificationReceived"), query);
     if (!v.isInteger())
-        throw AppError(QString::fromLatin1("NotificationReceived: the answer must be an integer, found %1")
-                           .arg(JsonValue::typeName(v.type())));
+        throw AppError(
+            QString::fromLatin1("NotificationReceived: the answer must be an integer, found %1")
+                .arg(JsonValue::typeName(v.type())));
     co_return v.toInteger();
 }
 
@@ -156,57 +182,69 @@ QueryList registration(std::int64_t userId, std::int64_t storeId, std::int64_t b
 }
 }  // namespace
 
-QCoro::Task<StoreEmployeeDataDto> ApiRestClient::registerEmployee(std::int64_t userId, std::int64_t storeId,
+QCoro::Task<StoreEmployeeDataDto> ApiRestClient::registerEmployee(std::int64_t userId,
+                                                                  std::int64_t storeId,
                                                                   std::int64_t baseObjectId) const {
-    co_return StoreEmployeeDataDto::fromJson(co_await http_.getJson(
-        QString::fromLatin1("/UploadData/RegisterEmployee"), registration(userId, storeId, baseObjectId)));
+    co_return StoreEmployeeDataDto::fromJson(
+        co_await http_.getJson(QString::fromLatin1("/UploadData/RegisterEmployee"),
+                               registration(userId, storeId, baseObjectId)));
 }
 
 QCoro::Task<StoreVendorDto> ApiRestClient::registerVendor(std::int64_t userId, std::int64_t storeId,
                                                           std::int64_t baseObjectId) const {
-    co_return StoreVendorDto::fromJson(co_await http_.getJson(QString::fromLatin1("/UploadData/RegisterVendor"),
-                                                              registration(userId, storeId, baseObjectId)));
+    co_return StoreVendorDto::fromJson(
+        co_await http_.getJson(QString::fromLatin1("/UploadData/RegisterVendor"),
+                               registration(userId, storeId, baseObjectId)));
 }
 
-QCoro::Task<StoreCustomerDto> ApiRestClient::registerCustomer(std::int64_t userId, std::int64_t storeId,
+QCoro::Task<StoreCustomerDto> ApiRestClient::registerCustomer(std::int64_t userId,
+                                                              std::int64_t storeId,
                                                               std::int64_t baseObjectId) const {
-    co_return StoreCustomerDto::fromJson(co_await http_.getJson(QString::fromLatin1("/UploadData/RegisterCustomer"),
-                                                                registration(userId, storeId, baseObjectId)));
+    co_return StoreCustomerDto::fromJson(
+        co_await http_.getJson(QString::fromLatin1("/UploadData/RegisterCustomer"),
+                               registration(userId, storeId, baseObjectId)));
 }
 
-QCoro::Task<std::vector<BaseObjectSearchModelDto>> ApiRestClient::searchBaseObjects(QString emailOrPhone,
-                                                                                    std::int64_t type) const {
-    QueryList query{{QString::fromLatin1("emailOrPhone"), emailOrPhone}, {QString::fromLatin1("type"), num(type)}};
-    const JsonValue v = co_await http_.getJson(QString::fromLatin1("/Utils/SearchBaseObjects"), query);
+QCoro::Task<std::vector<BaseObjectSearchModelDto>> ApiRestClient::searchBaseObjects(
+    QString emailOrPhone, std::int64_t type) const {
+    QueryList query{{QString::fromLatin1("emailOrPhone"), emailOrPhone},
+                    {QString::fromLatin1("type"), num(type)}};
+    const JsonValue v =
+        co_await http_.getJson(QString::fromLatin1("/Utils/SearchBaseObjects"), query);
     const QString name = QString::fromLatin1("BaseObjectSearchModelDto");
     co_return json::readList(json::asArray(v, name), name, BaseObjectSearchModelDto::fromJson);
 }
 
-QCoro::Task<PreparePaymentMethodsDto> ApiRestClient::preparePaymentMethods(JsonValue request) const {
+QCoro::Task<PreparePaymentMethodsDto> ApiRestClient::preparePaymentMethods(
+    JsonValue request) const {
     co_return PreparePaymentMethodsDto::fromJson(
         co_await http_.postJson(QString::fromLatin1("/Sales/PreparePaymentMethods"), request));
 }
 
 QCoro::Task<double> ApiRestClient::getCustomerBalance(std::int64_t customerId) const {
     QueryList query{{QString::fromLatin1("customerId"), num(customerId)}};
-    const JsonValue v = co_await http_.getJson(QString::fromLatin1("/Sales/CustomerDebitBalance"), query);
+    const JsonValue v =
+        co_await http_.getJson(QString::fromLatin1("/Sales/CustomerDebitBalance"), query);
     if (!v.isNumber())
-        throw AppError(QString::fromLatin1("CustomerDebitBalance: the answer must be a number, found %1")
-                           .arg(JsonValue::typeName(v.type())));
+        throw AppError(
+            QString::fromLatin1("CustomerDebitBalance: the answer must be a number, found %1")
+                .arg(JsonValue::typeName(v.type())));
     co_return v.toDouble();
 }
 
-QCoro::Task<RegisterSyncDeviceResponse> ApiRestClient::registerDevice(RegisterSyncDevice device) const {
+QCoro::Task<RegisterSyncDeviceResponse> ApiRestClient::registerDevice(
+    RegisterSyncDevice device) const {
     co_return RegisterSyncDeviceResponse::fromJson(
         co_await http_.postJson(QString::fromLatin1("/Sync/RegisterSyncDevice"), device.toJson()));
 }
 
 QCoro::Task<bool> ApiRestClient::deleteRegisterDevice(DeviceRegistration registration) const {
-    const JsonValue v =
-        co_await http_.postJson(QString::fromLatin1("/Sync/DeleteRegisterDevice"), registration.toJson());
+    const JsonValue v = co_await http_.postJson(QString::fromLatin1("/Sync/DeleteRegisterDevice"),
+                                                registration.toJson());
     if (!v.isBool())
-        throw AppError(QString::fromLatin1("DeleteRegisterDevice: the answer must be a boolean, found %1")
-                           .arg(JsonValue::typeName(v.type())));
+        throw AppError(
+            QString::fromLatin1("DeleteRegisterDevice: the answer must be a boolean, found %1")
+                .arg(JsonValue::typeName(v.type())));
     co_return v.toBool();
 }
 
@@ -237,18 +275,22 @@ HttpSession Constants::getHttpSession() {
 }
 
 std::shared_ptr<ApiRestClient> Constants::newApiClient() {
-    return std::make_shared<ApiRestClient>(getHttpSession(), AppSettings::load().erpBaseUrl + QStringLiteral("/api"));
+    return std::make_shared<ApiRestClient>(getHttpSession(),
+                                           AppSettings::load().erpBaseUrl + QStringLiteral("/api"));
 }
 
 std::shared_ptr<IdentityApiRestClient> Constants::newIdentityClient() {
-    return std::make_shared<IdentityApiRestClient>(HttpSession::plain(), AppSettings::load().identityBaseUrl);
+    return std::make_shared<IdentityApiRestClient>(HttpSession::plain(),
+                                                   AppSettings::load().identityBaseUrl);
 }
 
 std::shared_ptr<ApiRestClient> Constants::apiClient() {
     if (!sharedApi()) throw AppError(QStringLiteral("The ERP server client is not ready yet."));
     return sharedApi();
 }
-void Constants::setApiClient(std::shared_ptr<ApiRestClient> client) { sharedApi() = std::move(client); }
+void Constants::setApiClient(std::shared_ptr<ApiRestClient> client) {
+    sharedApi() = std::move(client);
+}
 
 std::shared_ptr<IdentityApiRestClient> Constants::identityClient() {
     if (!sharedIdentity()) sharedIdentity() = newIdentityClient();

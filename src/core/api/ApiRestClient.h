@@ -36,7 +36,8 @@ public:
     // token goes into "Authorization" as given; null sends no such header.
     QCoro::Task<UserDto> GetUserInfo(std::optional<QString> token) const;
     QCoro::Task<std::vector<DataNotification>> getNotifications(QString pushToken) const;
-    QCoro::Task<std::int64_t> notificationReceived(std::int64_t userId, std::int64_t maxNotificationId) const;
+    QCoro::Task<std::int64_t> notificationReceived(std::int64_t userId,
+                                                   std::int64_t maxNotificationId) const;
 
     // Writing operations. A refusal (status other than 200) is a normal answer.
     QCoro::Task<UploadResponseDto> uploadStore(UserUploadDto envelope) const;

@@ -17,7 +17,8 @@ std::vector<Rec> records(const JsonObject& o, const QString& key, const QString&
 // Checks an array of records without keeping them.
 template <class Rec>
 void check(const JsonObject& o, const QString& key, const QString& record) {
-    for (const auto& item : requireArray(o, key, record)) Rec::fromJson(asObject(item, Rec::kRecordName));
+    for (const auto& item : requireArray(o, key, record))
+        Rec::fromJson(asObject(item, Rec::kRecordName));
 }
 
 template <class Rec>
@@ -40,7 +41,8 @@ StoresDto StoresDto::fromJson(const JsonValue& v) {
 CustomersDto CustomersDto::fromJson(const JsonValue& v) {
     const QString rec = QStringLiteral("CustomersDto");
     const auto& o = asObject(v, rec);
-    return {records<BaseObject>(o, "baseObjects", rec), records<StoreCustomer>(o, "customers", rec)};
+    return {records<BaseObject>(o, "baseObjects", rec),
+            records<StoreCustomer>(o, "customers", rec)};
 }
 
 VendorsDto VendorsDto::fromJson(const JsonValue& v) {
@@ -64,7 +66,8 @@ AccountsDto AccountsDto::fromJson(const JsonValue& v) {
 AccountingClassDto AccountingClassDto::fromJson(const JsonValue& v) {
     const QString rec = QStringLiteral("AccountingClassDto");
     const auto& o = asObject(v, rec);
-    return {records<AccountingClass>(o, "accountingClasses", rec), records<LocalizedProperty>(o, "locales", rec)};
+    return {records<AccountingClass>(o, "accountingClasses", rec),
+            records<LocalizedProperty>(o, "locales", rec)};
 }
 
 CountryDto CountryDto::fromJson(const JsonValue& v) {
@@ -90,14 +93,17 @@ DistrictDto DistrictDto::fromJson(const JsonValue& v) {
 RolesDto RolesDto::fromJson(const JsonValue& v) {
     const QString rec = QStringLiteral("RolesDto");
     const auto& o = asObject(v, rec);
-    return {records<CustomerRole>(o, "Roles", rec), records<PermissionRecord>(o, "PermissionRecords", rec)};
+    return {records<CustomerRole>(o, "Roles", rec),
+            records<PermissionRecord>(o, "PermissionRecords", rec)};
 }
 
 ProductMappingDto ProductMappingDto::fromJson(const JsonValue& v) {
     const QString rec = QStringLiteral("ProductMappingDto");
     const auto& o = asObject(v, rec);
-    return {records<Product>(o, "products", rec), records<StoreProductMapping>(o, "productsMappings", rec),
-            records<Category>(o, "categories", rec), records<ProductCategory>(o, "productsCategories", rec),
+    return {records<Product>(o, "products", rec),
+            records<StoreProductMapping>(o, "productsMappings", rec),
+            records<Category>(o, "categories", rec),
+            records<ProductCategory>(o, "productsCategories", rec),
             records<LocalizedProperty>(o, "locales", rec)};
 }
 
@@ -143,12 +149,15 @@ DataNotification DataNotification::fromJson(const JsonObject& o) {
     return n;
 }
 
-JsonValue UserUploadDto::toJson() const { return JsonObject{{"UserId", userId}, {"Data", data}}; }
+JsonValue UserUploadDto::toJson() const {
+    return JsonObject{{"UserId", userId}, {"Data", data}};
+}
 
 UploadResponseDto UploadResponseDto::fromJson(const JsonValue& v) {
     const QString rec = QStringLiteral("UploadResponseDto");
     const auto& o = asObject(v, rec);
-    return {requireNumber(o, "Id", rec), requireNumber(o, "Status", rec), requireString(o, "Message", rec)};
+    return {requireNumber(o, "Id", rec), requireNumber(o, "Status", rec),
+            requireString(o, "Message", rec)};
 }
 
 JsonValue storeDto(const Store& store, const BaseObject& baseObject) {
@@ -160,7 +169,8 @@ JsonValue warehouseDto(const BaseObject& baseObject, const Warehouse& warehouse)
 }
 
 JsonValue storeCustomerDto(const BaseObject& baseObject, const StoreCustomer& customer) {
-    return JsonObject{{"baseObjectModel", baseObject.toJson()}, {"customerModel", customer.toJson()}};
+    return JsonObject{{"baseObjectModel", baseObject.toJson()},
+                      {"customerModel", customer.toJson()}};
 }
 
 JsonValue storeVendorDto(const BaseObject& baseObject, const std::optional<StoreVendor>& vendor) {
@@ -171,11 +181,15 @@ JsonValue storeVendorDto(const BaseObject& baseObject, const std::optional<Store
 JsonValue productDto(const Product& product, const StoreProductMapping& mapping,
                      const std::vector<ProductCategory>& categories) {
     JsonArray links;
-    for (const auto& c : categories) links.push_back(JsonObject{{"Id", c.Id}, {"CategoryId", c.CategoryId}});
-    return JsonObject{{"productModel", product.toJson()}, {"mappingModel", mapping.toJson()}, {"categories", links}};
+    for (const auto& c : categories)
+        links.push_back(JsonObject{{"Id", c.Id}, {"CategoryId", c.CategoryId}});
+    return JsonObject{{"productModel", product.toJson()},
+                      {"mappingModel", mapping.toJson()},
+                      {"categories", links}};
 }
 
-JsonValue invoiceDto(const PointOfSaleInvoice& invoice, const std::vector<InventoryTransaction>& items) {
+JsonValue invoiceDto(const PointOfSaleInvoice& invoice,
+                     const std::vector<InventoryTransaction>& items) {
     return JsonObject{{"invoice", invoice.toJson()}, {"items", rows(items)}};
 }
 
@@ -220,7 +234,9 @@ SelectListItem SelectListItem::fromJson(const JsonObject& o) {
     return {requireString(o, "Value", rec), requireString(o, "Text", rec)};
 }
 
-JsonValue SelectListItem::toJson() const { return JsonObject{{"Value", Value}, {"Text", Text}}; }
+JsonValue SelectListItem::toJson() const {
+    return JsonObject{{"Value", Value}, {"Text", Text}};
+}
 
 PaymentMethodField PaymentMethodField::fromJson(const JsonObject& o) {
     const QString rec = QStringLiteral("PaymentMethodField");
@@ -237,7 +253,8 @@ PaymentMethodField PaymentMethodField::fromJson(const JsonObject& o) {
 JsonValue PaymentMethodField::toJson() const {
     JsonArray list;
     for (const auto& i : items) list.push_back(i.toJson());
-    return JsonObject{{"Name", name}, {"Type", type}, {"Label", label}, {"Value", value}, {"Items", list}};
+    return JsonObject{
+        {"Name", name}, {"Type", type}, {"Label", label}, {"Value", value}, {"Items", list}};
 }
 
 PaymentMethodModel PaymentMethodModel::fromJson(const JsonObject& o) {
@@ -275,8 +292,8 @@ CheckoutPaymentMethodModel CheckoutPaymentMethodModel::fromJson(const JsonObject
     m.credit = requireBool(o, "Credit", rec);
     m.allowCashOnDelivery = requireBool(o, "AllowCashOnDelivery", rec);
     m.cashOnDelivery = requireBool(o, "CashOnDelivery", rec);
-    m.paymentMethods = readList(requireArray(o, "PaymentMethods", rec), QStringLiteral("PaymentMethodModel"),
-                                PaymentMethodModel::fromJson);
+    m.paymentMethods = readList(requireArray(o, "PaymentMethods", rec),
+                                QStringLiteral("PaymentMethodModel"), PaymentMethodModel::fromJson);
     m.displayRewardPoints = requireBool(o, "DisplayRewardPoints", rec);
     m.rewardPointsBalance = requireInteger(o, "RewardPointsBalance", rec);
     m.rewardPointsToUse = requireInteger(o, "RewardPointsToUse", rec);
@@ -297,7 +314,8 @@ JsonValue CheckoutPaymentMethodModel::toJson() const {
                       {"DisplayRewardPoints", displayRewardPoints},
                       {"RewardPointsBalance", rewardPointsBalance},
                       {"RewardPointsToUse", rewardPointsToUse},
-                      {"RewardPointsToUseAmount", rewardPointsToUseAmount ? JsonValue(*rewardPointsToUseAmount) : JsonValue()},
+                      {"RewardPointsToUseAmount",
+                       rewardPointsToUseAmount ? JsonValue(*rewardPointsToUseAmount) : JsonValue()},
                       {"RewardPointsEnoughToPayForOrder", rewardPointsEnoughToPayForOrder},
                       {"UseRewardPoints", useRewardPoints}};
 }
@@ -309,7 +327,8 @@ PreparePaymentMethodsDto PreparePaymentMethodsDto::fromJson(const JsonValue& v) 
     d.status = requireInteger(o, "Status", rec);
     d.name = optionalString(o, "name", rec);
     d.html = optionalString(o, "html", rec);
-    if (const auto* data = optionalObject(o, "data", rec)) d.data = CheckoutPaymentMethodModel::fromJson(*data);
+    if (const auto* data = optionalObject(o, "data", rec))
+        d.data = CheckoutPaymentMethodModel::fromJson(*data);
     d.message = optionalString(o, "Message", rec);
     return d;
 }
@@ -324,8 +343,12 @@ JsonValue PreparePaymentMethodsDto::toJson() const {
 }
 
 JsonValue RegisterSyncDevice::toJson() const {
-    return JsonObject{{"UserId", UserId},         {"StoreId", StoreId},       {"DeviceName", DeviceName},
-                      {"DeviceId", DeviceId},     {"DeviceType", DeviceType}, {"AppVersion", AppVersion},
+    return JsonObject{{"UserId", UserId},
+                      {"StoreId", StoreId},
+                      {"DeviceName", DeviceName},
+                      {"DeviceId", DeviceId},
+                      {"DeviceType", DeviceType},
+                      {"AppVersion", AppVersion},
                       {"DeviceFingerprint", DeviceFingerprint}};
 }
 
@@ -339,6 +362,8 @@ RegisterSyncDeviceResponse RegisterSyncDeviceResponse::fromJson(const JsonValue&
     return r;
 }
 
-JsonValue DeviceRegistration::toJson() const { return JsonObject{{"Id", id}, {"PushToken", pushToken}}; }
+JsonValue DeviceRegistration::toJson() const {
+    return JsonObject{{"Id", id}, {"PushToken", pushToken}};
+}
 
 }  // namespace zeltra

@@ -135,7 +135,8 @@ JsonValue storeCustomerDto(const BaseObject& baseObject, const StoreCustomer& cu
 JsonValue storeVendorDto(const BaseObject& baseObject, const std::optional<StoreVendor>& vendor);
 JsonValue productDto(const Product& product, const StoreProductMapping& mapping,
                      const std::vector<ProductCategory>& categories);
-JsonValue invoiceDto(const PointOfSaleInvoice& invoice, const std::vector<InventoryTransaction>& items);
+JsonValue invoiceDto(const PointOfSaleInvoice& invoice,
+                     const std::vector<InventoryTransaction>& items);
 
 struct StoreCustomerDto {
     BaseObject baseObjectModel;

@@ -24,7 +24,8 @@ QNetworkAccessManager& networkManager() {
 QString serverMessage(const QByteArray& body) {
     if (auto v = JsonValue::parse(body); v && v->isObject()) {
         for (const char* key : {"Message", "message", "title", "error"})
-            if (const JsonValue* m = v->toObject().find(QString::fromLatin1(key)); m && m->isString())
+            if (const JsonValue* m = v->toObject().find(QString::fromLatin1(key));
+                m && m->isString())
                 return m->toString();
     }
     QString text = QString::fromUtf8(body).simplified();
@@ -64,27 +65,33 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray method, QString path, QueryL
     const int timeoutMs = session_.timeoutMs;
     QNetworkRequest request(url);
     request.setTransferTimeout(timeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::NoLessSafeRedirectPolicy);
     // An empty value is still sent; only a null value (QByteArray()) removes a header.
     auto headerValue = [](const QString& v) {
         QByteArray b = v.toUtf8();
         return b.isNull() ? QByteArray("") : b;
     };
-    for (const auto& [name, value] : session_.headers) request.setRawHeader(name.toUtf8(), headerValue(value));
+    for (const auto& [name, value] : session_.headers)
+        request.setRawHeader(name.toUtf8(), headerValue(value));
     for (const auto& [name, value] : headers) {
-        if (value) request.setRawHeader(name.toUtf8(), headerValue(*value));
-        else request.setRawHeader(name.toUtf8(), QByteArray());  // null: no such header at all
+        if (value)
+            request.setRawHeader(name.toUtf8(), headerValue(*value));
+        else
+            request.setRawHeader(name.toUtf8(), QByteArray());  // null: no such header at all
     }
     request.setRawHeader("Accept", kind == AnswerKind::Json ? "application/json" : "text/plain");
     QByteArray payload;
     if (body) {
         payload = body->serialize();
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json; charset=utf-8"));
+        request.setHeader(QNetworkRequest::ContentTypeHeader,
+                          QByteArrayLiteral("application/json; charset=utf-8"));
     }
 
     qCDebug(lcHttp) << method << url.toString(QUrl::RemoveQuery);
     QNetworkReply* reply = networkManager().sendCustomRequest(request, method, payload);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(reply, [](QNetworkReply* r) { r->deleteLater(); });
+    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(
+        reply, [](QNetworkReply* r) { r->deleteLater(); });
     co_await reply;
 
     HttpAnswer answer;
@@ -99,13 +106,17 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray method, QString path, QueryL
                                .arg(where)
                                .arg(timeoutMs / 1000.0));
         throw AppError(answer.status == 0
-                           ? QStringLiteral("The server could not be reached (%1): %2").arg(where, reply->errorString())
-                           : QStringLiteral("The connection to the server failed (%1): %2").arg(where, reply->errorString()));
+                           ? QStringLiteral("The server could not be reached (%1): %2")
+                                 .arg(where, reply->errorString())
+                           : QStringLiteral("The connection to the server failed (%1): %2")
+                                 .arg(where, reply->errorString()));
     }
     if (answer.status < 200 || answer.status > 299) {
         const QString message = serverMessage(answer.body);
-        const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        QString text = QStringLiteral("The server refused %1 with status %2").arg(where).arg(answer.status);
+        const QString reason =
+            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        QString text =
+            QStringLiteral("The server refused %1 with status %2").arg(where).arg(answer.status);
         if (!reason.isEmpty()) text += QLatin1Char(' ') + reason;
         if (!message.isEmpty()) text += QStringLiteral(": ") + message;
         throw AppError(text);
@@ -114,20 +125,23 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray method, QString path, QueryL
         QString parseError;
         auto json = JsonValue::parse(answer.body, &parseError);
         if (!json)
-            throw AppError(QStringLiteral("The server's answer to %1 is not valid JSON (%2).").arg(where, parseError));
+            throw AppError(QStringLiteral("The server's answer to %1 is not valid JSON (%2).")
+                               .arg(where, parseError));
         answer.json = std::move(*json);
     }
     co_return answer;
 }
 
-QCoro::Task<JsonValue> HttpClient::getJson(QString path, QueryList query, HeaderList headers) const {
+QCoro::Task<JsonValue> HttpClient::getJson(QString path, QueryList query,
+                                           HeaderList headers) const {
     auto answer = co_await send("GET", std::move(path), std::move(query), std::move(headers));
     co_return std::move(answer.json);
 }
 
-QCoro::Task<JsonValue> HttpClient::postJson(QString path, std::optional<JsonValue> body, HeaderList headers,
-                                            QueryList query) const {
-    auto answer = co_await send("POST", std::move(path), std::move(query), std::move(headers), std::move(body));
+QCoro::Task<JsonValue> HttpClient::postJson(QString path, std::optional<JsonValue> body,
+                                            HeaderList headers, QueryList query) const {
+    auto answer = co_await send("POST", std::move(path), std::move(query), std::move(headers),
+                                std::move(body));
     co_return std::move(answer.json);
 }
 

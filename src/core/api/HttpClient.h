@@ -45,12 +45,14 @@ public:
     const QString& baseUrl() const { return baseUrl_; }
 
     QCoro::Task<HttpAnswer> send(QByteArray method, QString path, QueryList query = {},
-                                 HeaderList headers = {}, std::optional<JsonValue> body = std::nullopt,
+                                 HeaderList headers = {},
+                                 std::optional<JsonValue> body = std::nullopt,
                                  AnswerKind kind = AnswerKind::Json) const;
 
-    QCoro::Task<JsonValue> getJson(QString path, QueryList query = {}, HeaderList headers = {}) const;
-    QCoro::Task<JsonValue> postJson(QString path, std::optional<JsonValue> body, HeaderList headers = {},
-                                    QueryList query = {}) const;
+    QCoro::Task<JsonValue> getJson(QString path, QueryList query = {},
+                                   HeaderList headers = {}) const;
+    QCoro::Task<JsonValue> postJson(QString path, std::optional<JsonValue> body,
+                                    HeaderList headers = {}, QueryList query = {}) const;
 
 private:
     HttpSession session_;

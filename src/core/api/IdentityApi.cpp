@@ -5,7 +5,10 @@
 namespace zeltra {
 
 JsonValue LoginRequest::toJson() const {
-    return JsonObject{{"Email", email}, {"Password", password}, {"DeviceName", deviceName}, {"DeviceId", deviceId}};
+    return JsonObject{{"Email", email},
+                      {"Password", password},
+                      {"DeviceName", deviceName},
+                      {"DeviceId", deviceId}};
 }
 
 JsonValue ChangePasswordRequest::toJson() const {
@@ -34,16 +37,17 @@ IdentityApiRestClient::IdentityApiRestClient(HttpSession session, QString baseUr
     : http_(std::move(session), std::move(baseUrl)) {}
 
 QCoro::Task<LoginResponse> IdentityApiRestClient::login(LoginRequest request) const {
-    const JsonValue answer = co_await http_.postJson(QString::fromLatin1("/api/Outh/Login"), request.toJson());
+    const JsonValue answer =
+        co_await http_.postJson(QString::fromLatin1("/api/Outh/Login"), request.toJson());
     co_return LoginResponse::fromJson(answer);
 }
 
-QCoro::Task<LoginResponse> IdentityApiRestClient::changePassword(std::optional<QString> token,
-                                                                 ChangePasswordRequest request) const {
+QCoro::Task<LoginResponse> IdentityApiRestClient::changePassword(
+    std::optional<QString> token, ChangePasswordRequest request) const {
     HeaderList headers;
     headers.emplace_back(QString::fromLatin1("Authorization"), token);
-    const JsonValue answer =
-        co_await http_.postJson(QString::fromLatin1("/api/Outh/ChangePassword"), request.toJson(), headers);
+    const JsonValue answer = co_await http_.postJson(
+        QString::fromLatin1("/api/Outh/ChangePassword"), request.toJson(), headers);
     co_return LoginResponse::fromJson(answer);
 }
 

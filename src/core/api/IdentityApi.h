@@ -43,7 +43,8 @@ public:
     IdentityApiRestClient(HttpSession session, QString baseUrl);
     QCoro::Task<LoginResponse> login(LoginRequest request) const;
     // token is sent in "Authorization" exactly as given; null sends no such header.
-    QCoro::Task<LoginResponse> changePassword(std::optional<QString> token, ChangePasswordRequest request) const;
+    QCoro::Task<LoginResponse> changePassword(std::optional<QString> token,
+                                              ChangePasswordRequest request) const;
     const HttpClient& http() const { return http_; }
 
 private:

@@ -64,15 +64,17 @@ QCoro::Task<bool> LoginBloc::login() {
 }
 
 ChangePasswordBloc::ChangePasswordBloc(QObject* parent)
-    : Bloc(parent), valid_([](const QString& o, const QString& n, const QString& c) { return isValid(o, n, c); },
-                           old_, new_, confirm_) {
+    : Bloc(parent),
+      valid_([](const QString& o, const QString& n, const QString& c) { return isValid(o, n, c); },
+             old_, new_, confirm_) {
     expose(old_, &ChangePasswordBloc::oldPasswordChanged);
     expose(new_, &ChangePasswordBloc::newPasswordChanged);
     expose(confirm_, &ChangePasswordBloc::confirmPasswordChanged);
     expose(valid_, &ChangePasswordBloc::submitValidChanged);
 }
 
-bool ChangePasswordBloc::isValid(const QString& oldPassword, const QString& newPassword, const QString& confirm) {
+bool ChangePasswordBloc::isValid(const QString& oldPassword, const QString& newPassword,
+                                 const QString& confirm) {
     return !oldPassword.isEmpty() && newPassword == confirm && newPassword.size() >= 6;
 }
 
@@ -84,7 +86,8 @@ QCoro::Task<bool> ChangePasswordBloc::changePassword() {
     auto user = Engine::get<IUserContext>();
     ChangePasswordRequest request{user->userId(), old_.value(), new_.value(), QString(), QString()};
     try {
-        const LoginResponse answer = co_await Constants::identityClient()->changePassword(user->token(), request);
+        const LoginResponse answer =
+            co_await Constants::identityClient()->changePassword(user->token(), request);
         if (!answer.token.isEmpty()) {
             auto data = user->data().value_or(QVariantMap());
             data.insert(QStringLiteral("Token"), answer.token);
@@ -93,8 +96,9 @@ QCoro::Task<bool> ChangePasswordBloc::changePassword() {
         }
         // A refused change is said as such instead of "Done".
         if (!answer.isAuthenticated) {
-            ToastHelper::danger(answer.message.isEmpty() ? QStringLiteral("The password was not changed.")
-                                                         : answer.message);
+            ToastHelper::danger(answer.message.isEmpty()
+                                    ? QStringLiteral("The password was not changed.")
+                                    : answer.message);
             co_return false;
         }
         ToastHelper::success(QStringLiteral("Done"));

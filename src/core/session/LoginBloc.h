@@ -73,7 +73,8 @@ public:
     Q_INVOKABLE void changeNewPassword(const QString& v) { new_.add(v); }
     Q_INVOKABLE void changeConfirmPassword(const QString& v) { confirm_.add(v); }
 
-    static bool isValid(const QString& oldPassword, const QString& newPassword, const QString& confirm);
+    static bool isValid(const QString& oldPassword, const QString& newPassword,
+                        const QString& confirm);
     // Sends the change; true when the server accepted it.
     QCoro::Task<bool> changePassword();
     Q_INVOKABLE void submit();

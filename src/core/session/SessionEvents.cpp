@@ -22,7 +22,8 @@ namespace {
 QString requireText(const std::optional<QVariantMap>& data, const char* key) {
     const QVariant v = data ? data->value(QString::fromLatin1(key)) : QVariant();
     if (v.typeId() != QMetaType::QString)
-        throw AppError(QStringLiteral("The sign-in answer has no text \"%1\".").arg(QString::fromLatin1(key)));
+        throw AppError(
+            QStringLiteral("The sign-in answer has no text \"%1\".").arg(QString::fromLatin1(key)));
     return v.toString();
 }
 }  // namespace

@@ -99,7 +99,8 @@ std::vector<std::function<void()>>& UtilHelper::sessionHooks() {
 
 QCoro::Task<void> UtilHelper::renewToken() {
     const auto& device = DeviceInfoUpdate::get();
-    LoginRequest request{currentUser().Email, currentUser().Password, device.userAgent, device.deviceId};
+    LoginRequest request{currentUser().Email, currentUser().Password, device.userAgent,
+                         device.deviceId};
     const LoginResponse answer = co_await Constants::identityClient()->login(request);
     if (!answer.token.isEmpty()) {
         currentUser().TokenExpiryDate = answer.expiresOn;
@@ -139,7 +140,8 @@ QCoro::Task<void> UtilHelper::initialize() {
                 co_await storeContext->setStoreId(user.StoreId, true);
                 reloadEmployee();
                 if (!user.Token.isEmpty()) installSessionHandlers();
-                if (tokenExpired(user.TokenExpiryDate, QDateTime::currentDateTime())) co_await renewToken();
+                if (tokenExpired(user.TokenExpiryDate, QDateTime::currentDateTime()))
+                    co_await renewToken();
             } catch (const std::exception& e) {
                 qCDebug(lcShell) << "session restore stopped:" << e.what();
             }

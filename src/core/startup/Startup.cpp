@@ -1,8 +1,8 @@
 #include "Startup.h"
 
 #include "api/ApiRestClient.h"
-#include "foundation/Contexts.h"
 #include "db/CurrentSession.h"
+#include "foundation/Contexts.h"
 #include "foundation/Navigator.h"
 #include "hub/HubMethods.h"
 #include "hub/SignalRHandler.h"
@@ -34,16 +34,20 @@ void RootStartup::registerServices(Registry& r) {
     r.registerLazySingleton<EPostLogout>([] { return std::make_shared<SyncDeviceLogout>(); });
     r.registerLazySingleton<EPostLogout>([] { return std::make_shared<PostLogoutEvent>(); });
     r.registerLazySingleton<ISyncProcessEvent>([] { return std::make_shared<SyncProcessEvent>(); });
-    r.registerLazySingleton<ERegenerateHttpClient>([] { return std::make_shared<ERPRegenerateHttpClient>(); });
+    r.registerLazySingleton<ERegenerateHttpClient>(
+        [] { return std::make_shared<ERPRegenerateHttpClient>(); });
     r.registerLazySingleton<ISignalRHandler>([] {
-        return SignalRHandler::fromRegistry([] { return HubDevice{currentUser().DeviceToken, currentUser().DeviceId}; });
+        return SignalRHandler::fromRegistry([] {
+            return HubDevice{currentUser().DeviceToken, currentUser().DeviceId};
+        });
     });
 }
 
 void SyncStartup::registerServices(Registry& r) {
     // The "sync_update" handler joins the upload on reconnect once a session exists.
-    UtilHelper::sessionHooks().push_back(
-        [] { Engine::get<ISignalRHandler>()->on(QStringLiteral("sync_update"), syncUpdateHandler()); });
+    UtilHelper::sessionHooks().push_back([] {
+        Engine::get<ISignalRHandler>()->on(QStringLiteral("sync_update"), syncUpdateHandler());
+    });
     if (!r.get<IUserContext>()->token().isEmpty()) UtilHelper::installSessionHandlers();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "sync/Progress.h"
 #include "foundation/Bloc.h"
 #include "foundation/Streams.h"
+#include "sync/Progress.h"
 
 #include <QCoro/QCoroTask>
 #include <QVariantList>

@@ -19,7 +19,8 @@ constexpr std::size_t kFullBatch = 20;
 template <class Rec, class Dao>
 void save(Dao& dao, const Rec& record) {
     const auto result = dao.saveAll(std::span<const Rec>(&record, 1), SaveRule::InsertElseUpdate);
-    for (const auto& e : result.errors) qCDebug(lcChanges) << Rec::kRecordName << "skipped:" << e.message;
+    for (const auto& e : result.errors)
+        qCDebug(lcChanges) << Rec::kRecordName << "skipped:" << e.message;
 }
 
 // Reads and saves one record; a malformed record is skipped like a failed save.
@@ -38,11 +39,13 @@ const JsonValue* first(const JsonObject& data, const char* key, const QString& t
     return list.empty() ? nullptr : &list.front();
 }
 
-void addOrUpdateBaseObjects(MyAppDatabase& db, const JsonObject& data, const QString& table, bool onlyFirst) {
+void addOrUpdateBaseObjects(MyAppDatabase& db, const JsonObject& data, const QString& table,
+                            bool onlyFirst) {
     const auto& list = json::requireArray(data, QStringLiteral("baseObjects"), table);
     for (const auto& item : list) {
         // A malformed base object stops the pass; a failed save only skips it.
-        const auto baseObject = BaseObject::fromJson(json::asObject(item, QStringLiteral("BaseObject")));
+        const auto baseObject =
+            BaseObject::fromJson(json::asObject(item, QStringLiteral("BaseObject")));
         try {
             db.baseObjectDao().addOrUpdate(baseObject);
         } catch (const AppError& e) {
@@ -56,23 +59,27 @@ void saveLocales(MyAppDatabase& db, const JsonObject& data, const QString& table
     const auto& list = json::requireArray(data, QStringLiteral("locales"), table);
     std::vector<LocalizedProperty> locales;
     for (const auto& item : list)
-        locales.push_back(LocalizedProperty::fromJson(json::asObject(item, QStringLiteral("LocalizedProperty"))));
+        locales.push_back(
+            LocalizedProperty::fromJson(json::asObject(item, QStringLiteral("LocalizedProperty"))));
     for (const auto& e : db.localizedPropertyDao().saveAll(locales).errors)
         qCDebug(lcChanges) << "locale skipped:" << e.message;
 }
 
 void applyProduct(MyAppDatabase& db, const JsonObject& data, const QString& table) {
     if (const auto* product = first(data, "products", table))
-        save(db.productDao(), Product::fromJson(json::asObject(*product, QStringLiteral("Product"))));
-    save(db.storeProductMappingDao(),
-         StoreProductMapping::fromJson(json::requireObject(data, QStringLiteral("productsMappings"), table)));
+        save(db.productDao(),
+             Product::fromJson(json::asObject(*product, QStringLiteral("Product"))));
+    save(db.storeProductMappingDao(), StoreProductMapping::fromJson(json::requireObject(
+                                          data, QStringLiteral("productsMappings"), table)));
     saveLocales(db, data, table);
     if (const auto* categories = json::optionalArray(data, QStringLiteral("categories"), table)) {
         // The first failure ends this loop only.
         try {
             for (const auto& item : *categories) {
-                const auto category = Category::fromJson(json::asObject(item, QStringLiteral("Category")));
-                const auto saved = db.categoryDao().saveAll(std::span<const Category>(&category, 1));
+                const auto category =
+                    Category::fromJson(json::asObject(item, QStringLiteral("Category")));
+                const auto saved =
+                    db.categoryDao().saveAll(std::span<const Category>(&category, 1));
                 if (!saved.errors.empty()) throw AppError(saved.errors.front().message);
             }
         } catch (const AppError& e) {
@@ -82,8 +89,10 @@ void applyProduct(MyAppDatabase& db, const JsonObject& data, const QString& tabl
     const auto& links = json::requireArray(data, QStringLiteral("productsCategories"), table);
     for (const auto& item : links) {
         try {
-            const auto link = ProductCategory::fromJson(json::asObject(item, QStringLiteral("ProductCategory")));
-            db.productCategoryDao().saveAll(std::span<const ProductCategory>(&link, 1), SaveRule::InsertOnly);
+            const auto link =
+                ProductCategory::fromJson(json::asObject(item, QStringLiteral("ProductCategory")));
+            db.productCategoryDao().saveAll(std::span<const ProductCategory>(&link, 1),
+                                            SaveRule::InsertOnly);
         } catch (const AppError& e) {
             qCDebug(lcChanges) << "product category skipped:" << e.message();
         }
@@ -105,10 +114,12 @@ void SyncClass::apply(MyAppDatabase& db, const DataNotification& n) {
         }
     } else if (table == QLatin1String("StoreEmployee")) {
         addOrUpdateBaseObjects(db, data, table, true);
-        if (const auto* e = first(data, "employees", table)) saveRecord<StoreEmployee>(db.storeEmployeeDao(), *e);
+        if (const auto* e = first(data, "employees", table))
+            saveRecord<StoreEmployee>(db.storeEmployeeDao(), *e);
     } else if (table == QLatin1String("StoreCustomer")) {
         addOrUpdateBaseObjects(db, data, table, true);
-        if (const auto* c = first(data, "customers", table)) saveRecord<StoreCustomer>(db.storeCustomerDao(), *c);
+        if (const auto* c = first(data, "customers", table))
+            saveRecord<StoreCustomer>(db.storeCustomerDao(), *c);
     } else if (table == QLatin1String("AccountingClass")) {
         if (deletion) {
             db.accountingClassDao().deleteById(n.rowId);
@@ -137,8 +148,8 @@ void SyncClass::apply(MyAppDatabase& db, const DataNotification& n) {
                 saveRecord<Warehouse>(db.warehouseDao(), w);
         }
     } else if (table == QLatin1String("StoreCurrencyMapping")) {
-        save(db.storeCurrencyMappingDao(),
-             StoreCurrencyMapping::fromJson(json::requireObject(data, QStringLiteral("currency"), table)));
+        save(db.storeCurrencyMappingDao(), StoreCurrencyMapping::fromJson(json::requireObject(
+                                               data, QStringLiteral("currency"), table)));
     } else if (table == QLatin1String("Product")) {
         applyProduct(db, data, table);
     } else {
@@ -148,7 +159,9 @@ void SyncClass::apply(MyAppDatabase& db, const DataNotification& n) {
 }
 
 QCoro::Task<SyncClass::Result> SyncClass::processNotifications() {
-    if (running_) throw AppError(QStringLiteral("Updates are already being fetched; wait for them to finish."));
+    if (running_)
+        throw AppError(
+            QStringLiteral("Updates are already being fetched; wait for them to finish."));
     running_ = true;
     Result result;
     try {
@@ -161,7 +174,8 @@ QCoro::Task<SyncClass::Result> SyncClass::processNotifications() {
                 apply(db, n);
                 ++result.notifications;
             }
-            if (!batch.empty()) co_await api->notificationReceived(currentUser().UserId, batch.back().id);
+            if (!batch.empty())
+                co_await api->notificationReceived(currentUser().UserId, batch.back().id);
             if (batch.size() != kFullBatch) break;
         }
     } catch (...) {

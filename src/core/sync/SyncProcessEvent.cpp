@@ -32,7 +32,8 @@ const QString kDistricts = QStringLiteral("erp.districtsDownloading");
 
 // The number of rows a batch wrote; skipped rows are only logged.
 std::int64_t logged(const BatchResult& result, const char* what) {
-    for (const auto& e : result.errors) qCDebug(lcDownload) << what << "row" << e.index << "skipped:" << e.message;
+    for (const auto& e : result.errors)
+        qCDebug(lcDownload) << what << "row" << e.index << "skipped:" << e.message;
     return static_cast<std::int64_t>(result.saved());
 }
 
@@ -96,8 +97,9 @@ QCoro::Task<void> SyncProcessEvent::run(const StateSink& sink, ProgressMap& prog
         Transaction tx(db.connection());
         db.permissionRecordDao().deleteAll();
         rows_ += logged(db.customerRoleDao().saveAll(roles.roles), "role");
-        rows_ += logged(db.permissionRecordDao().saveAll(roles.permissionRecords, SaveRule::InsertOnly),
-                        "permission record");
+        rows_ +=
+            logged(db.permissionRecordDao().saveAll(roles.permissionRecords, SaveRule::InsertOnly),
+                   "permission record");
         tx.commit();
     }
 
@@ -147,7 +149,8 @@ QCoro::Task<void> SyncProcessEvent::run(const StateSink& sink, ProgressMap& prog
     for (const auto& store : stores) {
         const auto answer = co_await api->getAccountingClasses(store.Id);
         Transaction tx(db.connection());
-        rows_ += logged(db.accountingClassDao().saveAll(answer.accountingClasses), "accounting class");
+        rows_ +=
+            logged(db.accountingClassDao().saveAll(answer.accountingClasses), "accounting class");
         rows_ += logged(db.localizedPropertyDao().saveAll(answer.locales), "locale");
         tx.commit();
     }
@@ -223,15 +226,20 @@ QCoro::Task<void> SyncProcessEvent::downloadProducts(const ApiRestClient& api, M
         for (auto& mapping : page.productsMappings) {
             const auto it = guidById.find(mapping.ProductId);
             if (it == guidById.end())
-                throw AppError(QStringLiteral("The product %1 of a store product mapping is not in the same page.")
-                                   .arg(mapping.ProductId));
+                throw AppError(
+                    QStringLiteral(
+                        "The product %1 of a store product mapping is not in the same page.")
+                        .arg(mapping.ProductId));
             mapping.ObjectGuid = it->second;
         }
-        rows_ += logged(db.storeProductMappingDao().saveAll(page.productsMappings), "product mapping");
+        rows_ +=
+            logged(db.storeProductMappingDao().saveAll(page.productsMappings), "product mapping");
         rows_ += logged(db.localizedPropertyDao().saveAll(page.locales), "locale");
-        if (!page.categories.empty()) rows_ += logged(db.categoryDao().saveAll(page.categories), "category");
-        rows_ += logged(db.productCategoryDao().saveAll(page.productsCategories, SaveRule::InsertOnly),
-                        "product category");
+        if (!page.categories.empty())
+            rows_ += logged(db.categoryDao().saveAll(page.categories), "category");
+        rows_ +=
+            logged(db.productCategoryDao().saveAll(page.productsCategories, SaveRule::InsertOnly),
+                   "product category");
         tx.commit();
 
         if (page.productsMappings.size() < kFullPage) break;

@@ -25,7 +25,8 @@ public:
 
 private:
     QCoro::Task<void> run(const StateSink& sink, ProgressMap& progress);
-    QCoro::Task<void> downloadProducts(const ApiRestClient& api, MyAppDatabase& db, std::int64_t storeId);
+    QCoro::Task<void> downloadProducts(const ApiRestClient& api, MyAppDatabase& db,
+                                       std::int64_t storeId);
     std::int64_t rows_ = 0;
     static inline bool running_ = false;
 };

@@ -12,13 +12,21 @@ namespace zeltra {
 Q_LOGGING_CATEGORY(lcUpload, "zeltra.sync.upload")
 
 namespace {
-UserUploadDto envelope(JsonValue data) { return {currentUser().UserId, std::move(data)}; }
-QString storesDownloaded() { return Messages::text("storesDownloaded"); }
+UserUploadDto envelope(JsonValue data) {
+    return {currentUser().UserId, std::move(data)};
+}
+QString storesDownloaded() {
+    return Messages::text("storesDownloaded");
+}
 }  // namespace
 
-UploadBloc::UploadBloc(QObject* parent) : Bloc(parent) { expose(state_, &UploadBloc::stateChanged); }
+UploadBloc::UploadBloc(QObject* parent) : Bloc(parent) {
+    expose(state_, &UploadBloc::stateChanged);
+}
 
-void UploadBloc::start() { uploadData(); }
+void UploadBloc::start() {
+    uploadData();
+}
 
 QCoro::Task<void> UploadBloc::uploadData() {
     if (running_) {
@@ -59,12 +67,14 @@ QCoro::Task<void> UploadBloc::uploadBaseObjects(const ApiRestClient& api, MyAppD
                     db.storeDao().updateStore(*store);
                 } else {
                     const auto vendor = db.storeVendorDao().findStoreVendorByObjectGuid(guid);
-                    answer = co_await api.uploadVendor(envelope(storeVendorDto(baseObject, vendor)));
+                    answer =
+                        co_await api.uploadVendor(envelope(storeVendorDto(baseObject, vendor)));
                 }
                 break;
             case kCustomerOrEmployeeKind:
                 if (auto customer = db.storeCustomerDao().findStoreCustomerByGuid(guid))
-                    answer = co_await api.uploadCustomer(envelope(storeCustomerDto(baseObject, *customer)));
+                    answer = co_await api.uploadCustomer(
+                        envelope(storeCustomerDto(baseObject, *customer)));
                 if (answer.serverId() == 0) {
                     if (auto employee = db.storeEmployeeDao().findStoreEmployeeByObjectGuid(guid))
                         answer = co_await api.uploadEmployee(envelope(employee->toJson()));
@@ -73,7 +83,8 @@ QCoro::Task<void> UploadBloc::uploadBaseObjects(const ApiRestClient& api, MyAppD
             case kWarehouseKind: {
                 auto warehouse = db.warehouseDao().findWarehouseByGuid(guid);
                 if (warehouse) {
-                    answer = co_await api.uploadWarehouse(envelope(warehouseDto(baseObject, *warehouse)));
+                    answer = co_await api.uploadWarehouse(
+                        envelope(warehouseDto(baseObject, *warehouse)));
                     warehouse->Id = answer.serverId();
                     db.warehouseDao().updateWarehouse(*warehouse);
                 }
@@ -99,11 +110,14 @@ QCoro::Task<int> UploadBloc::uploadProducts(const ApiRestClient& api, MyAppDatab
     const auto mappings = db.storeProductMappingDao().findAllStoreProductMappingsByGuids(guids);
     int accepted = 0;
     for (auto product : products) {
-        auto mapping = std::find_if(mappings.begin(), mappings.end(),
-                                    [&](const auto& m) { return m.ObjectGuid == product.ObjectGuid; });
+        auto mapping = std::find_if(mappings.begin(), mappings.end(), [&](const auto& m) {
+            return m.ObjectGuid == product.ObjectGuid;
+        });
         if (mapping == mappings.end()) continue;  // no mapping: stays pending
-        const auto categories = db.productCategoryDao().findAllProductCategoriesByProductsIds({product.Id});
-        const auto answer = co_await api.uploadProduct(envelope(productDto(product, *mapping, categories)));
+        const auto categories =
+            db.productCategoryDao().findAllProductCategoriesByProductsIds({product.Id});
+        const auto answer =
+            co_await api.uploadProduct(envelope(productDto(product, *mapping, categories)));
         if (!answer.accepted()) continue;
         product.TransferStatusId = kTransferDone;
         product.Id = answer.serverId();
@@ -133,7 +147,8 @@ QCoro::Task<int> UploadBloc::uploadPointsOfSale(const ApiRestClient& api, MyAppD
 QCoro::Task<int> UploadBloc::uploadInvoices(const ApiRestClient& api, MyAppDatabase& db) {
     int accepted = 0;
     for (auto invoice : db.pointOfSaleInvoiceDao().findAllPointOfSaleInvoicesByTransferred(false)) {
-        const auto items = db.inventoryTransactionDao().findAllInventoryTransactions(invoice.ClientSideGuid);
+        const auto items =
+            db.inventoryTransactionDao().findAllInventoryTransactions(invoice.ClientSideGuid);
         const auto answer = co_await api.uploadSalesInvoice(envelope(invoiceDto(invoice, items)));
         if (!answer.accepted()) continue;
         invoice.Id = answer.serverId();

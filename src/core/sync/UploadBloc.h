@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/BlocState.h"
 #include "foundation/Bloc.h"
+#include "foundation/BlocState.h"
 #include "foundation/Streams.h"
 
 #include <QCoro/QCoroTask>
