@@ -36,7 +36,9 @@ TEST(Secrets, WrongKeyOrDamageIsAClearError) {
     p.setKey(key('a'));
     const QString stored = p.protect("secret");
     QString flipped = stored;
-    flipped[flipped.size() - 3] = flipped[flipped.size() - 3] == 'A' ? 'B' : 'A';
+    // A character well inside the text: all six of its bits count (near the
+    // padding some bits are ignored by base64 and a flip changes nothing).
+    flipped[10] = flipped[10] == QLatin1Char('A') ? QLatin1Char('z') : QLatin1Char('A');
     const QString damaged[] = {flipped, "zs1:", "zs1:!!!notbase64", stored.left(20)};
     for (const auto& d : damaged) EXPECT_THROW(p.unprotect(d), AppError) << d.toStdString();
     p.setKey(key('b'));
