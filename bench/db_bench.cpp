@@ -3,20 +3,25 @@
 //
 //   db_bench [products]      (default 100000)
 //
-// Works in a temporary folder; prints one line per measurement.
+// Works in a temporary folder; prints one line per measurement. The product
+// list is measured in child processes (db_bench --list FILE LANG N), each a
+// fresh start of a program.
 
 #include "db/AppRepository.h"
 #include "db/CurrentSession.h"
 #include "db/MyAppDatabase.h"
 #include "foundation/Contexts.h"
 #include "foundation/Engine.h"
+#include "foundation/LargePages.h"
 #include "foundation/SecretProtector.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <span>
 
@@ -112,12 +117,50 @@ void check(const BatchResult& r, std::size_t expected) {
 
 }  // namespace
 
+// Child mode: getProductsList four times on an existing file.
+int listProducts(const QString& path, std::int64_t lang, int n) {
+    auto db = MyAppDatabase::openFile(path);
+    AppRepository repo(*db);
+    currentUser().LangId = lang;
+    Clock t;
+    double best = 1e9, bestCpu = 1e9, first = 0, firstCpu = 0;
+    std::size_t found = 0;
+    for (int run = 0; run < 4; ++run) {
+        t.restart();
+        const ProductsViewModel vm = repo.getProductsList();
+        if (run == 0) {
+            first = t.wallSeconds();
+            firstCpu = t.cpuSecondsSince();
+        } else {
+            best = std::min(best, t.wallSeconds());
+            bestCpu = std::min(bestCpu, t.cpuSecondsSince());
+        }
+        found = vm.products.size() + vm.mappings.size() + vm.productCategories.size();
+        if (vm.products.size() != static_cast<std::size_t>(n)) {
+            std::fprintf(stderr, "product list has %zu products\n", vm.products.size());
+            return 1;
+        }
+    }
+    const bool large = std::getenv("GLIBC_TUNABLES") &&
+                       std::strstr(std::getenv("GLIBC_TUNABLES"), "hugetlb=1");
+    std::printf("getProductsList, language %lld%s, %s pages %7zu rows  first call wall %6.3f s "
+                "cpu %6.3f s; later calls best wall %6.3f s cpu %6.3f s\n",
+                static_cast<long long>(lang), lang == 1 ? "" : " (localized)",
+                large ? "large" : "4 KiB", found, first, firstCpu, best, bestCpu);
+    return 0;
+}
+
 int main(int argc, char** argv) {
+    // As the programs do: the allocator's heap on large pages.
+    restartWithLargePages(argv);
     QCoreApplication app(argc, argv);
-    const int n = argc > 1 ? std::atoi(argv[1]) : 100'000;
-    QTemporaryDir dir;
     SecretProtector::instance().setKey(QByteArray(32, 'b'));
     Engine::registry().registerSingleton<IStoreContext>(std::make_shared<BenchStoreContext>());
+    if (argc == 5 && std::strcmp(argv[1], "--list") == 0)
+        return listProducts(QString::fromLocal8Bit(argv[2]), std::atoll(argv[3]),
+                            std::atoi(argv[4]));
+    const int n = argc > 1 ? std::atoi(argv[1]) : 100'000;
+    QTemporaryDir dir;
 
     Clock t;
     t.restart();
@@ -160,49 +203,26 @@ int main(int argc, char** argv) {
         db->categoryDao().saveAll(std::vector<Category>{{1, "Category"}});
         check(db->localizedPropertyDao().saveAll(c.names), c.names.size());
 
-        // As at the start of the program: a newly opened file, nothing cached.
+        // The listing as at the start of the program: a new process, a newly
+        // opened file (closed cleanly, as the program leaves it), nothing
+        // cached by SQLite or the allocator. Once with the allocator's large
+        // pages (as the programs run) and once without.
         const QString path = db->path();
         db.reset();
-        db = MyAppDatabase::openFile(path);
-        {
-            currentUser().LangId = 1;
-            AppRepository repo(*db);
-            Clock step;
-            step.restart();
-            auto m = db->storeProductMappingDao().findAllStoreProductMappingsByStoreId(1);
-            const double a = step.wallSeconds();
-            std::vector<std::int64_t> ids;
-            for (const auto& x : m) ids.push_back(x.ProductId);
-            auto p = db->productDao().findProductsByIds(ids);
-            const double b = step.wallSeconds();
-            auto l = db->productCategoryDao().findAllProductCategoriesByProductsIds(ids);
-            const double d = step.wallSeconds();
-            std::printf(
-                "getProductsList steps, first run after opening: mappings %.3f s, products "
-                "%.3f s, links %.3f s, together %.3f s\n",
-                a, b - a, d - b, d);
-        }
-        AppRepository repo(*db);
-        for (std::int64_t lang : {1, 2}) {
-            currentUser().LangId = lang;
-            double best = 1e9, bestCpu = 1e9, first = 0;
-            std::size_t found = 0;
-            for (int run = 0; run < 3; ++run) {
-                t.restart();
-                const ProductsViewModel vm = repo.getProductsList();
-                if (run == 0) first = t.wallSeconds();
-                best = std::min(best, t.wallSeconds());
-                bestCpu = std::min(bestCpu, t.cpuSecondsSince());
-                found = vm.products.size() + vm.mappings.size() + vm.productCategories.size();
-                if (vm.products.size() != static_cast<std::size_t>(n)) {
-                    std::fprintf(stderr, "product list has %zu products\n", vm.products.size());
-                    return 1;
-                }
+        for (const char* largePages : {"1", "0"}) {
+            for (const char* lang : {"1", "2"}) {
+                std::fflush(stdout);
+                QProcess child;
+                auto env = QProcessEnvironment::systemEnvironment();
+                env.insert(QStringLiteral("ZELTRA_LARGE_PAGES"), QLatin1String(largePages));
+                if (*largePages == '0') env.remove(QStringLiteral("GLIBC_TUNABLES"));
+                child.setProcessEnvironment(env);
+                child.setProcessChannelMode(QProcess::ForwardedChannels);
+                child.start(QCoreApplication::applicationFilePath(),
+                            {QStringLiteral("--list"), path, QLatin1String(lang),
+                             QString::number(n)});
+                if (!child.waitForFinished(-1) || child.exitCode() != 0) return 1;
             }
-            std::printf("%-48s %7zu rows  wall %6.3f s  cpu %6.3f s (best of 3; first %.3f s)\n",
-                        lang == 1 ? "getProductsList, language 1"
-                                  : "getProductsList, language 2 (localized)",
-                        found, best, bestCpu, first);
         }
     }
     return 0;

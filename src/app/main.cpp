@@ -1,6 +1,7 @@
 #include "AppHooks.h"
 #include "CoreServices.h"
 #include "MyApp.h"
+#include "foundation/LargePages.h"
 #include "foundation/Profile.h"
 #include "foundation/SecretProtector.h"
 #include "i18n/Messages.h"
@@ -17,6 +18,7 @@
 Q_IMPORT_QML_PLUGIN(ZeltraPlugin)
 
 int main(int argc, char** argv) {
+    zeltra::restartWithLargePages(argv);
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Zeltra"));
     QStringList args = app.arguments();

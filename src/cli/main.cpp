@@ -1,11 +1,13 @@
 // zeltra-sync: the command-line client on the same core objects as the app.
 #include "Commands.h"
+#include "foundation/LargePages.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QTimer>
 
 int main(int argc, char** argv) {
+    zeltra::restartWithLargePages(argv);
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("zeltra-sync"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZELTRA_VERSION));

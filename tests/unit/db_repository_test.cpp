@@ -59,6 +59,19 @@ TEST_F(RepositoryTest, ProductsListOfTheCurrentStore) {
     EXPECT_EQ(vm.categories.size(), 2u);
     EXPECT_EQ(vm.productCategories.size(), 2u);  // not product 3's link
     for (const auto& p : vm.products) EXPECT_EQ(p.Name, QStringLiteral("product %1").arg(p.Id));
+
+    // Product 3 mapped into store 7 as well, twice: listed once, with its link.
+    for (const char* guid : {"m-3-7-a", "m-3-7-b"}) {
+        StoreProductMapping m = StoreProductMapping::createEmpty();
+        m.ObjectGuid = guid;
+        m.ProductId = 3;
+        m.StoreId = 7;
+        db->storeProductMappingDao().insertStoreProductMapping(m);
+    }
+    const ProductsViewModel more = repo->getProductsList();
+    EXPECT_EQ(productIds(more), (std::vector<std::int64_t>{0, 1, 2, 3}));
+    EXPECT_EQ(more.mappings.size(), 5u);
+    EXPECT_EQ(more.productCategories.size(), 3u);
 }
 
 TEST_F(RepositoryTest, ProductNamesInTheUsersLanguage) {

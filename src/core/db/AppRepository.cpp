@@ -19,11 +19,11 @@ bool AppRepository::localized() {
 
 ProductsViewModel AppRepository::getProductsList() {
     ProductsViewModel vm;
-    vm.mappings = db_.storeProductMappingDao().findAllStoreProductMappingsByStoreId(storeId());
-    std::vector<std::int64_t> ids;
-    ids.reserve(vm.mappings.size());
-    for (const auto& m : vm.mappings) ids.push_back(m.ProductId);
-    vm.products = db_.productDao().findProductsByIds(ids);
+    // The products and links are read by the store's mappings inside SQLite:
+    // a catalogue's ids as an IN list would be parsed and bound in chunks.
+    const std::int64_t store = storeId();
+    vm.mappings = db_.storeProductMappingDao().findAllStoreProductMappingsByStoreId(store);
+    vm.products = db_.productDao().findProductsOfStore(store);
 
     if (localized()) {
         // Each property, in order, renames the first product with its EntityId.
@@ -32,17 +32,16 @@ ProductsViewModel AppRepository::getProductsList() {
         std::unordered_map<std::int64_t, std::size_t> byId;
         byId.reserve(vm.products.size());
         for (std::size_t i = 0; i < vm.products.size(); ++i) byId.try_emplace(vm.products[i].Id, i);
-        const auto properties =
-            db_.localizedPropertyDao().findAllLocalizedPropertiesByLocaleKeyGroupAndLang(
-                QStringLiteral("Product"), currentUser().LangId);
-        for (const auto& p : properties) {
-            const auto it = byId.find(p.EntityId);
-            if (it != byId.end()) vm.products[it->second].Name = p.LocaleValue;
+        for (const auto& [entity, value] :
+             db_.localizedPropertyDao().findLocaleValuesByLocaleKeyGroupAndLang(
+                 QStringLiteral("Product"), currentUser().LangId)) {
+            const auto it = byId.find(entity);
+            if (it != byId.end()) vm.products[it->second].Name = value;
         }
     }
 
     vm.categories = db_.categoryDao().findAllCategories();
-    vm.productCategories = db_.productCategoryDao().findAllProductCategoriesByProductsIds(ids);
+    vm.productCategories = db_.productCategoryDao().findAllProductCategoriesOfStore(store);
     return vm;
 }
 
@@ -134,12 +133,8 @@ std::vector<DropDownEntry> AppRepository::getStoreCategoriesList() {
 }
 
 std::vector<DropDownEntry> AppRepository::getProductList() {
-    std::vector<std::int64_t> ids;
-    for (const auto& m :
-         db_.storeProductMappingDao().findAllStoreProductMappingsByStoreId(storeId()))
-        ids.push_back(m.ProductId);
     std::vector<DropDownEntry> out;
-    for (const auto& p : db_.productDao().findProductsByIds(ids))
+    for (const auto& p : db_.productDao().findProductsOfStore(storeId()))
         if (p.Id > 0) out.push_back({p.Id, p.Name});
     return out;
 }

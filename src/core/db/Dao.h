@@ -198,6 +198,15 @@ protected:
         return out;
     }
 
+    // A query read column by column: row(statement) for each row, for look-ups
+    // that need a few columns of many rows rather than whole records.
+    template <class Row, class... A>
+    void each(const QString& sql, Row&& row, const A&... args) {
+        StatementUse s(statements_.get(sql));
+        detail::bindAll(*s, 1, args...);
+        while (s->step()) row(std::as_const(*s));
+    }
+
     template <class... A>
     void run(const QString& sql, const A&... args) {
         auto& s = statements_.get(sql);

@@ -35,6 +35,22 @@ LocalizedPropertyDao::findAllLocalizedPropertiesByLocaleKeyGroupAndLang(
         localeKeyGroup, languageId);
 }
 
+std::vector<std::pair<std::int64_t, QString>>
+LocalizedPropertyDao::findLocaleValuesByLocaleKeyGroupAndLang(const QString& localeKeyGroup,
+                                                              std::int64_t languageId) {
+    std::vector<std::pair<std::int64_t, QString>> out;
+    each(
+        QStringLiteral("SELECT EntityId, LocaleValue FROM LocalizedProperty WHERE LocaleKeyGroup "
+                       "= ?1 and LanguageId = ?2"),
+        [&](const Statement& s) {
+            auto& [entity, value] = out.emplace_back();
+            s.read(0, entity);
+            s.read(1, value);
+        },
+        localeKeyGroup, languageId);
+    return out;
+}
+
 void LocalizedPropertyDao::deleteAll() {
     run(QStringLiteral("DELETE FROM LocalizedProperty WHERE 1 = 1"));
 }
@@ -227,12 +243,25 @@ std::vector<ProductCategory> ProductCategoryDao::findAllProductCategoriesByProdu
     return listIn(QStringLiteral("SELECT * FROM ProductCategory WHERE Id IN ("), productIds);
 }
 
+std::vector<ProductCategory> ProductCategoryDao::findAllProductCategoriesOfStore(
+    std::int64_t storeId) {
+    return list(QStringLiteral("SELECT * FROM ProductCategory WHERE Id IN "
+                               "(SELECT ProductId FROM StoreProductMapping WHERE StoreId = ?1)"),
+                storeId);
+}
+
 void ProductCategoryDao::deleteAll() {
     run(QStringLiteral("DELETE FROM ProductCategory WHERE 1 = 1"));
 }
 
 std::vector<Product> ProductDao::findProductsByIds(const std::vector<std::int64_t>& ids) {
     return listIn(QStringLiteral("SELECT * FROM Product WHERE Id IN ("), ids);
+}
+
+std::vector<Product> ProductDao::findProductsOfStore(std::int64_t storeId) {
+    return list(QStringLiteral("SELECT * FROM Product WHERE Id IN "
+                               "(SELECT ProductId FROM StoreProductMapping WHERE StoreId = ?1)"),
+                storeId);
 }
 
 std::optional<Product> ProductDao::findProductByGuid(const QString& objectGuid) {

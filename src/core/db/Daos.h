@@ -51,6 +51,10 @@ public:
         const QString& localeKeyGroup);
     std::vector<LocalizedProperty> findAllLocalizedPropertiesByLocaleKeyGroupAndLang(
         const QString& localeKeyGroup, std::int64_t languageId);
+    // EntityId and LocaleValue of the same rows, in the same order: what a
+    // list needs to rename its entries, without the rest of each record.
+    std::vector<std::pair<std::int64_t, QString>> findLocaleValuesByLocaleKeyGroupAndLang(
+        const QString& localeKeyGroup, std::int64_t languageId);
     void deleteAll();
     void insertLocalizedProperty(const LocalizedProperty& record) { insert(record); }
     void updateLocalizedProperty(const LocalizedProperty& record) { update(record); }
@@ -258,6 +262,10 @@ public:
     using Dao::Dao;
     std::vector<ProductCategory> findAllProductCategoriesByProductsIds(
         const std::vector<std::int64_t>& productIds);
+    // The links of the products a store sells (mapped in StoreProductMapping):
+    // the same rows as the look-up by the store's product ids, without
+    // sending a catalogue's worth of ids to SQLite.
+    std::vector<ProductCategory> findAllProductCategoriesOfStore(std::int64_t storeId);
     void deleteAll();
     void insertProductCategory(const ProductCategory& record) { insert(record); }
     // A batch in one transaction: insert; a failing record is skipped.
@@ -271,6 +279,8 @@ class ProductDao : public Dao<Product> {
 public:
     using Dao::Dao;
     std::vector<Product> findProductsByIds(const std::vector<std::int64_t>& ids);
+    // The products a store sells (mapped in StoreProductMapping), each once.
+    std::vector<Product> findProductsOfStore(std::int64_t storeId);
     std::optional<Product> findProductByGuid(const QString& objectGuid);
     std::vector<Product> findAllProductsByTransferStatusId(std::int64_t transferStatusId);
     void deleteAll();

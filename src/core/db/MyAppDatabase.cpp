@@ -67,6 +67,10 @@ MyAppDatabase::MyAppDatabase(const QString& path)
     // pages (random keys): copying the log back every 10,000 pages instead of
     // every 1,000 writes each page once for many commits.
     c.exec(QStringLiteral("PRAGMA wal_autocheckpoint = 10000"));
+    // Reads map the file instead of copying each page into the cache: the
+    // first listing of a large catalogue after start-up then costs about what
+    // the later ones do.
+    c.exec(QStringLiteral("PRAGMA mmap_size = 268435456"));
 
     if (version == 0) {
         // A new file: every table, then the version, as one step.
