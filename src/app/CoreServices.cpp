@@ -6,6 +6,7 @@
 #include "db/OpenDatabase.h"
 #include "foundation/Engine.h"
 #include "foundation/Toast.h"
+#include "lists/StoreListBloc.h"
 #include "session/LoginBloc.h"
 #include "session/SessionEvents.h"
 #include "session/UtilHelper.h"
@@ -135,6 +136,7 @@ void registerCoreQmlTypes() {
     qmlRegisterType<SyncBloc>("Zeltra.Core", 1, 0, "SyncBloc");
     qmlRegisterType<UploadBloc>("Zeltra.Core", 1, 0, "UploadBloc");
     qmlRegisterType<UpdatesRunner>("Zeltra.Core", 1, 0, "UpdatesRunner");
+    qmlRegisterType<StoreListBloc>("Zeltra.Core", 1, 0, "StoreListBloc");
     static SessionInfo session;
     qmlRegisterSingletonInstance("Zeltra.Core", 1, 0, "CurrentUser", &session);
 }

@@ -1,0 +1,28 @@
+import QtQuick
+import Zeltra
+
+// The employee list's filter panel: the name search and the position search
+// of its state object (`searchName` / `searchbyName`, `searchPosition` /
+// `searchposition`).
+Column {
+    id: root
+
+    property var bloc: null
+
+    spacing: 10
+
+    Input {
+        objectName: "employeeNameSearch"
+        width: parent.width
+        label: qsTrId("name").arg(qsTrId("employee"))
+        value: root.bloc ? root.bloc.searchName : undefined
+        setter: root.bloc ? root.bloc.searchbyName : null
+    }
+    Input {
+        objectName: "employeePositionSearch"
+        width: parent.width
+        label: "Position"
+        value: root.bloc ? root.bloc.searchPosition : undefined
+        setter: root.bloc ? root.bloc.searchposition : null
+    }
+}
