@@ -1,22 +1,22 @@
-// Captures the shell's main screens in Arabic and English, light and dark,
-// with demo stores and every permission granted:
+// Pictures of the main screens, taken on the way a person signs in against
+// zeltra-sandbox, downloads, chooses a store, opens the drawer and the
+// settings and signs out:
 //
-//   zeltra-ui-screenshots OUTPUT_DIR
+//   zeltra-ui-screenshots OUTPUT_DIR              all four: ar/en, light/dark
+//   zeltra-ui-screenshots OUTPUT_DIR LANG THEME   one (LANG ar|en, THEME light|dark)
 //
-// Run it under a display (xvfb-run) for shadows; the offscreen platform works
-// too, with the software renderer.
+// Each variant runs in a process of its own (the core is set up once per
+// process). Run it under a display (xvfb-run) for shadows; the offscreen
+// platform works too, with the software renderer.
 
-#include "ToastQueue.h"
-#include "UiHarness.h"
+#include "Sandbox.h"
+#include "Walkthrough.h"
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCoro/QCoroQml>
-#include <QDir>
 #include <QGuiApplication>
-#include <QImage>
+#include <QProcess>
 #include <QQuickStyle>
-
-#include <cstdio>
 
 Q_IMPORT_QML_PLUGIN(ZeltraPlugin)
 
@@ -25,59 +25,33 @@ using namespace zeltra::uitest;
 
 namespace {
 
-bool save(Window& w, const QString& dir, const QString& name) {
-    QTest::qWait(400);  // let animations and ripples end
-    QImage image = w.window()->grabWindow();
-    const QString path = QDir(dir).filePath(name + QStringLiteral(".png"));
-    if (!image.save(path)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
-        return false;
+int capture(const QString& dir, const QString& language, bool dark) {
+    test::Sandbox sandbox;
+    if (!sandbox.start()) {
+        std::fprintf(stderr, "zeltra-sandbox did not start\n");
+        return 1;
     }
-    std::printf("%s\n", qPrintable(path));
-    return true;
-}
-
-bool capture(const QString& dir, const QString& language, bool dark) {
-    Services services;
-    const QString suffix = language + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
-    services.stores->setStores({{1, QStringLiteral("Palm Market")},
-                                {2, QStringLiteral("Downtown Store")},
-                                {3, QStringLiteral("North Branch")}});
-    services.permissions->grantAll();
-
+    RealCore core(sandbox.base());
     Window w(language);
     if (!w.window() || !w.started()) {
-        std::fprintf(stderr, "%s: the window did not start\n", qPrintable(suffix));
-        return false;
+        std::fprintf(stderr, "the window did not start\n");
+        return 1;
     }
+    // The start ends in English (the stored user's language); the pictures
+    // show the language asked for, as chosen in the settings.
+    w.app()->changeLanguage(language);
     w.app()->chnageThemeMode(dark);
-    w.settled();
-    bool ok = save(w, dir, QStringLiteral("signin-home-") + suffix);
+    Walk walk(w, dir, language + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")));
 
-    // Signed in, before a store is chosen: the store home warns.
-    services.user->setUserId(1);
-    w.push(QStringLiteral("storeHomePage"));
-    waitUntil([&] { return w.app()->toasts()->showing(); });
-    ok = save(w, dir, QStringLiteral("store-home-") + suffix) && ok;
-
-    // The drawer, with a store selected.
-    QCoro::waitFor(services.store->setStoreId(1, false));
-    QMetaObject::invokeMethod(w.find(QStringLiteral("menuButton")), "clicked");
-    waitUntil([&] {
-        auto* entry = w.find(QStringLiteral("entry_warehouseList"));
-        return entry && entry->isVisible();
-    });
-    ok = save(w, dir, QStringLiteral("store-home-drawer-") + suffix) && ok;
-    auto* drawer = qvariant_cast<QObject*>(w.currentPage()->property("drawer"));
-    QMetaObject::invokeMethod(drawer, "close");
-    waitUntil([&] { return !drawer->property("visible").toBool(); });
-
-    // The settings page and the sign-out confirmation.
-    w.push(QStringLiteral("usersetting"));
-    w.app()->logout();
-    ok = save(w, dir, QStringLiteral("settings-logout-") + suffix) && ok;
-    w.app()->cancelLogout();
-    return ok;
+    const bool ok = walk.on("HomePage") && walk.shot("signin-home") &&
+                    walk.signIn(QStringLiteral("owner@zeltra.test"), QStringLiteral("owner123")) &&
+                    walk.syncToStoreList() && walk.shot("stores") && walk.selectStore(0) &&
+                    walk.shot("store-home") && !walk.openDrawer().empty() &&
+                    walk.shot("store-home-drawer") &&
+                    walk.openEntry("usersetting", "UserSettingsPage") && walk.shot("settings") &&
+                    walk.signOut();
+    if (!ok) std::fprintf(stderr, "stopped: %s\n", qPrintable(walk.failure));
+    return ok ? 0 : 1;
 }
 
 }  // namespace
@@ -90,8 +64,16 @@ int main(int argc, char** argv) {
     const QString dir = args.size() > 1 ? args.at(1) : QStringLiteral(".");
     QDir().mkpath(dir);
 
-    bool ok = true;
-    for (const QString& language : {QStringLiteral("ar"), QStringLiteral("en")})
-        for (bool dark : {false, true}) ok = capture(dir, language, dark) && ok;
-    return ok ? 0 : 1;
+    if (args.size() > 3) return capture(dir, args.at(2), args.at(3) == QLatin1String("dark"));
+
+    int failures = 0;
+    for (const char* language : {"ar", "en"})
+        for (const char* theme : {"light", "dark"}) {
+            QProcess variant;
+            variant.setProcessChannelMode(QProcess::ForwardedChannels);
+            variant.start(QCoreApplication::applicationFilePath(),
+                          {dir, QLatin1String(language), QLatin1String(theme)});
+            if (!variant.waitForFinished(300000) || variant.exitCode() != 0) ++failures;
+        }
+    return failures == 0 ? 0 : 1;
 }

@@ -1,0 +1,229 @@
+#pragma once
+
+// The program as a person uses it, against a zeltra-sandbox: the real core
+// (profile, database, server clients, sign-in, download, sign-out) behind the
+// real window, driven by mouse clicks and key presses on the screens. Used by
+// the walk-through test and by the screenshot tool, which saves a picture at
+// each step.
+
+#include "UiHarness.h"
+
+#include "foundation/Profile.h"
+#include "foundation/SecretProtector.h"
+#include "startup/Startup.h"
+
+#include <QDir>
+#include <QImage>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <set>
+
+namespace zeltra::uitest {
+
+// The core as main() sets it up, in a fresh profile whose zeltra.ini points
+// both servers at `serverUrl`. One per process.
+class RealCore {
+public:
+    explicit RealCore(const QString& serverUrl) {
+        Profile::init(profile_.path());
+        AppSettings::setValue(QStringLiteral("servers/erp"), serverUrl);
+        AppSettings::setValue(QStringLiteral("servers/identity"), serverUrl);
+        AppSettings::setValue(QStringLiteral("secrets/useKeyring"), false);
+        if (qEnvironmentVariableIsEmpty("ZELTRA_TEST_VERBOSE"))
+            QLoggingCategory::setFilterRules(
+                QStringLiteral("zeltra.*.debug=false\nzeltra.debug=false"));
+        SecretProtector::instance().loadKey();
+        startApplicationCore({.welcomeToast = false, .hub = true});
+        app::registerCoreServices();
+        app::registerAppDefaults();
+    }
+    QString profile() const { return profile_.path(); }
+
+private:
+    QTemporaryDir profile_;
+};
+
+// Steps on the screens. Each answers whether it reached what it waits for;
+// `failure` says which step stopped and why.
+class Walk {
+public:
+    // Pictures go to shotsDir as NAME-SUFFIX.png; none when shotsDir is empty.
+    Walk(Window& w, QString shotsDir = {}, QString suffix = {})
+        : w_(w), shotsDir_(std::move(shotsDir)), suffix_(std::move(suffix)) {}
+
+    QString failure;
+
+    bool on(const char* pageType, int timeoutMs = 20000) {
+        const QString wanted = QString::fromLatin1(pageType);
+        if (waitUntil([&] { return w_.currentPageType() == wanted && w_.settled(50); },
+                      timeoutMs))
+            return true;
+        return fail(QStringLiteral("expected the page %1, found %2")
+                        .arg(wanted, w_.currentPageType()));
+    }
+
+    // A left click in the middle of the item, as the mouse would.
+    bool click(QQuickItem* item, const QString& what) {
+        if (!item) return fail(QStringLiteral("no %1 on the screen").arg(what));
+        if (!waitUntil([&] { return item->isVisible() && item->isEnabled(); }))
+            return fail(QStringLiteral("%1 is not visible and enabled").arg(what));
+        QTest::mouseClick(w_.window(), Qt::LeftButton, {}, centreOf(item));
+        return true;
+    }
+    bool click(const char* objectName) {
+        const QString name = QString::fromLatin1(objectName);
+        QQuickItem* item = nullptr;
+        waitUntil([&] { return (item = w_.find(name)) && item->isVisible(); });
+        return click(item, name);
+    }
+
+    // Focuses the text field and types the text.
+    bool type(const char* objectName, const QString& text) {
+        auto* field = w_.find(QString::fromLatin1(objectName));
+        if (!click(field, QString::fromLatin1(objectName))) return false;
+        field->forceActiveFocus();
+        for (const QChar c : text) QTest::keyClick(w_.window(), c.toLatin1());
+        return field->property("text").toString() == text ||
+               fail(QStringLiteral("%1 holds other text").arg(QLatin1String(objectName)));
+    }
+
+    // A drop-down choice, as the combo box reports it when the user picks it.
+    bool choose(QQuickItem* combo, int index) {
+        if (!combo || index < 0) return fail(QStringLiteral("no such choice"));
+        QMetaObject::invokeMethod(combo, "activated", Q_ARG(int, index));
+        return true;
+    }
+
+    // From the sign-in home screen to the sync screen.
+    bool signIn(const QString& email, const QString& password) {
+        if (!on("HomePage") || !click("loginButton") || !on("SignInPage")) return false;
+        if (!type("userName", email) || !type("password", password)) return false;
+        shot("signin");
+        return click("loginButton") && on("SyncPage");
+    }
+
+    // The download's progress, then "Done": the store list.
+    bool syncToStoreList() {
+        auto* list = w_.find(QStringLiteral("progressList"));
+        if (waitUntil([&] { return list && list->isVisible(); }, 20000)) shot("sync-progress");
+        QQuickItem* done = nullptr;
+        if (!waitUntil([&] { return (done = w_.find(QStringLiteral("doneButton"))) &&
+                                    done->isVisible(); },
+                       120000))
+            return fail(QStringLiteral("the download did not finish"));
+        shot("sync-done");
+        return click(done, QStringLiteral("Done")) && on("StoreListPage") && storeRows() > 0;
+    }
+
+    int storeRows() {
+        auto* rows = w_.find(QStringLiteral("rows"));
+        waitUntil([&] { return rows && rows->property("count").toInt() > 0; });
+        return rows ? rows->property("count").toInt() : 0;
+    }
+
+    // The select button of the store list's row, then the store home.
+    bool selectStore(int row) {
+        auto* rows = w_.find(QStringLiteral("rows"));
+        QQuickItem* card = nullptr;
+        if (rows)
+            QMetaObject::invokeMethod(rows, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card),
+                                      Q_ARG(int, row));
+        if (!card) return fail(QStringLiteral("no store row %1").arg(row));
+        return click(Window::findVisual(card, QStringLiteral("selectButton")), "select button") &&
+               on("StoreHomePage");
+    }
+
+    // Opens the drawer; answers the routes of the entries it shows.
+    std::set<QString> openDrawer() {
+        std::set<QString> shown;
+        if (!click("menuButton")) return shown;
+        auto* drawer = qvariant_cast<QObject*>(w_.currentPage()->property("drawer"));
+        waitUntil([&] { return drawer && drawer->property("position").toDouble() == 1.0; });
+        // The entries gated by a permission appear once it is granted.
+        QTest::qWait(300);
+        for (const char* route :
+             {"storeList", "productList", "pointofSalseList", "customersList", "employeeList",
+              "vendorList", "warehouseList", "syncPage", "usersetting"}) {
+            auto* entry = w_.find(QStringLiteral("entry_") + QLatin1String(route));
+            if (entry && entry->isVisible()) shown.insert(QString::fromLatin1(route));
+        }
+        return shown;
+    }
+
+    // The drawer's store selector: the store of the given row.
+    bool switchStore(int row, std::int64_t expectedStoreId) {
+        auto* combo = w_.find(QStringLiteral("storeCombo"));
+        if (!waitUntil([&] { return combo && combo->isVisible(); }))
+            return fail(QStringLiteral("the store selector did not load"));
+        if (!choose(combo, row)) return false;
+        return waitUntil([&] { return w_.app()->storeId() == expectedStoreId; }) ||
+               fail(QStringLiteral("store %1 not selected").arg(expectedStoreId));
+    }
+
+    // A drawer entry (the drawer open).
+    bool openEntry(const char* route, const char* pageType) {
+        return click((QByteArray("entry_") + route).constData()) && on(pageType);
+    }
+
+    // On the settings screen: the language and the theme.
+    bool setLanguageAndTheme(const QString& language, bool dark) {
+        auto* select = w_.find(QStringLiteral("languageSelect"));
+        if (!select) return fail(QStringLiteral("no language selector"));
+        const QVariantList items = select->property("items").toList();
+        if (!choose(qvariant_cast<QQuickItem*>(select->property("comboBox")),
+                    static_cast<int>(items.indexOf(language))))
+            return false;
+        QTest::qWait(300);  // the page lays itself out in the new direction
+        if (w_.app()->themeMode() != dark) {
+            auto* box = w_.find(QStringLiteral("darkModeSwitch"));
+            if (!box || !click(qvariant_cast<QQuickItem*>(box->property("toggle")), "dark mode"))
+                return false;
+        }
+        return waitUntil([&] {
+                   return w_.app()->getSelectedLangauge() == language &&
+                          w_.app()->themeMode() == dark;
+               }) ||
+               fail(QStringLiteral("language %1 and dark %2 after the change")
+                        .arg(w_.app()->getSelectedLangauge())
+                        .arg(w_.app()->themeMode()));
+    }
+
+    // The settings screen's sign-out and its confirmation: the sign-in home.
+    bool signOut() {
+        if (!click("logoutButton")) return false;
+        if (!waitUntil([&] { return w_.app()->logoutDialogOpen(); }))
+            return fail(QStringLiteral("no sign-out confirmation"));
+        shot("signout");
+        if (!click("logoutContinue") || !on("HomePage")) return false;
+        // The dialogs' closing transitions end before the next click.
+        waitUntil([&] { return !w_.app()->loaderOpen(); });
+        QTest::qWait(500);
+        return true;
+    }
+
+    // Saves a picture of the window when pictures are wanted.
+    bool shot(const char* name) {
+        if (shotsDir_.isEmpty()) return true;
+        QTest::qWait(500);  // transitions, ripples and toasts settle
+        const QImage image = w_.window()->grabWindow();
+        const QString path =
+            QDir(shotsDir_).filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(name), suffix_));
+        if (!image.save(path)) return fail(QStringLiteral("cannot write %1").arg(path));
+        std::printf("%s\n", qPrintable(path));
+        return true;
+    }
+
+private:
+    bool fail(const QString& why) {
+        if (failure.isEmpty()) failure = why;
+        return false;
+    }
+
+    Window& w_;
+    QString shotsDir_;
+    QString suffix_;
+};
+
+}  // namespace zeltra::uitest
