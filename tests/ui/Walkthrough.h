@@ -123,13 +123,28 @@ public:
         return rows ? rows->property("count").toInt() : 0;
     }
 
-    // The select button of the store list's row, then the store home.
-    bool selectStore(int row) {
+    // The rows of the store list that show the current store's check.
+    std::vector<int> checkedStoreRows() {
+        std::vector<int> out;
+        for (int row = 0; row < storeRows(); ++row)
+            if (auto* card = storeCard(row);
+                card && Window::findVisual(card, QStringLiteral("currentMark"))->isVisible())
+                out.push_back(row);
+        return out;
+    }
+
+    QQuickItem* storeCard(int row) {
         auto* rows = w_.find(QStringLiteral("rows"));
         QQuickItem* card = nullptr;
         if (rows)
             QMetaObject::invokeMethod(rows, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card),
                                       Q_ARG(int, row));
+        return card;
+    }
+
+    // The select button of the store list's row, then the store home.
+    bool selectStore(int row) {
+        QQuickItem* card = storeCard(row);
         if (!card) return fail(QStringLiteral("no store row %1").arg(row));
         return click(Window::findVisual(card, QStringLiteral("selectButton")), "select button") &&
                on("StoreHomePage");
@@ -206,7 +221,10 @@ public:
     // Saves a picture of the window when pictures are wanted.
     bool shot(const char* name) {
         if (shotsDir_.isEmpty()) return true;
-        QTest::qWait(500);  // transitions, ripples and toasts settle
+        // The pointer out of the way (no hover highlight), then transitions,
+        // ripples and toasts settle.
+        QTest::mouseMove(w_.window(), QPoint(w_.window()->width() - 1, w_.window()->height() - 1));
+        QTest::qWait(500);
         const QImage image = w_.window()->grabWindow();
         const QString path =
             QDir(shotsDir_).filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(name), suffix_));

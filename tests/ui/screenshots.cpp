@@ -31,6 +31,10 @@ int capture(const QString& dir, const QString& language, bool dark) {
         std::fprintf(stderr, "zeltra-sandbox did not start\n");
         return 1;
     }
+    // The demo download takes well under a second: the first product page is
+    // held back so that the progress list can be seen.
+    sandbox.fault(QJsonObject{{QStringLiteral("path"), QStringLiteral("/api/DownloadData/GetProducts")},
+                              {QStringLiteral("delayMs"), 2500}});
     RealCore core(sandbox.base());
     Window w(language);
     if (!w.window() || !w.started()) {

@@ -31,6 +31,8 @@ TEST(Walkthrough, OwnerThenCashier) {
         << walk.failure.toStdString();
     ASSERT_TRUE(walk.syncToStoreList()) << walk.failure.toStdString();
     EXPECT_EQ(walk.storeRows(), 3);
+    // The sign-in made the user's store the current one: its row has the check.
+    EXPECT_EQ(walk.checkedStoreRows(), std::vector<int>{0});
     ASSERT_TRUE(walk.selectStore(0)) << walk.failure.toStdString();
     EXPECT_EQ(w.app()->storeId(), 100);
 

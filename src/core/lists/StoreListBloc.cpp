@@ -31,7 +31,7 @@ void StoreListBloc::publishFiltered(const std::vector<BaseObject>& rows) {
     QVariantList models;
     models.reserve(static_cast<qsizetype>(rows.size()));
     for (const auto& b : rows)
-        models.push_back(QVariantMap{{QStringLiteral("id"), QVariant::fromValue(b.Id)},
+        models.push_back(QVariantMap{{QStringLiteral("id"), QVariant::fromValue<qlonglong>(b.Id)},
                                      {QStringLiteral("name"), b.Name},
                                      {QStringLiteral("objectGuid"), b.ObjectGuid}});
     allStores.add(BlocSuccess(models));
