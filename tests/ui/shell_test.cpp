@@ -210,6 +210,34 @@ TEST_F(ShellTest, DrawerShowsEntriesByPermissionAndMarksTheCurrentRoute) {
     ASSERT_TRUE(waitUntil([&] { return w->currentRoute() == QLatin1String("productList"); }));
 }
 
+TEST_F(ShellTest, FilterIconOpensThePanelOnlyWhereAPageHasOne) {
+    auto w = signedInWindow(QStringLiteral("en"));
+    services.permissions->grantAll();
+
+    // The settings' filter bar has no panel: the icon does nothing.
+    ASSERT_TRUE(w->push(QStringLiteral("usersetting")));
+    ASSERT_TRUE(click(*w, w->find(QStringLiteral("filterButton"))));
+    QTest::qWait(400);
+    EXPECT_EQ(w->find(QStringLiteral("closePanel")), nullptr);
+
+    // The employees' panel: its title bar and the two searches, closed by the
+    // red button.
+    ASSERT_TRUE(w->push(QStringLiteral("employeeList")));
+    ASSERT_TRUE(click(*w, w->find(QStringLiteral("filterButton"))));
+    auto* bar = qvariant_cast<QObject*>(w->currentPage()->property("bottomBar"));
+    auto* panel = qvariant_cast<QObject*>(bar->property("panel"));
+    ASSERT_TRUE(waitUntil([&] { return panel->property("position").toDouble() == 1.0; }));
+    auto* name = w->find(QStringLiteral("employeeNameSearch"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->property("label").toString(), "Employee's name");
+    auto* position = w->find(QStringLiteral("employeePositionSearch"));
+    ASSERT_NE(position, nullptr);
+    EXPECT_EQ(position->property("label").toString(), "Position");
+    auto* close = w->find(QStringLiteral("closePanel"));
+    ASSERT_TRUE(click(*w, close));
+    EXPECT_TRUE(waitUntil([&] { return !panel->property("visible").toBool(); }));
+}
+
 TEST_F(ShellTest, StoreSelectorShowsAndChangesTheCurrentStore) {
     services.stores->setStores(
         {{4, QStringLiteral("Palm Market")}, {9, QStringLiteral("North Branch")}});
