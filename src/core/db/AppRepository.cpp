@@ -5,6 +5,7 @@
 #include "foundation/Engine.h"
 #include "i18n/Messages.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace zeltra {
@@ -29,14 +30,20 @@ ProductsViewModel AppRepository::getProductsList() {
         // Each property, in order, renames the first product with its EntityId.
         // Properties of products that this store does not sell are left alone:
         // the download keeps the translations of every store's products.
-        std::unordered_map<std::int64_t, std::size_t> byId;
+        // Products by Id, the list order kept among equal ids (one array and
+        // a binary search: a hash of 100,000 nodes costs more on a first call).
+        std::vector<std::pair<std::int64_t, std::size_t>> byId;
         byId.reserve(vm.products.size());
-        for (std::size_t i = 0; i < vm.products.size(); ++i) byId.try_emplace(vm.products[i].Id, i);
+        for (std::size_t i = 0; i < vm.products.size(); ++i) byId.emplace_back(vm.products[i].Id, i);
+        std::stable_sort(byId.begin(), byId.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& [entity, value] :
              db_.localizedPropertyDao().findLocaleValuesByLocaleKeyGroupAndLang(
                  QStringLiteral("Product"), currentUser().LangId)) {
-            const auto it = byId.find(entity);
-            if (it != byId.end()) vm.products[it->second].Name = value;
+            const auto it = std::lower_bound(
+                byId.begin(), byId.end(), entity,
+                [](const auto& entry, std::int64_t id) { return entry.first < id; });
+            if (it != byId.end() && it->first == entity) vm.products[it->second].Name = value;
         }
     }
 
