@@ -43,11 +43,14 @@ void restartWithLargePages(char** argv) {
     if (sanitized() || !argv || !argv[0]) return;
     const char* off = std::getenv("ZELTRA_LARGE_PAGES");
     if (off && std::strcmp(off, "0") == 0) return;
-    const char* current = std::getenv("GLIBC_TUNABLES");
+    const char* found = std::getenv("GLIBC_TUNABLES");
     // Already set (by this restart or by the user): never restart twice.
-    if (current && std::strstr(current, "glibc.malloc.hugetlb")) return;
+    if (found && std::strstr(found, "glibc.malloc.hugetlb")) return;
     if (!hugePagesAvailable()) return;
-    std::string tunables = current && *current ? std::string(current) + ":" + kTunable : kTunable;
+    // A copy: setenv may replace the text the environment pointed to.
+    const bool had = found != nullptr;
+    const std::string current = had ? found : "";
+    const std::string tunables = current.empty() ? kTunable : current + ":" + kTunable;
     if (setenv("GLIBC_TUNABLES", tunables.c_str(), 1) != 0) return;
     // The program's own file by its real name, so that the process keeps its
     // name (ps, pkill) instead of taking "exe" from the link.
@@ -59,8 +62,8 @@ void restartWithLargePages(char** argv) {
     }
     // Still here: the restart failed; go on with the ordinary pages, and keep
     // the setting out of the children's environment as it was.
-    if (current)
-        setenv("GLIBC_TUNABLES", current, 1);
+    if (had)
+        setenv("GLIBC_TUNABLES", current.c_str(), 1);
     else
         unsetenv("GLIBC_TUNABLES");
 #else
