@@ -67,6 +67,12 @@ Party* findParty(std::vector<Party>& list, qint64 id) {
     return nullptr;
 }
 
+// The record with this id, or a new one added at the end.
+Party& partyIn(std::vector<Party>& list, qint64 id) {
+    if (Party* found = findParty(list, id)) return *found;
+    return list.emplace_back();
+}
+
 }  // namespace
 
 HttpResponse Sandbox::erp(const HttpRequest& req, const QString& op) {
@@ -349,6 +355,16 @@ Json Sandbox::uploadAnswer(qint64 id, int status, const QString& message) const 
     return Json(Json::Object{{"Id", id}, {"Status", status}, {"Message", message}});
 }
 
+StoreData* Sandbox::usersStore(const UserAccount& user, qint64 storeId) const {
+    StoreData* s = m_data->store(storeId);
+    return s && m_data->userHasStore(user, storeId) ? s : nullptr;
+}
+
+Json Sandbox::notUsersStore(qint64 storeId) const {
+    return uploadAnswer(0, 403,
+                        QStringLiteral("Store %1 is not one of the user's stores").arg(storeId));
+}
+
 HttpResponse Sandbox::upload(const HttpRequest& req, const QString& op, UserAccount& user) {
     static const std::map<QString, QString> kinds = {
         {QStringLiteral("UploadData/uploadStore"), QStringLiteral("store")},
@@ -430,8 +446,7 @@ Json Sandbox::applyStore(const Json& data, UserAccount& user, QString* error) {
     if (id > 0 && !existing)
         return uploadAnswer(0, 404, QStringLiteral("Unknown store %1").arg(id));
     if (existing && !m_data->userHasStore(user, id))
-        return uploadAnswer(0, 403,
-                            QStringLiteral("Store %1 is not one of the user's stores").arg(id));
+        return notUsersStore(id);
     if (!existing) {
         id = m_data->newId();
         StoreData s;
@@ -468,22 +483,16 @@ Json Sandbox::applyWarehouse(const Json& data, UserAccount& user, QString* error
     if (bo.value(u"Name").toString().trimmed().isEmpty())
         return uploadAnswer(0, 400, QStringLiteral("The warehouse name is required"));
     const qint64 storeId = w.value(u"StoreId").toInt();
-    StoreData* s = m_data->store(storeId);
-    if (!s || !m_data->userHasStore(user, storeId))
-        return uploadAnswer(
-            0, 403, QStringLiteral("Store %1 is not one of the user's stores").arg(storeId));
+    StoreData* s = usersStore(user, storeId);
+    if (!s) return notUsersStore(storeId);
     qint64 id = bo.value(u"Id").toInt();
-    Party* existing = id > 0 ? findParty(s->warehouses, id) : nullptr;
-    if (!existing) {
-        id = m_data->newId();
-        s->warehouses.push_back(Party());
-        existing = &s->warehouses.back();
-    }
+    if (id <= 0 || !findParty(s->warehouses, id)) id = m_data->newId();
     bo.set(QStringLiteral("Id"), id);
     w.set(QStringLiteral("Id"), id);
     w.set(QStringLiteral("BaseObjectId"), id);
-    existing->baseObject = withTransferred(bo);
-    existing->detail = w;
+    Party& existing = partyIn(s->warehouses, id);
+    existing.baseObject = withTransferred(bo);
+    existing.detail = w;
     return uploadAnswer(id, 200, QStringLiteral("The warehouse has been saved"));
 }
 
@@ -497,23 +506,17 @@ Json Sandbox::applyCustomer(const Json& data, UserAccount& user, QString* error)
     if (bo.value(u"Name").toString().trimmed().isEmpty())
         return uploadAnswer(0, 400, QStringLiteral("The customer name is required"));
     const qint64 storeId = c.value(u"StoreId").toInt();
-    StoreData* s = m_data->store(storeId);
-    if (!s || !m_data->userHasStore(user, storeId))
-        return uploadAnswer(
-            0, 403, QStringLiteral("Store %1 is not one of the user's stores").arg(storeId));
+    StoreData* s = usersStore(user, storeId);
+    if (!s) return notUsersStore(storeId);
     qint64 id = bo.value(u"Id").toInt();
     if (id <= 0 || !m_data->people.count(id)) id = m_data->newId();
     bo.set(QStringLiteral("Id"), id);
     c.set(QStringLiteral("CustomerId"), id);
     bo = withTransferred(bo);
     rememberPerson(bo, 100);
-    Party* existing = findParty(s->customers, id);
-    if (!existing) {
-        s->customers.push_back(Party());
-        existing = &s->customers.back();
-    }
-    existing->baseObject = bo;
-    existing->detail = c;
+    Party& existing = partyIn(s->customers, id);
+    existing.baseObject = bo;
+    existing.detail = c;
     return uploadAnswer(id, 200, QStringLiteral("The customer has been saved"));
 }
 
@@ -535,10 +538,8 @@ Json Sandbox::applyVendor(const Json& data, UserAccount& user, QString* error) {
     StoreData* s = nullptr;
     if (!v.isNull()) {
         const qint64 storeId = v.value(u"StoreId").toInt();
-        s = m_data->store(storeId);
-        if (!s || !m_data->userHasStore(user, storeId))
-            return uploadAnswer(
-                0, 403, QStringLiteral("Store %1 is not one of the user's stores").arg(storeId));
+        s = usersStore(user, storeId);
+        if (!s) return notUsersStore(storeId);
     }
     qint64 id = bo.value(u"Id").toInt();
     if (id <= 0 || !m_data->people.count(id)) id = m_data->newId();
@@ -547,13 +548,9 @@ Json Sandbox::applyVendor(const Json& data, UserAccount& user, QString* error) {
     rememberPerson(bo, 1);
     if (s) {
         v.set(QStringLiteral("VendorId"), id);
-        Party* existing = findParty(s->vendors, id);
-        if (!existing) {
-            s->vendors.push_back(Party());
-            existing = &s->vendors.back();
-        }
-        existing->baseObject = bo;
-        existing->detail = v;
+        Party& existing = partyIn(s->vendors, id);
+        existing.baseObject = bo;
+        existing.detail = v;
     }
     return uploadAnswer(id, 200, QStringLiteral("The supplier has been saved"));
 }
@@ -562,10 +559,8 @@ Json Sandbox::applyEmployee(const Json& data, UserAccount& user, QString* error)
     Json e = checkRecord(data, records::StoreEmployee, QStringLiteral("Data"), error);
     if (e.isNull()) return {};
     const qint64 storeId = e.value(u"StoreId").toInt();
-    StoreData* s = m_data->store(storeId);
-    if (!s || !m_data->userHasStore(user, storeId))
-        return uploadAnswer(
-            0, 403, QStringLiteral("Store %1 is not one of the user's stores").arg(storeId));
+    StoreData* s = usersStore(user, storeId);
+    if (!s) return notUsersStore(storeId);
     // The employee payload carries no base object: the person is found by ObjectGuid.
     const QString guid = e.value(u"ObjectGuid").toString();
     qint64 id = 0;
@@ -590,13 +585,9 @@ Json Sandbox::applyEmployee(const Json& data, UserAccount& user, QString* error)
         rememberPerson(bo, 100);
     }
     e.set(QStringLiteral("BaseObjectId"), id);
-    Party* existing = findParty(s->employees, id);
-    if (!existing) {
-        s->employees.push_back(Party());
-        existing = &s->employees.back();
-    }
-    existing->baseObject = m_data->people[id].baseObject;
-    existing->detail = e;
+    Party& existing = partyIn(s->employees, id);
+    existing.baseObject = m_data->people[id].baseObject;
+    existing.detail = e;
     return uploadAnswer(id, 200, QStringLiteral("The employee has been saved"));
 }
 
@@ -629,10 +620,8 @@ Json Sandbox::applyProduct(const Json& data, UserAccount& user, QString* error) 
         if (!known) return uploadAnswer(0, 400, QStringLiteral("Unknown category %1").arg(c));
     }
     const qint64 storeId = m.value(u"StoreId").toInt();
-    StoreData* s = m_data->store(storeId);
-    if (!s || !m_data->userHasStore(user, storeId))
-        return uploadAnswer(
-            0, 403, QStringLiteral("Store %1 is not one of the user's stores").arg(storeId));
+    StoreData* s = usersStore(user, storeId);
+    if (!s) return notUsersStore(storeId);
     qint64 id = p.value(u"Id").toInt();
     auto it = id > 0 ? s->productIndex.find(id) : s->productIndex.end();
     ProductItem* item;
@@ -663,10 +652,8 @@ Json Sandbox::applyPointOfSale(const Json& data, UserAccount& user, QString* err
     if (pos.value(u"Name").toString().trimmed().isEmpty())
         return uploadAnswer(0, 400, QStringLiteral("The point of sale name is required"));
     const qint64 storeId = pos.value(u"StoreId").toInt();
-    StoreData* s = m_data->store(storeId);
-    if (!s || !m_data->userHasStore(user, storeId))
-        return uploadAnswer(
-            0, 403, QStringLiteral("Store %1 is not one of the user's stores").arg(storeId));
+    StoreData* s = usersStore(user, storeId);
+    if (!s) return notUsersStore(storeId);
     if (!findParty(s->warehouses, pos.value(u"WarehouseId").toInt()))
         return uploadAnswer(0, 400, QStringLiteral("Choose a warehouse of the store"));
     qint64 id = pos.value(u"Id").toInt();
@@ -700,10 +687,8 @@ Json Sandbox::applyInvoice(const Json& data, UserAccount& user, QString* error) 
         lines.push_back(std::move(line));
     }
     const qint64 storeId = invoice.value(u"StoreId").toInt();
-    StoreData* s = m_data->store(storeId);
-    if (!s || !m_data->userHasStore(user, storeId))
-        return uploadAnswer(
-            0, 403, QStringLiteral("Store %1 is not one of the user's stores").arg(storeId));
+    StoreData* s = usersStore(user, storeId);
+    if (!s) return notUsersStore(storeId);
     if (lines.empty()) return uploadAnswer(0, 400, QStringLiteral("The invoice has no items"));
     const qint64 posId = invoice.value(u"PointOfSaleId").toInt();
     bool posKnown = false;

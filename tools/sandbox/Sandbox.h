@@ -104,6 +104,10 @@ private:
 
     // Uploads: each answers the UploadResponseDto fields.
     Json uploadAnswer(qint64 id, int status, const QString& message) const;
+    // The store a record names when it is one of the user's stores, else null.
+    StoreData* usersStore(const UserAccount& user, qint64 storeId) const;
+    // The 403 answer for a record naming a store the user may not use.
+    Json notUsersStore(qint64 storeId) const;
     Json applyUpload(const QString& kind, const Json& data, UserAccount& user, QString* error);
     Json applyStore(const Json& data, UserAccount& user, QString* error);
     Json applyWarehouse(const Json& data, UserAccount& user, QString* error);
