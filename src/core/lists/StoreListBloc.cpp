@@ -27,7 +27,19 @@ qint64 StoreListBloc::currentStoreId() const {
     return Engine::has<IStoreContext>() ? Engine::get<IStoreContext>()->storeId() : 0;
 }
 
-void StoreListBloc::publishFiltered(const std::vector<BaseObject>& rows) {
+void StoreListBloc::changeName(const QString& text) {
+    filter.changeName(text);
+    publishFiltered();
+}
+
+void StoreListBloc::changeActive(bool flag) {
+    filter.changeActive(flag);
+    publishFiltered();
+}
+
+void StoreListBloc::publishFiltered() {
+    if (!loaded_) return;
+    const std::vector<BaseObject> rows = filter.filteredList.value();
     QVariantList models;
     models.reserve(static_cast<qsizetype>(rows.size()));
     for (const auto& b : rows)
@@ -46,10 +58,8 @@ QCoro::Task<void> StoreListBloc::load() {
         std::vector<QString> guids;
         for (const auto& s : db.storeDao().findAllStores()) guids.push_back(s.ObjectGuid);
         filter.init(db.baseObjectDao().findBaseObjectsByObjectGuids(guids));
-        // Every later filter change republishes; the list as loaded first.
-        subscriptions_.add(filter.filteredList.listen(
-            [this](const std::vector<BaseObject>& rows) { publishFiltered(rows); }));
-        publishFiltered(filter.filteredList.value());
+        loaded_ = true;
+        publishFiltered();
     } catch (const std::exception& e) {
         allStores.add(BlocFailure(errorText(e)));
     }
@@ -62,11 +72,6 @@ QCoro::Task<void> StoreListBloc::select(qint64 storeId) {
     if (!self) co_return;
     Q_EMIT self->currentStoreIdChanged();
     Q_EMIT self->storeSelected(storeId);
-}
-
-void StoreListBloc::dispose() {
-    subscriptions_.clear();
-    Bloc::dispose();
 }
 
 }  // namespace zeltra

@@ -31,8 +31,9 @@ public:
     bool active() const { return filter.active.value(); }
     qint64 currentStoreId() const;
 
-    Q_INVOKABLE void changeName(const QString& text) { filter.changeName(text); }
-    Q_INVOKABLE void changeActive(bool flag) { filter.changeActive(flag); }
+    // Each change filters the loaded rows again and publishes them.
+    Q_INVOKABLE void changeName(const QString& text);
+    Q_INVOKABLE void changeActive(bool flag);
     QCoro::Task<void> load();
     Q_INVOKABLE void getList() { load(); }
     // The select button: makes the store the current one (the server clients
@@ -40,7 +41,6 @@ public:
     // the check, then tells storeSelected (the screen opens the store home).
     QCoro::Task<void> select(qint64 storeId);
     Q_INVOKABLE void selectStore(qint64 storeId) { select(storeId); }
-    void dispose() override;
 
 Q_SIGNALS:
     void stateChanged();
@@ -50,8 +50,9 @@ Q_SIGNALS:
     void storeSelected(qint64 storeId);
 
 private:
-    void publishFiltered(const std::vector<BaseObject>& rows);
-    SubscriptionBag subscriptions_;
+    // Publishes the filter's list once the rows are loaded.
+    void publishFiltered();
+    bool loaded_ = false;
 };
 
 }  // namespace zeltra

@@ -12,7 +12,6 @@ Item {
     property var state
     property Component delegate
     readonly property var rows: state && state.success && Array.isArray(state.data) ? state.data : []
-    readonly property alias listView: list
 
     BusyIndicator {
         anchors.centerIn: parent
