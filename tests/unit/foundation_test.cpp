@@ -70,6 +70,23 @@ TEST(Engine, LazyOnceGetFirstAndAllInRegistrationOrder) {
     EXPECT_TRUE(r.all<Module>().empty());
 }
 
+// A factory that throws is tried again on the next request; one that
+// registers more services of its own type while it runs still gives its own.
+TEST(Engine, LazyFactoryThatThrowsIsBuiltAgainNextTime) {
+    Registry r;
+    int calls = 0;
+    r.registerLazySingleton<Handler>([&] {
+        if (++calls == 1) throw std::runtime_error("keyring not ready");
+        for (int i = 0; i < 8; ++i) r.registerSingleton<Handler>(std::make_shared<Handler>(10 + i));
+        return std::make_shared<Handler>(1);
+    });
+    EXPECT_THROW(r.get<Handler>(), std::runtime_error);
+    EXPECT_EQ(r.get<Handler>()->n, 1);
+    EXPECT_EQ(r.get<Handler>()->n, 1);
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(r.all<Handler>().size(), 9u);
+}
+
 TEST(Streams, ValueStreamDeliversQueuedAndReplaysLatest) {
     ValueStream<int> s;
     std::vector<int> first, second;

@@ -54,7 +54,7 @@ public:
         auto it = entries_.find(typeid(T));
         if (it == entries_.end() || it->second.empty())
             throw std::logic_error(std::string("no registration for ") + typeid(T).name());
-        return resolve<T>(it->second.front());
+        return resolve<T>(0);
     }
 
     // Every registration of T, in registration order.
@@ -65,7 +65,7 @@ public:
         if (it == entries_.end()) return out;
         // Resolving may register more services; iterate by index over a stable count.
         const auto count = it->second.size();
-        for (std::size_t i = 0; i < count; ++i) out.push_back(resolve<T>(entries_[typeid(T)][i]));
+        for (std::size_t i = 0; i < count; ++i) out.push_back(resolve<T>(i));
         return out;
     }
 
@@ -77,14 +77,20 @@ private:
         std::function<std::any()> factory;
     };
 
+    // The index-th registration of T, built on first use. A factory that
+    // throws stays registered, so the next request tries it again. The
+    // factory may register services itself, which can move the entries:
+    // they are looked up again after the call.
     template <class T>
-    std::shared_ptr<T> resolve(Entry& e) {
-        if (!e.instance.has_value()) {
-            auto factory = std::move(e.factory);
+    std::shared_ptr<T> resolve(std::size_t index) {
+        if (!entries_[typeid(T)][index].instance.has_value()) {
+            const auto factory = entries_[typeid(T)][index].factory;
+            std::any made = factory();
+            Entry& e = entries_[typeid(T)][index];
+            if (!e.instance.has_value()) e.instance = std::move(made);
             e.factory = nullptr;
-            e.instance = factory();
         }
-        return std::any_cast<std::shared_ptr<T>>(e.instance);
+        return std::any_cast<std::shared_ptr<T>>(entries_[typeid(T)][index].instance);
     }
 
     std::map<std::type_index, std::vector<Entry>> entries_;
