@@ -134,6 +134,14 @@ public:
 
     // A new server id, above every id the generator used.
     qint64 newId() { return m_nextId++; }
+    // The server id of a record that an upload creates, by kind and
+    // ObjectGuid: a new record sent again (its first answer was lost) is the
+    // record made the first time, never a second one.
+    qint64 idForNewRecord(const QString& kind, const QString& objectGuid) {
+        qint64& id = m_createdByGuid[{kind, objectGuid}];
+        if (id == 0) id = newId();
+        return id;
+    }
     qint64 newInvoiceId() { return m_nextInvoiceId++; }
 
     // JSON forms of one product, generated or stored.
@@ -174,6 +182,7 @@ private:
     qint64 m_nextAccountingClassId = 1;
     qint64 m_nextProductId = 1;
     qint64 m_nextId = 0;
+    std::map<std::pair<QString, QString>, qint64> m_createdByGuid;
     qint64 m_nextInvoiceId = 1001;
 };
 

@@ -445,10 +445,12 @@ Json Sandbox::applyStore(const Json& data, UserAccount& user, QString* error) {
     StoreData* existing = id > 0 ? m_data->store(id) : nullptr;
     if (id > 0 && !existing)
         return uploadAnswer(0, 404, QStringLiteral("Unknown store %1").arg(id));
-    if (existing && !m_data->userHasStore(user, id))
-        return notUsersStore(id);
+    if (existing && !m_data->userHasStore(user, id)) return notUsersStore(id);
     if (!existing) {
-        id = m_data->newId();
+        id = m_data->idForNewRecord(QStringLiteral("store"), bo.value(u"ObjectGuid").toString());
+        existing = m_data->store(id);
+    }
+    if (!existing) {
         StoreData s;
         s.id = id;
         for (qint64 c : {DemoData::kCurrencyYer, DemoData::kCurrencySar, DemoData::kCurrencyUsd}) {
@@ -486,7 +488,9 @@ Json Sandbox::applyWarehouse(const Json& data, UserAccount& user, QString* error
     StoreData* s = usersStore(user, storeId);
     if (!s) return notUsersStore(storeId);
     qint64 id = bo.value(u"Id").toInt();
-    if (id <= 0 || !findParty(s->warehouses, id)) id = m_data->newId();
+    if (id <= 0 || !findParty(s->warehouses, id))
+        id =
+            m_data->idForNewRecord(QStringLiteral("warehouse"), bo.value(u"ObjectGuid").toString());
     bo.set(QStringLiteral("Id"), id);
     w.set(QStringLiteral("Id"), id);
     w.set(QStringLiteral("BaseObjectId"), id);
@@ -509,7 +513,8 @@ Json Sandbox::applyCustomer(const Json& data, UserAccount& user, QString* error)
     StoreData* s = usersStore(user, storeId);
     if (!s) return notUsersStore(storeId);
     qint64 id = bo.value(u"Id").toInt();
-    if (id <= 0 || !m_data->people.count(id)) id = m_data->newId();
+    if (id <= 0 || !m_data->people.count(id))
+        id = m_data->idForNewRecord(QStringLiteral("person"), bo.value(u"ObjectGuid").toString());
     bo.set(QStringLiteral("Id"), id);
     c.set(QStringLiteral("CustomerId"), id);
     bo = withTransferred(bo);
@@ -542,7 +547,8 @@ Json Sandbox::applyVendor(const Json& data, UserAccount& user, QString* error) {
         if (!s) return notUsersStore(storeId);
     }
     qint64 id = bo.value(u"Id").toInt();
-    if (id <= 0 || !m_data->people.count(id)) id = m_data->newId();
+    if (id <= 0 || !m_data->people.count(id))
+        id = m_data->idForNewRecord(QStringLiteral("person"), bo.value(u"ObjectGuid").toString());
     bo.set(QStringLiteral("Id"), id);
     bo = withTransferred(bo);
     rememberPerson(bo, 1);
@@ -626,7 +632,10 @@ Json Sandbox::applyProduct(const Json& data, UserAccount& user, QString* error) 
     auto it = id > 0 ? s->productIndex.find(id) : s->productIndex.end();
     ProductItem* item;
     if (it == s->productIndex.end()) {
-        id = m_data->newId();
+        id = m_data->idForNewRecord(QStringLiteral("product"), p.value(u"ObjectGuid").toString());
+        it = s->productIndex.find(id);
+    }
+    if (it == s->productIndex.end()) {
         s->products.push_back(ProductItem());
         item = &s->products.back();
         item->id = id;
@@ -661,7 +670,12 @@ Json Sandbox::applyPointOfSale(const Json& data, UserAccount& user, QString* err
     for (Json& p : s->pointsOfSale)
         if (id > 0 && p.value(u"Id").toInt() == id) existing = &p;
     if (!existing) {
-        id = m_data->newId();
+        id = m_data->idForNewRecord(QStringLiteral("pointOfSale"),
+                                    pos.value(u"ObjectGuid").toString());
+        for (Json& p : s->pointsOfSale)
+            if (p.value(u"Id").toInt() == id) existing = &p;
+    }
+    if (!existing) {
         s->pointsOfSale.push_back(Json());
         existing = &s->pointsOfSale.back();
     }

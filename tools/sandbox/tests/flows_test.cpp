@@ -4,6 +4,8 @@
 #include "SandboxClient.h"
 #include "TestRecords.h"
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -217,6 +219,46 @@ TEST_F(Flows, UploadsAreAcceptedRefusedOrRejectedAndRecorded) {
                   .value("Name"),
               "Hassan Al-Jifri");
     EXPECT_EQ(firstCustomer.value("answer").toObject().value("Status"), 200);
+}
+
+// A new record sent again with the same ObjectGuid (its first answer was lost)
+// is the record the first upload made, never a second one; a different
+// ObjectGuid is a new record.
+TEST_F(Flows, ANewRecordSentTwiceIsOneRecord) {
+    const QJsonObject pos =
+        apiGet(QString("DownloadData/GetPointOfSales?storeId=%1").arg(s_storeId))
+            .array()
+            .first()
+            .toObject();
+    const QJsonObject page = productsPage(s_storeId, 0);
+    const QJsonObject product = page.value("products").toArray().first().toObject();
+    const QJsonObject mapping = page.value("productsMappings").toArray().first().toObject();
+    const struct {
+        const char* name;
+        QString op;
+        std::function<QJsonObject()> make;
+    } cases[] = {
+        {"customer", "UploadData/uploadCustomer",
+         [] { return records::newCustomer(s_storeId, "Twice Sent"); }},
+        {"vendor", "UploadData/uploadVendor",
+         [] { return records::newVendor(s_storeId, "Twice Traders"); }},
+        {"warehouse", "UploadData/uploadWarehouse",
+         [] { return records::newWarehouse(s_storeId, "Twice Room"); }},
+        {"product", "UploadData/uploadProduct",
+         [&] { return records::newProduct(product, mapping, "Twice Rice"); }},
+        {"point of sale", "UploadData/uploadPointOfSale",
+         [&] { return records::newPointOfSale(pos, "Twice Till"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QJsonObject record = c.make();
+        const qint64 first = upload(c.op, record).object().value("Id").toInteger();
+        const qint64 again = upload(c.op, record).object().value("Id").toInteger();
+        const qint64 other = upload(c.op, c.make()).object().value("Id").toInteger();
+        EXPECT_GT(first, 0);
+        EXPECT_EQ(again, first);
+        EXPECT_NE(other, first);
+    }
 }
 
 TEST_F(Flows, ASaleTakesItsQuantityFromTheWarehouse) {
