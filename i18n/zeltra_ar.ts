@@ -359,6 +359,14 @@
         <source>Logout</source>
         <translation>تسجيل الخروج</translation>
     </message>
+    <message id="logoutDiscard">
+        <source>Discard %1 changes and sign out</source>
+        <translation>تجاهل %1 من التغييرات وتسجيل الخروج</translation>
+    </message>
+    <message id="logoutPendingUploads">
+        <source>%1 changes have not reached the server yet. Upload them first, or sign out and discard them.</source>
+        <translation>لم تصل %1 من التغييرات إلى الخادم بعد. ارفعها أولاً، أو سجّل الخروج وتجاهلها.</translation>
+    </message>
     <message id="manage">
         <source>Manage</source>
         <translation>ادارة</translation>
@@ -626,6 +634,14 @@
     <message id="updateNow">
         <source>Fetch Update</source>
         <translation>جلب التحديثات</translation>
+    </message>
+    <message id="uploadNoReason">
+        <source>the server gave no reason</source>
+        <translation>لم يذكر الخادم سبباً</translation>
+    </message>
+    <message id="uploadRefused">
+        <source>%1 records were not accepted by the server; they wait for the next upload. First reason: %2</source>
+        <translation>لم يقبل الخادم %1 من السجلات؛ ستنتظر الرفع التالي. السبب الأول: %2</translation>
     </message>
     <message id="useExpiryDate">
         <source>Use Expiry Date</source>

@@ -359,6 +359,14 @@
         <source>Logout</source>
         <translation>Logout</translation>
     </message>
+    <message id="logoutDiscard">
+        <source>Discard %1 changes and sign out</source>
+        <translation>Discard %1 changes and sign out</translation>
+    </message>
+    <message id="logoutPendingUploads">
+        <source>%1 changes have not reached the server yet. Upload them first, or sign out and discard them.</source>
+        <translation>%1 changes have not reached the server yet. Upload them first, or sign out and discard them.</translation>
+    </message>
     <message id="manage">
         <source>Manage</source>
         <translation>Manage</translation>
@@ -630,6 +638,14 @@
     <message id="updateNow">
         <source>Fetch Update</source>
         <translation>Fetch Update</translation>
+    </message>
+    <message id="uploadNoReason">
+        <source>the server gave no reason</source>
+        <translation>the server gave no reason</translation>
+    </message>
+    <message id="uploadRefused">
+        <source>%1 records were not accepted by the server; they wait for the next upload. First reason: %2</source>
+        <translation>%1 records were not accepted by the server; they wait for the next upload. First reason: %2</translation>
     </message>
     <message id="useExpiryDate">
         <source>Use Expiry Date</source>

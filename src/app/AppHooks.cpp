@@ -15,7 +15,7 @@ public:
 
 class NoSignOutSteps : public ISignOutHook {
 public:
-    QCoro::Task<bool> check() override { co_return true; }
+    QCoro::Task<bool> check(bool) override { co_return true; }
     QCoro::Task<void> process() override { co_return; }
 };
 

@@ -32,8 +32,12 @@ public:
 class ISignOutHook {
 public:
     virtual ~ISignOutHook() = default;
-    // Every step may refuse (and tells the user why); false keeps the dialog open.
-    virtual QCoro::Task<bool> check() = 0;
+    // Every step may refuse (and tells the user why); false keeps the dialog
+    // open. discardPending: the user chose to drop the changes that still wait
+    // for upload.
+    virtual QCoro::Task<bool> check(bool discardPending) = 0;
+    // How many changes still wait for upload (what a discard would drop).
+    virtual std::int64_t pendingUploads() { return 0; }
     // Runs every step; a failing step does not stop the later ones.
     virtual QCoro::Task<void> process() = 0;
 };

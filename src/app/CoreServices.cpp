@@ -32,7 +32,12 @@ public:
 
 class CoreSignOut : public ISignOutHook {
 public:
-    QCoro::Task<bool> check() override { co_return co_await UtilHelper::logoutChecks(); }
+    QCoro::Task<bool> check(bool discardPending) override {
+        co_return co_await UtilHelper::logoutChecks(discardPending);
+    }
+    std::int64_t pendingUploads() override {
+        return OpenDatabase::isOpen() ? OpenDatabase::get().pendingUploads().total() : 0;
+    }
     QCoro::Task<void> process() override { co_await UtilHelper::logoutProcess(); }
 };
 

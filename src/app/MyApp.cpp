@@ -162,6 +162,7 @@ QCoro::Task<void> MyApp::finishSyncAsync() {
 void MyApp::setLogoutDialogOpen(bool open) {
     if (logoutDialogOpen_ == open) return;
     logoutDialogOpen_ = open;
+    if (!open) logoutPending_ = 0;
     Q_EMIT logoutDialogOpenChanged();
 }
 
@@ -173,11 +174,11 @@ void MyApp::cancelLogout() {
     if (!signingOut_) setLogoutDialogOpen(false);
 }
 
-QCoro::QmlTask MyApp::continueLogout() {
-    return signOut();
+QCoro::QmlTask MyApp::continueLogout(bool discardPending) {
+    return signOut(discardPending);
 }
 
-QCoro::Task<bool> MyApp::signOut() {
+QCoro::Task<bool> MyApp::signOut(bool discardPending) {
     if (signingOut_) co_return false;
     signingOut_ = true;
     QPointer<MyApp> self(this);
@@ -186,7 +187,7 @@ QCoro::Task<bool> MyApp::signOut() {
     bool allowed = true;
     if (hook) {
         try {
-            allowed = co_await hook->check();
+            allowed = co_await hook->check(discardPending);
         } catch (const std::exception& e) {
             qDebug() << "zeltra: sign-out check failed:" << e.what();
             allowed = false;
@@ -195,6 +196,9 @@ QCoro::Task<bool> MyApp::signOut() {
     if (!self) co_return false;
     if (!allowed) {
         signingOut_ = false;
+        // Changes still waiting are one reason to refuse: offer to drop them.
+        logoutPending_ = hook ? hook->pendingUploads() : 0;
+        Q_EMIT logoutDialogOpenChanged();
         co_return false;
     }
 

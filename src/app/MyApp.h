@@ -30,6 +30,9 @@ class MyApp : public QObject {
     Q_PROPERTY(bool darkMode READ themeMode NOTIFY themeModeChanged)
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
     Q_PROPERTY(bool logoutDialogOpen READ logoutDialogOpen NOTIFY logoutDialogOpenChanged)
+    // Changes that kept the last sign-out from running (0: none); the dialog
+    // then offers to discard them.
+    Q_PROPERTY(qint64 logoutPending READ logoutPending NOTIFY logoutDialogOpenChanged)
     Q_PROPERTY(bool loaderOpen READ loaderOpen NOTIFY loaderChanged)
     Q_PROPERTY(QString loaderText READ loaderText NOTIFY loaderChanged)
     Q_PROPERTY(QString initialRoute READ initialRoute NOTIFY initialRouteChanged)
@@ -74,9 +77,10 @@ public:
     // the sign-out steps unless one refuses (the dialog then stays open).
     Q_INVOKABLE void logout();
     Q_INVOKABLE void cancelLogout();
-    Q_INVOKABLE QCoro::QmlTask continueLogout();
-    QCoro::Task<bool> signOut();
+    Q_INVOKABLE QCoro::QmlTask continueLogout(bool discardPending = false);
+    QCoro::Task<bool> signOut(bool discardPending = false);
     bool logoutDialogOpen() const { return logoutDialogOpen_; }
+    qint64 logoutPending() const { return logoutPending_; }
 
     // The wait dialog; a click outside does not close it.
     Q_INVOKABLE void showLoaderDialog(const QString& text);
@@ -109,6 +113,7 @@ private:
     bool started_ = false;
     bool logoutDialogOpen_ = false;
     bool signingOut_ = false;
+    qint64 logoutPending_ = 0;
     bool loaderOpen_ = false;
     QString loaderText_;
     QString initialRoute_ = QString::fromLatin1(kFirstRoute);

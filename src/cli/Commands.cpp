@@ -37,7 +37,9 @@ const char* kUsage =
     "  upload                              send the rows changed locally\n"
     "  fetch-updates                       apply the changes the server queued\n"
     "  status [--json]                     rows per table, rows waiting for upload, user, store\n"
-    "  logout                              deregister this device and empty the database\n"
+    "  logout [--discard]                  upload what waits, deregister this device and empty\n"
+    "                                      the database; refused while changes still wait for\n"
+    "                                      upload, unless --discard drops them\n"
     "\n"
     "Options:\n"
     "  --profile DIR   keep zeltra.ini, the database and the key file in DIR\n"
@@ -148,20 +150,27 @@ QCoro::Task<int> upload() {
     }
     UploadBloc bloc;
     ProgressLine line(QStringLiteral("upload"));
+    constexpr int kSteps = 4;  // base objects, products, points of sale, invoices
     int step = 0;
     auto sub = bloc.stateStream().listen([&](const BlocState& s) {
-        if (s.isLoading()) line.update(QStringLiteral("sending"), 0, step++, 5);
-        if (s.isPartialSuccess() && !s.message().toString().isEmpty())
-            err(QStringLiteral("upload: %1").arg(s.message().toString()));
+        if (s.isLoading())
+            line.update(QStringLiteral("sending"), bloc.tally().accepted, step++, kSteps);
     });
     co_await bloc.uploadData();
     const BlocState last = bloc.state();
+    const UploadTally& tally = bloc.tally();
     if (last.isFailure()) {
-        line.finish(QStringLiteral("upload failed"));
+        // A refusal is a failure too: the refused rows still wait.
+        line.finish(QStringLiteral("upload failed: %1 accepted, %2 not accepted")
+                        .arg(tally.accepted)
+                        .arg(tally.refused));
         err(QStringLiteral("zeltra-sync: %1").arg(last.failureText()));
         co_return Failed;
     }
-    line.finish(QStringLiteral("upload finished"));
+    line.finish(QStringLiteral("upload finished: %1 accepted").arg(tally.accepted));
+    if (tally.changedMeanwhile > 0)
+        err(QStringLiteral("upload: %1 changed while being sent; they wait for the next upload")
+                .arg(tally.changedMeanwhile));
     co_return Ok;
 }
 
@@ -191,15 +200,11 @@ int status(const QStringList& options) {
         tables.append(table->name,
                       static_cast<std::int64_t>(db.connection().queryInt(
                           QStringLiteral("SELECT COUNT(*) FROM %1").arg(table->quotedName()))));
-    auto count = [&](const char* sql) {
-        return static_cast<std::int64_t>(db.connection().queryInt(QString::fromLatin1(sql)));
-    };
-    JsonObject pending{
-        {"BaseObject", count("SELECT COUNT(*) FROM `BaseObject` WHERE `TransferStatusId` = 0")},
-        {"Product", count("SELECT COUNT(*) FROM `Product` WHERE `TransferStatusId` = 0")},
-        {"PointOfSale", count("SELECT COUNT(*) FROM `PointOfSale` WHERE `TransferStatusId` = 0")},
-        {"PointOfSaleInvoice",
-         count("SELECT COUNT(*) FROM `PointOfSaleInvoice` WHERE `Transferred` = 0")}};
+    const PendingUploads waiting = db.pendingUploads();
+    JsonObject pending{{"BaseObject", waiting.baseObjects},
+                       {"Product", waiting.products},
+                       {"PointOfSale", waiting.pointsOfSale},
+                       {"PointOfSaleInvoice", waiting.invoices}};
     const User& u = currentUser();
     const bool in = signedIn();
     JsonObject user{{"signedIn", in},
@@ -229,17 +234,21 @@ int status(const QStringList& options) {
     return Ok;
 }
 
-QCoro::Task<int> logout() {
+QCoro::Task<int> logout(const QStringList& options) {
+    bool discard = false;
+    for (const auto& o : options) {
+        if (o == QLatin1String("--discard"))
+            discard = true;
+        else
+            co_return usage(QStringLiteral("unknown option for logout: %1").arg(o));
+    }
     if (!signedIn()) {
         err(QStringLiteral("zeltra-sync: nobody is signed in"));
         co_return Failed;
     }
-    // The start-up check may still be under way: check again before the sign-out reads the flag.
-    auto connectivity = Engine::get<IConnectivityService>();
-    const bool reachable = co_await connectivity->checkAndNotify();
-    const bool signedOut = co_await UtilHelper::logout();
+    const bool signedOut = co_await UtilHelper::logout(discard);
     if (!signedOut) {
-        if (!reachable) err(QStringLiteral("zeltra-sync: the ERP server is not reachable"));
+        // The reason was said on stderr by the refusing step.
         err(QStringLiteral("zeltra-sync: sign-out refused"));
         co_return Failed;
     }
@@ -268,7 +277,8 @@ QCoro::Task<int> run(QStringList args) {
     const QStringList known = {"login", "download", "upload", "fetch-updates", "status", "logout"};
     if (!known.contains(command))
         co_return usage(QStringLiteral("unknown command: %1").arg(command));
-    if (command != QLatin1String("login") && command != QLatin1String("status") && !args.isEmpty())
+    if (command != QLatin1String("login") && command != QLatin1String("status") &&
+        command != QLatin1String("logout") && !args.isEmpty())
         co_return usage(QStringLiteral("%1 takes no options").arg(command));
 
     // Toasts of the core objects become lines on stderr.
@@ -279,14 +289,15 @@ QCoro::Task<int> run(QStringList args) {
                      });
     try {
         SecretProtector::instance().loadKey();
-        startApplicationCore({.welcomeToast = false, .hub = false});
+        // Each command is one explicit step: no upload starts behind it.
+        startApplicationCore({.welcomeToast = false, .hub = false, .uploadOnReconnect = false});
         co_await UtilHelper::initialize();
         if (command == QLatin1String("login")) co_return co_await login(args);
         if (command == QLatin1String("download")) co_return co_await download();
         if (command == QLatin1String("upload")) co_return co_await upload();
         if (command == QLatin1String("fetch-updates")) co_return co_await fetchUpdates();
         if (command == QLatin1String("status")) co_return status(args);
-        co_return co_await logout();
+        co_return co_await logout(args);
     } catch (const std::exception& e) {
         err(QStringLiteral("zeltra-sync: %1").arg(errorText(e)));
         co_return Failed;

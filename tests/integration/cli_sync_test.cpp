@@ -4,9 +4,13 @@
 #include "Outcome.h"
 #include "Sandbox.h"
 
+#include "db/Daos.h"
+#include "db/MyAppDatabase.h"
+
 #include <QJsonArray>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
@@ -174,4 +178,59 @@ TEST_F(CliTest, FailuresAreStatusOneWithTheErrorOnStderr) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_TRUE(r.err.contains("Can't logout while the device is offline")) << r.err.toStdString();
     EXPECT_TRUE(status().value("user")["signedIn"].toBool());
+}
+
+namespace {
+
+// A customer made on this machine, written straight into the profile's database.
+void addPendingCustomer(const QString& profile, const QString& name) {
+    auto db = zeltra::MyAppDatabase::openFile(profile + "/databases/tolvamir.db");
+    zeltra::BaseObject b;
+    b.ObjectGuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    b.StoreId = 100;
+    b.Name = name;
+    b.BaseObjectTypeId = zeltra::kCustomerOrEmployeeKind;
+    b.TransferStatusId = zeltra::kTransferPending;
+    db->baseObjectDao().insertBaseObject(b);
+    zeltra::StoreCustomer c;
+    c.ObjectGuid = b.ObjectGuid;
+    c.StoreId = 100;
+    c.CurrencyId = 1;
+    db->storeCustomerDao().insertStoreCustomer(c);
+}
+
+}  // namespace
+
+// Commands send only what they say: no upload starts behind them. A refused
+// record makes the upload fail, and keeps the sign-out from deleting it
+// unless --discard is given.
+TEST_F(CliTest, UploadRefusalsFailAndLogoutKeepsWhatWaits) {
+    ASSERT_EQ(login().exitCode, 0);
+    sandbox->adminDelete("received");
+    addPendingCustomer(profile.path(), "Nabil Fares");
+    CliRun r = run({"status"});
+    ASSERT_EQ(r.exitCode, 0);
+    r = run({"fetch-updates"});
+    ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(sandbox->received("uploads.customer").size(), 0);
+
+    r = run({"upload"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("upload finished: 1 accepted")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("downloaded")) << r.err.toStdString();
+    EXPECT_EQ(sandbox->received("uploads.customer").size(), 1);
+
+    addPendingCustomer(profile.path(), "");
+    r = run({"upload"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("The customer name is required")) << r.err.toStdString();
+    EXPECT_EQ(status().value("pendingUpload")["BaseObject"].toInt(), 1);
+
+    r = run({"logout"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("1 changes have not reached the server")) << r.err.toStdString();
+    EXPECT_TRUE(status().value("user")["signedIn"].toBool());
+    r = run({"logout", "--discard"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_FALSE(status().value("user")["signedIn"].toBool());
 }

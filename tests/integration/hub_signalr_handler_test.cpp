@@ -121,8 +121,7 @@ TEST_F(SignalRHandlerTest, ConnectsWithTheSessionHeadersWhenAStoreIsSelected) {
     // ERP sessions built from now on send the hub's cookies too.
     EXPECT_EQ(cookies->cookie(), cookie);
 
-    ASSERT_TRUE(waitFor([&] { return log.lines().contains("finish start "); }));
-    EXPECT_EQ(log.lines().indexOf("finish") + 1, log.lines().indexOf("finish start "));
+    ASSERT_TRUE(waitFor([&] { return log.lines().contains("hub connection started"); }));
 
     handler->regenerate();  // replaces the connection: the old one closes
     ASSERT_TRUE(waitFor([&] { return log.lines().contains("Connection closed."); }));
@@ -265,6 +264,35 @@ TEST_F(SignalRHandlerTest, FollowsReachability) {
     EXPECT_EQ(hub.openClients(), 1);
 }
 
+// A reachability answer that arrives while the connection is still starting
+// does not start it a second time.
+TEST_F(SignalRHandlerTest, StartedOnceWhenReachabilityArrivesWhileStarting) {
+    HubLines log;
+    handler->regenerate();
+    EXPECT_TRUE(QCoro::waitFor(connectivity->checkAndNotify()));
+    ASSERT_TRUE(waitFor([&] { return isConnected(); }));
+    EXPECT_EQ(hub.negotiations.size(), 1u);
+    EXPECT_TRUE(log.lines().filter("not in the Disconnected state").isEmpty());
+}
+
+// A connection that drops with an error makes the handler ask whether the
+// server is still there; once it answers again, the connection comes back
+// without any change of the network.
+TEST_F(SignalRHandlerTest, ADroppedConnectionComesBackWhenTheServerAnswersAgain) {
+    auto service = std::make_shared<ConnectivityService>(hub.baseUrl() + "/ERP", 2000, 50, 200);
+    service->startMonitoring();
+    ASSERT_TRUE(waitFor([&] { return service->isReachable(); }));
+    SignalRHandlerDeps deps{user, store, cookies, service, [] { return HubDevice{"push-1", 42}; }};
+    handler = SignalRHandler::create(hub.hubUrl(), deps);
+    connect();
+    hub.erpStatus = 503;
+    ASSERT_TRUE(hub.restart());
+    ASSERT_TRUE(waitFor([&] { return !service->isReachable(); }));
+    hub.erpStatus = 200;
+    ASSERT_TRUE(waitFor([&] { return isConnected(); }, 10000));
+    EXPECT_EQ(hub.negotiations.size(), 2u);
+}
+
 TEST_F(SignalRHandlerTest, AfterAServerRestartTheNextReachabilityChangeReconnects) {
     HubLines log;
     connect();
@@ -289,8 +317,9 @@ TEST_F(SignalRHandlerTest, AFailedStartIsWrittenDownAndRetriedOnTheNextChange) {
     HubLines log;
     hub.negotiate = FakeHub::Negotiate::Unauthorized;
     handler->regenerate();
-    ASSERT_TRUE(waitFor([&] { return log.lines().contains("finish start "); }));
-    EXPECT_FALSE(log.lines().contains("finish"));
+    ASSERT_TRUE(
+        waitFor([&] { return !log.lines().filter("hub connection not started").isEmpty(); }));
+    EXPECT_TRUE(log.lines().filter("hub connection started").isEmpty());
     EXPECT_EQ(log.lines().filter("status 401").size(), 1);
     EXPECT_EQ(handler->connection()->state(), HubConnection::State::Disconnected);
 

@@ -105,11 +105,9 @@ public:
         return must(bloc.login());
     }
 
-    // The sign-out after a fresh reachability check; false when refused.
-    bool signOut() {
-        must(Engine::get<IConnectivityService>()->checkAndNotify());
-        return must(UtilHelper::logout());
-    }
+    // The sign-out; false when refused. discardPending drops what still waits
+    // for upload instead of refusing.
+    bool signOut(bool discardPending = false) { return must(UtilHelper::logout(discardPending)); }
 
     // Signed in as the owner with nothing else in the database, the sandbox's
     // data made anew (the demo sizes unless `data` says otherwise): every test
@@ -119,11 +117,10 @@ public:
             {"seed", 1}, {"stores", 3}, {"products", 50}, {"customers", 10}, {"pageSize", 20}};
         for (auto it = sizes.begin(); it != sizes.end(); ++it) data.insert(it.key(), it.value());
         sandbox.adminDelete(QStringLiteral("faults"));
+        // Whatever an earlier test left waiting is dropped with its session.
         if (currentUser().UserId != 0) {
-            ASSERT_TRUE(signOut());
+            ASSERT_TRUE(signOut(true));
         }
-        // The sign-out's reachability check starts an upload of what is pending.
-        ASSERT_TRUE(spinUntil([] { return !UploadBloc::isRunning(); }, 10000));
         ASSERT_TRUE(sandbox.reset(data));
         ASSERT_TRUE(signIn());
         toasts.clear();

@@ -4,6 +4,7 @@
 
 #include "sync_fixture.h"
 
+#include "foundation/Profile.h"
 #include "i18n/Messages.h"
 
 #include <QJsonArray>
@@ -153,7 +154,7 @@ TEST_F(UploadTest, EachPendingKindIsSentOrReportedAsItsRuleSays) {
         {"customer refused",
          [] { return newCustomer(""); },
          {},
-         "LPPLLLS",
+         "LPPLLLF",
          {"The customer name is required", "S"},
          [](SyncWorld& w, const QString& guid) {
              EXPECT_EQ(baseObjectStatus(guid), kTransferPending);
@@ -190,7 +191,7 @@ TEST_F(UploadTest, EachPendingKindIsSentOrReportedAsItsRuleSays) {
         {"unknown kind",
          [] { return pendingBaseObject(5, "Odd").ObjectGuid; },
          {},
-         "LPPLLLS",
+         "LPPLLLF",
          {"", "S"},
          [](SyncWorld& w, const QString& guid) {
              EXPECT_EQ(baseObjectStatus(guid), kTransferPending);
@@ -198,7 +199,7 @@ TEST_F(UploadTest, EachPendingKindIsSentOrReportedAsItsRuleSays) {
                            uploads(w, "employee"),
                        0u);
          }},
-        {"store refused takes id 0",
+        {"store refused keeps its local id",
          [] {
              const BaseObject b = pendingBaseObject(kStoreOrVendorKind, "");
              Store s = Store::createEmpty();
@@ -209,10 +210,10 @@ TEST_F(UploadTest, EachPendingKindIsSentOrReportedAsItsRuleSays) {
              return b.ObjectGuid;
          },
          {},
-         "LPPLLLS",
+         "LPPLLLF",
          {"The store name is required", "S"},
          [](SyncWorld&, const QString& guid) {
-             EXPECT_EQ(db().storeDao().findStoreByObjectGuid(guid)->Id, 0);
+             EXPECT_EQ(db().storeDao().findStoreByObjectGuid(guid)->Id, 555);
              EXPECT_EQ(baseObjectStatus(guid), kTransferPending);
          }},
         {"vendor without store row",
@@ -236,20 +237,20 @@ TEST_F(UploadTest, EachPendingKindIsSentOrReportedAsItsRuleSays) {
              EXPECT_EQ(db().storeProductMappingDao().findStoreProductMappingByGuid(guid)->ProductId,
                        p->Id);
          }},
-        {"product refused is not reported",
+        {"product refused is counted",
          [] { return newProduct(-1.0); },
          {},
-         "LPLLLS",
+         "LPLLLF",
          {"S"},
          [](SyncWorld& w, const QString& guid) {
              EXPECT_EQ(uploads(w, "product"), 1u);
              EXPECT_EQ(db().productDao().findProductByGuid(guid)->TransferStatusId,
                        kTransferPending);
          }},
-        {"product without mapping is skipped",
+        {"product without mapping stays and is counted",
          [] { return newProduct(10.0, false); },
          {},
-         "LPLLLS",
+         "LPLLLF",
          {"S"},
          [](SyncWorld& w, const QString& guid) {
              EXPECT_EQ(uploads(w, "product"), 0u);
@@ -279,7 +280,17 @@ TEST_F(UploadTest, EachPendingKindIsSentOrReportedAsItsRuleSays) {
         QStringList expected = c.partials;
         expected.replaceInStrings(QRegularExpression("^S$"), stores);
         EXPECT_EQ(partialTexts(states), expected);
-        EXPECT_EQ(states.back(), BlocSuccess(QStringLiteral("Done")));
+        // "Done" only when everything was accepted; else the count and the first reason.
+        if (c.kinds.endsWith('S')) {
+            EXPECT_EQ(states.back(), BlocSuccess(QStringLiteral("Done")));
+        } else {
+            const QString text = states.back().failureText();
+            EXPECT_TRUE(text.contains("1 ")) << text;
+            if (!c.partials.isEmpty() && !c.partials.first().isEmpty() &&
+                c.partials.first() != "S") {
+                EXPECT_TRUE(text.contains(c.partials.first())) << text;
+            }
+        }
         c.check(w, guid);
     }
 }
@@ -333,4 +344,60 @@ TEST_F(UploadTest, SecondPassWhileOneRunsIsRefused) {
     spinUntil([&] { return !firstStates.empty() && firstStates.back().isSuccess(); }, 2000);
     EXPECT_EQ(kinds(firstStates), "LPLLLS");
     EXPECT_EQ(uploads(w, "customer"), 1u);
+}
+
+// A record edited while its upload was on the wire keeps its edit and stays
+// waiting (with the server's id); the next pass sends the edit to the same
+// server record.
+TEST_F(UploadTest, EditWhileOnTheWireIsKeptAndSentNext) {
+    w.freshSession();
+    const QString guid = newCustomer("Ali Saleh");
+    ASSERT_TRUE(w.fault({{"path", "/api/UploadData/uploadCustomer"}, {"delayMs", 400}}));
+    UploadBloc bloc;
+    auto running = settle(bloc.uploadData());
+    // The request is on the wire: the user edits the customer meanwhile.
+    auto edited = *db().baseObjectDao().findBaseObjectByGuid(guid);
+    edited.Name = QStringLiteral("Ali Saleh Nasser");
+    db().baseObjectDao().updateBaseObject(edited);
+    ASSERT_TRUE(QCoro::waitFor(std::move(running)));
+
+    const auto after = db().baseObjectDao().findBaseObjectByGuid(guid);
+    EXPECT_EQ(after->Name, "Ali Saleh Nasser");
+    EXPECT_EQ(after->TransferStatusId, kTransferPending);
+    EXPECT_EQ(after->Id, answerId(w, "customer"));
+    EXPECT_EQ(bloc.tally().changedMeanwhile, 1);
+
+    const auto again = w.upload();
+    EXPECT_EQ(again.back(), BlocSuccess(QStringLiteral("Done")));
+    const QJsonArray sent = w.sandbox.received("uploads.customer");
+    ASSERT_EQ(sent.size(), 2);
+    const QJsonObject second = sent.last().toObject();
+    EXPECT_EQ(second["body"]["Data"]["baseObjectModel"]["Name"].toString(), "Ali Saleh Nasser");
+    EXPECT_EQ(second["answer"]["Id"].toInteger(), after->Id);
+    EXPECT_EQ(baseObjectStatus(guid), kTransferDone);
+}
+
+// The answer is lost after the server made the record (the client gave up
+// waiting): sent again, the same ObjectGuid gives the same record, not a second.
+TEST_F(UploadTest, LostAnswerThenUploadAgainMakesOneRecord) {
+    w.freshSession();
+    const QString guid = newCustomer("Mona Said");
+    AppSettings::setValue(QStringLiteral("servers/timeoutMs"), 1000);
+    Constants::setApiClient(Constants::newApiClient());
+    ASSERT_TRUE(w.fault({{"path", "/api/UploadData/uploadCustomer"}, {"delayMs", 2500}}));
+    const auto lost = w.upload();
+    AppSettings::setValue(QStringLiteral("servers/timeoutMs"), 10000);
+    Constants::setApiClient(Constants::newApiClient());
+    EXPECT_TRUE(lost.back().isFailure());
+    EXPECT_EQ(baseObjectStatus(guid), kTransferPending);
+    // The server finishes the first request after the client gave up.
+    ASSERT_TRUE(spinUntil([&] { return uploads(w, "customer") == 1; }, 10000));
+
+    const auto again = w.upload();
+    EXPECT_EQ(again.back(), BlocSuccess(QStringLiteral("Done")));
+    const QJsonArray sent = w.sandbox.received("uploads.customer");
+    ASSERT_EQ(sent.size(), 2);
+    EXPECT_EQ(sent[0]["answer"]["Id"].toInteger(), sent[1]["answer"]["Id"].toInteger());
+    EXPECT_EQ(db().baseObjectDao().findBaseObjectByGuid(guid)->Id,
+              sent[1]["answer"]["Id"].toInteger());
 }

@@ -54,10 +54,14 @@ public:
     bool allow = true;
     int checks = 0;
     int processed = 0;
-    QCoro::Task<bool> check() override {
+    std::int64_t pending = 0;  // changes waiting; a discard lets the sign-out through
+    bool lastDiscard = false;
+    QCoro::Task<bool> check(bool discardPending) override {
         ++checks;
-        co_return allow;
+        lastDiscard = discardPending;
+        co_return allow && (pending == 0 || discardPending);
     }
+    std::int64_t pendingUploads() override { return pending; }
     QCoro::Task<void> process() override {
         ++processed;
         co_return;

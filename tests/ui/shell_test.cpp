@@ -304,6 +304,32 @@ TEST_F(ShellTest, ArabicIsRightToLeftAndEnglishLeftToRight) {
     EXPECT_EQ(Messages::text("store"), QStringLiteral("محل"));
 }
 
+// Changes that still wait keep the sign-out from running; the dialog then
+// offers to discard them, and only that choice signs out.
+TEST_F(ShellTest, SignOutWithWaitingChangesOffersToDiscardThem) {
+    auto w = signedInWindow();
+    ASSERT_TRUE(w->push(QStringLiteral("usersetting")));
+    ASSERT_TRUE(click(*w, w->find(QStringLiteral("logoutButton"))));
+    auto* dialog = w->window()->findChild<QObject*>(QStringLiteral("logoutDialog"));
+    ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
+    auto* discard = w->window()->findChild<QQuickItem*>(QStringLiteral("logoutDiscard"));
+    ASSERT_NE(discard, nullptr);
+    EXPECT_FALSE(discard->isVisible());
+
+    services.signOut->pending = 3;
+    ASSERT_TRUE(click(*w, w->window()->findChild<QQuickItem*>(QStringLiteral("logoutContinue"))));
+    ASSERT_TRUE(waitUntil([&] { return discard->isVisible(); }));
+    EXPECT_FALSE(services.signOut->lastDiscard);
+    EXPECT_EQ(services.signOut->processed, 0);
+    EXPECT_TRUE(discard->property("text").toString().contains(QLatin1String("3")));
+
+    ASSERT_TRUE(click(*w, discard));
+    ASSERT_TRUE(
+        waitUntil([&] { return w->currentRoute() == QLatin1String("home") && w->settled(); }));
+    EXPECT_TRUE(services.signOut->lastDiscard);
+    EXPECT_EQ(services.signOut->processed, 1);
+}
+
 TEST_F(ShellTest, ThemeSwitchAppliesToTheWholeWindow) {
     auto w = signedInWindow();
     auto* page = w->currentPage();

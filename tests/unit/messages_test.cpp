@@ -56,7 +56,7 @@ TEST(MessagesCatalogue, TablesAreCompiledUnderI18nResourceWithEveryKey) {
     const struct {
         const char* language;
         qsizetype count;
-    } tables[] = {{"en", 166}, {"ar", 165}};
+    } tables[] = {{"en", 170}, {"ar", 169}};
     for (const auto& table : tables) {
         SCOPED_TRACE(table.language);
         const auto source = catalogueSource(QString::fromLatin1(table.language));

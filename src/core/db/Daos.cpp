@@ -226,6 +226,12 @@ std::vector<PointOfSaleInvoice> PointOfSaleInvoiceDao::findAllPointOfSaleInvoice
                 transferred);
 }
 
+std::optional<PointOfSaleInvoice> PointOfSaleInvoiceDao::findPointOfSaleInvoiceByClientSideGuid(
+    const QString& clientSideGuid) {
+    return single(QStringLiteral("SELECT * FROM PointOfSaleInvoice WHERE ClientSideGuid = ?1"),
+                  clientSideGuid);
+}
+
 void PointOfSaleInvoiceDao::deleteAll() {
     run(QStringLiteral("DELETE FROM PointOfSaleInvoice WHERE 1 = 1"));
 }

@@ -239,6 +239,8 @@ class PointOfSaleInvoiceDao : public Dao<PointOfSaleInvoice> {
 public:
     using Dao::Dao;
     std::vector<PointOfSaleInvoice> findAllPointOfSaleInvoicesByTransferred(bool transferred);
+    std::optional<PointOfSaleInvoice> findPointOfSaleInvoiceByClientSideGuid(
+        const QString& clientSideGuid);
     void deleteAll();
     void updatePointOfSaleInvoice(const PointOfSaleInvoice& record) { update(record); }
 };

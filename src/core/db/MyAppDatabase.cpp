@@ -83,6 +83,20 @@ MyAppDatabase::MyAppDatabase(const QString& path)
 
 MyAppDatabase::~MyAppDatabase() = default;
 
+PendingUploads MyAppDatabase::pendingUploads() {
+    auto& c = *connection_;
+    PendingUploads p;
+    p.baseObjects = c.queryInt(
+        QStringLiteral("SELECT COUNT(*) FROM `BaseObject` WHERE `TransferStatusId` = 0"));
+    p.products =
+        c.queryInt(QStringLiteral("SELECT COUNT(*) FROM `Product` WHERE `TransferStatusId` = 0"));
+    p.pointsOfSale = c.queryInt(
+        QStringLiteral("SELECT COUNT(*) FROM `PointOfSale` WHERE `TransferStatusId` = 0"));
+    p.invoices = c.queryInt(
+        QStringLiteral("SELECT COUNT(*) FROM `PointOfSaleInvoice` WHERE `Transferred` = 0"));
+    return p;
+}
+
 AccountDao& MyAppDatabase::accountDao() {
     return slot(accountDao_);
 }

@@ -30,6 +30,15 @@
 
 namespace zeltra {
 
+// Rows created or changed on this machine that the server has not accepted yet.
+struct PendingUploads {
+    std::int64_t baseObjects = 0;
+    std::int64_t products = 0;
+    std::int64_t pointsOfSale = 0;
+    std::int64_t invoices = 0;
+    std::int64_t total() const { return baseObjects + products + pointsOfSale + invoices; }
+};
+
 class MyAppDatabase {
 public:
     static constexpr const char* kFileName = "tolvamir.db";
@@ -47,6 +56,8 @@ public:
     const QString& path() const { return connection_->path(); }
     // Table names of changes; nothing publishes to it today.
     PublishStream<QString>& changeListener() { return changeListener_; }
+
+    PendingUploads pendingUploads();
 
     // Each data-access object is made on first use and kept.
     AccountDao& accountDao();

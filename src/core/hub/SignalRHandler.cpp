@@ -22,11 +22,10 @@ QCoro::Task<void> done() {
 QCoro::Task<void> startAndReport(std::shared_ptr<HubConnection> connection) {
     try {
         co_await connection->start();
-        qCDebug(lcHub).noquote() << "finish";
+        qCDebug(lcHub) << "hub connection started";
     } catch (const std::exception& e) {
-        qCDebug(lcHub).noquote() << errorText(e);
+        qCDebug(lcHub).noquote() << "hub connection not started:" << errorText(e);
     }
-    qCDebug(lcHub).noquote() << "finish start ";
 }
 
 QCoro::Task<void> stopQuietly(std::shared_ptr<HubConnection> connection) {
@@ -70,8 +69,21 @@ void SignalRHandler::on(const QString& methodName, HubHandlerPtr handler) {
     if (connection_) connection_->on(key, std::move(handler));
 }
 
-void SignalRHandler::regenerate() {
+void SignalRHandler::off(const QString& methodName, const HubHandlerPtr& handler) {
+    const QString key = methodName.toLower();
+    auto it = std::find_if(handlers_.begin(), handlers_.end(),
+                           [&](const auto& e) { return e.first == key; });
+    if (it == handlers_.end()) return;
+    std::erase(it->second, handler);
+    // The running connection keeps its copy until it is replaced; sign-out stops it first.
+}
+
+void SignalRHandler::stop() {
     if (auto old = std::exchange(connection_, nullptr)) stopQuietly(std::move(old));
+}
+
+void SignalRHandler::regenerate() {
+    stop();
     if (deps_.store->storeId() == 0) return;
 
     HubConnectionOptions options = tuning_;
@@ -107,18 +119,26 @@ void SignalRHandler::followReachability(bool reachable) {
     const std::shared_ptr<HubConnection> connection = connection_;
     if (!connection) return;
     if (reachable) {
-        if (connection->state() != HubConnection::State::Connected) startAndReport(connection);
+        // Only a stopped connection is started again; one that is starting or
+        // connected is left alone.
+        if (connection->state() == HubConnection::State::Disconnected) startAndReport(connection);
     } else {
         stopQuietly(connection);
     }
 }
 
 void SignalRHandler::event(HubConnection& connection) {
-    connection.onClosed([](const std::optional<QString>& error) {
-        if (error)
-            qCDebug(lcHub).noquote() << QStringLiteral("Connection closed with error: ") + *error;
-        else
+    std::weak_ptr<SignalRHandler> weak = weak_from_this();
+    connection.onClosed([weak](const std::optional<QString>& error) {
+        if (!error) {
             qCDebug(lcHub).noquote() << "Connection closed.";
+            return;
+        }
+        qCDebug(lcHub).noquote() << QStringLiteral("Connection closed with error: ") + *error;
+        // The server may have gone: check, so that the connection is started
+        // again once it answers.
+        if (auto self = weak.lock(); self && self->deps_.connectivity)
+            self->deps_.connectivity->checkAgain();
     });
 }
 

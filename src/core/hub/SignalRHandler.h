@@ -23,9 +23,13 @@ public:
     // case); the same handler is installed once only. Handlers survive every
     // regenerate().
     virtual void on(const QString& methodName, HubHandlerPtr handler) = 0;
+    // Removes a handler installed with on(); the next connection goes without it.
+    virtual void off(const QString& methodName, const HubHandlerPtr& handler) = 0;
     // Stops the current connection and, when a store is selected, builds and
     // starts a new one (not awaited).
     virtual void regenerate() = 0;
+    // Stops the current connection and keeps none (sign-out).
+    virtual void stop() = 0;
     // The headers of the connection's requests.
     virtual QCoro::Task<HubHeaders> getHeader() = 0;
     // The bearer token for the hub (the session token without "Bearer ").
@@ -61,7 +65,9 @@ public:
     static std::shared_ptr<SignalRHandler> fromRegistry(std::function<HubDevice()> device = {});
 
     void on(const QString& methodName, HubHandlerPtr handler) override;
+    void off(const QString& methodName, const HubHandlerPtr& handler) override;
     void regenerate() override;
+    void stop() override;
     QCoro::Task<HubHeaders> getHeader() override;
     QCoro::Task<QString> getAccessToken() override;
 
@@ -75,7 +81,7 @@ public:
 private:
     SignalRHandler(QString hubUrl, SignalRHandlerDeps deps, HubConnectionOptions tuning);
     void followReachability(bool reachable);
-    static void event(HubConnection& connection);
+    void event(HubConnection& connection);
 
     QString hubUrl_;
     SignalRHandlerDeps deps_;

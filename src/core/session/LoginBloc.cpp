@@ -3,10 +3,12 @@
 #include "api/ApiRestClient.h"
 #include "foundation/Engine.h"
 #include "foundation/Error.h"
+#include "foundation/SessionWork.h"
 #include "foundation/Toast.h"
 #include "session/SessionEvents.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
 
 namespace zeltra {
 
@@ -34,11 +36,21 @@ QCoro::Task<bool> LoginBloc::login() {
         Q_EMIT snackBar(QStringLiteral("Please enter your username and password"), 4000);
         co_return false;
     }
+    // The screen may be left (Back) while the sign-in waits: after every wait
+    // the screen is reached only through the guard.
+    QPointer<LoginBloc> self(this);
     setBusy(true);
+    const LoginRequest request{email, password, device_.deviceName, device_.deviceId};
     bool ok = false;
     try {
-        LoginRequest request{email, password, device_.deviceName, device_.deviceId};
+        // A token renewal at start or a sign-out under way finishes first.
+        auto session = co_await sessionLock().lock();
         const LoginResponse answer = co_await Constants::identityClient()->login(request);
+        if (!self) {
+            // Left before the answer came: the sign-in is dropped, nothing is written.
+            signingIn_ = false;
+            co_return false;
+        }
         if (answer.isAuthenticated) {
             Q_EMIT snackBar(QStringLiteral("wait proceess..."), 4000);
             auto user = Engine::get<IUserContext>();
@@ -48,18 +60,23 @@ QCoro::Task<bool> LoginBloc::login() {
             Q_EMIT snackBar(QStringLiteral("finish Login Successful!"), 4000);
             const auto postLogin = Engine::get<EPostLogin>();
             co_await postLogin->process();
-            Q_EMIT snackBar(QStringLiteral("finish finish finish!"), 4000);
             ok = true;
-            Q_EMIT signedIn();
+            if (self) {
+                Q_EMIT snackBar(QStringLiteral("finish finish finish!"), 4000);
+                Q_EMIT signedIn();
+            }
         } else {
             Q_EMIT snackBar(answer.message, 0);
         }
     } catch (const std::exception& e) {
         // The sign-in ends where it failed; what was written before stays.
         qCDebug(lcLogin) << "sign-in stopped:" << e.what();
-        Q_EMIT snackBar(errorText(e), 0);
+        if (self) Q_EMIT snackBar(errorText(e), 0);
     }
-    setBusy(false);
+    if (self)
+        setBusy(false);
+    else
+        signingIn_ = false;
     co_return ok;
 }
 

@@ -7,8 +7,11 @@
 #include "foundation/DeviceInfo.h"
 #include "foundation/Engine.h"
 #include "foundation/Navigator.h"
+#include "foundation/SessionWork.h"
 #include "foundation/Toast.h"
+#include "i18n/Messages.h"
 #include "session/UtilHelper.h"
+#include "sync/UploadBloc.h"
 
 #include <QCoro/QCoroTimer>
 #include <QLoggingCategory>
@@ -89,8 +92,26 @@ QCoro::Task<bool> SyncDeviceLogout::check() {
     tick.setSingleShot(true);
     tick.start(0);
     co_await tick;
-    if (Engine::get<IConnectivityService>()->isReachable()) co_return true;
+    // The last answer may be old either way (the server was down at start, or
+    // went away since): ask the server now.
+    if (co_await Engine::get<IConnectivityService>()->checkAndNotify()) co_return true;
     ToastHelper::danger(QStringLiteral("Can't logout while the device is offline"));
+    co_return false;
+}
+
+QCoro::Task<bool> PendingUploadLogout::check() {
+    if (UtilHelper::discardingPending() || !OpenDatabase::isOpen()) co_return true;
+    // An upload that the reachability check just started stops first: this
+    // check sends what waits itself, and knows when it is done.
+    co_await SessionWork::instance().stopAll();
+    auto& db = OpenDatabase::get();
+    if (db.pendingUploads().total() == 0) co_return true;
+    UploadBloc upload;
+    co_await upload.uploadData();
+    upload.dispose();
+    const auto left = db.pendingUploads().total();
+    if (left == 0) co_return true;
+    ToastHelper::danger(Messages::text("logoutPendingUploads").arg(left));
     co_return false;
 }
 

@@ -40,6 +40,16 @@ public:
     QCoro::Task<void> process() override;
 };
 
+// Uploads what waits before the sign-out empties the database, and refuses
+// the sign-out while anything still waits (saying how many), unless the user
+// chose to discard it. Checked after the reachability of SyncDeviceLogout.
+class PendingUploadLogout : public EPostLogout {
+public:
+    std::int64_t order() const override { return 0; }
+    QCoro::Task<bool> check() override;
+    QCoro::Task<void> process() override { co_return; }
+};
+
 // Empties the local database except the reference tables and resets the User row.
 class PostLogoutEvent : public EPostLogout {
 public:

@@ -6,6 +6,8 @@
 #include "foundation/Connectivity.h"
 #include "foundation/DeviceInfo.h"
 #include "foundation/Engine.h"
+#include "foundation/SessionWork.h"
+#include "hub/SignalRHandler.h"
 #include "session/SessionEvents.h"
 #include "sync/UploadBloc.h"
 
@@ -17,7 +19,11 @@ Q_LOGGING_CATEGORY(lcShell, "zeltra.session")
 
 namespace {
 bool signingOut = false;
-}
+bool discarding = false;
+bool uploadOnReconnect = true;
+bool handlersInstalled = false;
+int reconnectKey = -1;
+}  // namespace
 
 User blankUser(std::int64_t id) {
     User u;
@@ -79,21 +85,37 @@ void UtilHelper::reloadEmployee() {
         currentEmployee() = *employee;
 }
 
-void UtilHelper::installSessionHandlers() {
-    static bool installed = false;
-    if (installed || !Engine::has<IConnectivityService>()) return;
-    installed = true;
-    Engine::get<IConnectivityService>()->onChange(500, [](bool reachable) -> QCoro::Task<void> {
-        if (!reachable) co_return;
-        auto bloc = std::make_unique<UploadBloc>();
-        co_await bloc->uploadData();
-        bloc->dispose();
-    });
-    for (const auto& hook : sessionHooks()) hook();
+void UtilHelper::setUploadOnReconnect(bool on) {
+    uploadOnReconnect = on;
 }
 
-std::vector<std::function<void()>>& UtilHelper::sessionHooks() {
-    static std::vector<std::function<void()>> hooks;
+void UtilHelper::installSessionHandlers() {
+    if (handlersInstalled) return;
+    handlersInstalled = true;
+    if (uploadOnReconnect && Engine::has<IConnectivityService>())
+        reconnectKey = Engine::get<IConnectivityService>()->onChange(
+            500, [](bool reachable) -> QCoro::Task<void> {
+                if (!reachable) co_return;
+                auto bloc = std::make_unique<UploadBloc>();
+                co_await bloc->uploadData();
+                bloc->dispose();
+            });
+    for (const auto& hook : sessionHooks())
+        if (hook.install) hook.install();
+}
+
+void UtilHelper::uninstallSessionHandlers() {
+    if (!handlersInstalled) return;
+    handlersInstalled = false;
+    if (reconnectKey >= 0 && Engine::has<IConnectivityService>())
+        Engine::get<IConnectivityService>()->removeHandler(reconnectKey);
+    reconnectKey = -1;
+    for (const auto& hook : sessionHooks())
+        if (hook.uninstall) hook.uninstall();
+}
+
+std::vector<UtilHelper::SessionHook>& UtilHelper::sessionHooks() {
+    static std::vector<SessionHook> hooks;
     return hooks;
 }
 
@@ -121,8 +143,13 @@ QCoro::Task<void> UtilHelper::initialize() {
             qCDebug(lcShell) << "employee not reloaded:" << e.what();
         }
     } else {
-        OpenDatabase::set(MyAppDatabase::open());
-        const auto users = OpenDatabase::get().userDao().findAllUsers();
+        // A sign-in typed while the session is restored (and its token
+        // renewed) waits, and the other way round.
+        auto session = co_await sessionLock().lock();
+        // The database counts as open only once its User rows were read.
+        std::shared_ptr<MyAppDatabase> db = MyAppDatabase::open();
+        const auto users = db->userDao().findAllUsers();
+        OpenDatabase::set(db);
         if (users.empty()) {
             currentUser() = blankUser(0);
             OpenDatabase::get().userDao().insertUser(currentUser());
@@ -163,13 +190,38 @@ std::vector<std::function<QCoro::Task<void>()>>& UtilHelper::regenerateHooks() {
     return hooks;
 }
 
-QCoro::Task<bool> UtilHelper::logoutChecks() {
-    for (const auto& h : sortedByOrder(Engine::all<EPostLogout>()))
-        if (!co_await h->check()) co_return false;
-    co_return true;
+bool UtilHelper::discardingPending() {
+    return discarding;
+}
+
+QCoro::Task<bool> UtilHelper::logoutChecks(bool discardPending) {
+    // A running download or upload stops first: the checks upload what waits,
+    // and nothing may write the tables that the sign-out is about to empty.
+    co_await SessionWork::instance().stopAll();
+    discarding = discardPending;
+    bool allowed = true;
+    try {
+        for (const auto& h : sortedByOrder(Engine::all<EPostLogout>())) {
+            if (!co_await h->check()) {
+                allowed = false;
+                break;
+            }
+        }
+    } catch (...) {
+        discarding = false;
+        throw;
+    }
+    discarding = false;
+    co_return allowed;
 }
 
 QCoro::Task<void> UtilHelper::logoutProcess() {
+    auto session = co_await sessionLock().lock();
+    // Whatever started since the checks stops too, and nothing starts until
+    // the account is gone.
+    co_await SessionWork::instance().stopAll();
+    uninstallSessionHandlers();
+    if (Engine::has<ISignalRHandler>()) Engine::get<ISignalRHandler>()->stop();
     for (const auto& h : sortedByOrder(Engine::all<EPostLogout>())) {
         try {
             co_await h->process();
@@ -180,12 +232,12 @@ QCoro::Task<void> UtilHelper::logoutProcess() {
     Engine::get<IUserContext>()->setUserId(0);
 }
 
-QCoro::Task<bool> UtilHelper::logout() {
+QCoro::Task<bool> UtilHelper::logout(bool discardPending) {
     if (signingOut) co_return false;
     signingOut = true;
     bool done = false;
     try {
-        if (co_await logoutChecks()) {
+        if (co_await logoutChecks(discardPending)) {
             co_await logoutProcess();
             done = true;
         }

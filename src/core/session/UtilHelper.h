@@ -27,18 +27,27 @@ public:
     // then every process in order (a failing one does not stop the others),
     // then the session's user id becomes 0. Returns false when refused.
     // A sign-out asked for while one runs is refused.
-    static QCoro::Task<bool> logout();
+    // discardPending: the user chose to drop the rows that still wait for
+    // upload; without it the sign-out uploads them first and is refused while
+    // any still waits.
+    static QCoro::Task<bool> logout(bool discardPending = false);
     // The two halves of the sign-out, for a window that shows a dialog between them.
-    static QCoro::Task<bool> logoutChecks();
+    static QCoro::Task<bool> logoutChecks(bool discardPending = false);
     static QCoro::Task<void> logoutProcess();
+    // True while a sign-out's checks run with the user's choice to discard.
+    static bool discardingPending();
 
     // Writes Current_User: inserted when no row has its Id, updated otherwise.
     static void saveCurrentUser();
     // Looks up the employee of the current store and base object.
     static void reloadEmployee();
     // The upload on reconnect and the "sync_update" hub handler, installed once
-    // a session exists (once per process).
+    // a session exists; removed again by the sign-out.
     static void installSessionHandlers();
+    static void uninstallSessionHandlers();
+    // Whether a session installs the upload on reconnect (the command-line
+    // client does not: each of its commands is one short, explicit step).
+    static void setUploadOnReconnect(bool on);
 
     // "day.month.year" as a local date; nullopt unless three whole numbers.
     static std::optional<QDate> parseExpiryDate(const QString& text);
@@ -49,8 +58,12 @@ public:
 
     // Run at the end of every initialize (the hub handler regenerates its connection).
     static std::vector<std::function<QCoro::Task<void>()>>& regenerateHooks();
-    // Run once when the session handlers are installed.
-    static std::vector<std::function<void()>>& sessionHooks();
+    // Run when the session handlers are installed, and undone when they are removed.
+    struct SessionHook {
+        std::function<void()> install;
+        std::function<void()> uninstall;
+    };
+    static std::vector<SessionHook>& sessionHooks();
 
 private:
     static QCoro::Task<void> renewToken();

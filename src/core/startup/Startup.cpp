@@ -32,6 +32,7 @@ void RootStartup::registerServices(Registry& r) {
     r.registerSingleton<INavigatorKey>(navigator);
     r.registerLazySingleton<EPostLogin>([] { return std::make_shared<PostLoginEvent>(); });
     r.registerLazySingleton<EPostLogout>([] { return std::make_shared<SyncDeviceLogout>(); });
+    r.registerLazySingleton<EPostLogout>([] { return std::make_shared<PendingUploadLogout>(); });
     r.registerLazySingleton<EPostLogout>([] { return std::make_shared<PostLogoutEvent>(); });
     r.registerLazySingleton<ISyncProcessEvent>([] { return std::make_shared<SyncProcessEvent>(); });
     r.registerLazySingleton<ERegenerateHttpClient>(
@@ -44,10 +45,16 @@ void RootStartup::registerServices(Registry& r) {
 }
 
 void SyncStartup::registerServices(Registry& r) {
-    // The "sync_update" handler joins the upload on reconnect once a session exists.
-    UtilHelper::sessionHooks().push_back([] {
-        Engine::get<ISignalRHandler>()->on(QStringLiteral("sync_update"), syncUpdateHandler());
-    });
+    // The "sync_update" handler joins the upload on reconnect once a session
+    // exists, and leaves with it at sign-out.
+    const auto syncUpdate = syncUpdateHandler();
+    UtilHelper::sessionHooks().push_back(
+        {[syncUpdate] {
+             Engine::get<ISignalRHandler>()->on(QStringLiteral("sync_update"), syncUpdate);
+         },
+         [syncUpdate] {
+             Engine::get<ISignalRHandler>()->off(QStringLiteral("sync_update"), syncUpdate);
+         }});
     if (!r.get<IUserContext>()->token().isEmpty()) UtilHelper::installSessionHandlers();
 }
 
@@ -74,6 +81,7 @@ StartupOptions& startupOptions() {
 
 void startApplicationCore(StartupOptions options) {
     startupOptions() = options;
+    UtilHelper::setUploadOnReconnect(options.uploadOnReconnect);
     Engine::init();
     Engine::registerStartup(std::make_shared<IdentityStartup>());
     Engine::registerStartup(std::make_shared<CommonStartup>());

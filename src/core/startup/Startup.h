@@ -43,8 +43,9 @@ public:
 };
 
 struct StartupOptions {
-    bool welcomeToast = true;  // the desktop toast shown at start
-    bool hub = true;           // connect the hub at the end of every session restore
+    bool welcomeToast = true;       // the desktop toast shown at start
+    bool hub = true;                // connect the hub at the end of every session restore
+    bool uploadOnReconnect = true;  // a session uploads on its own when the server comes back
 };
 StartupOptions& startupOptions();
 

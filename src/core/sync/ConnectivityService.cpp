@@ -9,17 +9,37 @@
 #include <QNetworkReply>
 #include <QTimer>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace zeltra {
 
 Q_LOGGING_CATEGORY(lcConnectivity, "zeltra.connectivity")
 
-ConnectivityService::ConnectivityService(QString serverUrl, int timeoutMs)
+ConnectivityService::ConnectivityService(QString serverUrl, int timeoutMs, int retryMs,
+                                         int maxRetryMs)
     : configuredUrl_(std::move(serverUrl)),
       serverUrl_(configuredUrl_),
       timeoutMs_(timeoutMs),
-      nam_(new QNetworkAccessManager(this)) {}
+      retryMs_(retryMs),
+      maxRetryMs_(maxRetryMs),
+      currentRetryMs_(retryMs),
+      nam_(new QNetworkAccessManager(this)) {
+    retryTimer_.setSingleShot(true);
+    connect(&retryTimer_, &QTimer::timeout, this, [this] { recheck(); });
+}
+
+QCoro::Task<void> ConnectivityService::recheck() {
+    const auto generation = ++checks_;
+    const bool before = reachable_;
+    const bool now = co_await checkReachability();
+    if (generation != checks_) co_return;  // a newer check decides
+    reachable_ = now;
+    qCDebug(lcConnectivity) << "server reachable (recheck):" << now;
+    // Only a change is told: the server came back.
+    if (now != before) notify(now);
+    scheduleRecheck(now);
+}
 
 ConnectivityService::~ConnectivityService() = default;
 
@@ -47,9 +67,10 @@ void ConnectivityService::platformChanged(int reachability) {
     checkAndNotify();
 }
 
-void ConnectivityService::onChange(int key, Handler handler) {
+int ConnectivityService::onChange(int key, Handler handler) {
     while (methods_.count(key)) ++key;
     methods_.emplace(key, std::move(handler));
+    return key;
 }
 
 std::vector<int> ConnectivityService::keys() const {
@@ -72,9 +93,18 @@ QCoro::Task<bool> ConnectivityService::checkReachability() {
 }
 
 QCoro::Task<bool> ConnectivityService::checkAndNotify() {
+    const auto generation = ++checks_;
     const bool result = co_await checkReachability();
+    // Two checks at once: the flag ends with the one that finishes last, and
+    // only the newest schedules the rechecks.
     reachable_ = result;
+    if (generation == checks_) scheduleRecheck(result);
     qCDebug(lcConnectivity) << "server reachable:" << result;
+    notify(result);
+    co_return result;
+}
+
+void ConnectivityService::notify(bool reachable) {
     // Copy: a handler may subscribe another while we iterate.
     const auto handlers = methods_;
     for (const auto& [key, handler] : handlers) {
@@ -85,9 +115,18 @@ QCoro::Task<bool> ConnectivityService::checkAndNotify() {
             } catch (const std::exception& e) {
                 qCDebug(lcConnectivity) << "connectivity subscriber failed:" << e.what();
             }
-        }(handler, result);
+        }(handler, reachable);
     }
-    co_return result;
+}
+
+void ConnectivityService::scheduleRecheck(bool reachable) {
+    if (reachable) {
+        retryTimer_.stop();
+        currentRetryMs_ = retryMs_;
+        return;
+    }
+    retryTimer_.start(currentRetryMs_);
+    currentRetryMs_ = std::min(currentRetryMs_ * 2, maxRetryMs_);
 }
 
 }  // namespace zeltra

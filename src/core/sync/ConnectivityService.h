@@ -4,7 +4,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
+#include <cstdint>
 #include <map>
 #include <optional>
 
@@ -16,25 +18,41 @@ class ConnectivityService : public QObject, public IConnectivityService {
     Q_OBJECT
 public:
     // serverUrl empty: the ERP base address of the settings followed by "/ERP".
-    explicit ConnectivityService(QString serverUrl = {}, int timeoutMs = 5000);
+    // retryMs: the first delay of the rechecks while unreachable; it doubles
+    // up to maxRetryMs.
+    explicit ConnectivityService(QString serverUrl = {}, int timeoutMs = 5000, int retryMs = 3000,
+                                 int maxRetryMs = 60000);
     ~ConnectivityService() override;
 
     void startMonitoring() override;
-    void onChange(int key, Handler handler) override;
+    int onChange(int key, Handler handler) override;
+    void removeHandler(int key) override { methods_.erase(key); }
     bool isReachable() const override { return reachable_; }
     QCoro::Task<bool> checkAndNotify() override;
+    void checkAgain() override { recheck(); }
 
     // One GET of the reachability address: true only for status 200 within the time-out.
     QCoro::Task<bool> checkReachability();
     QString serverUrl() const { return serverUrl_; }
     std::vector<int> keys() const;
 
+    // The delay before the next recheck; 0 while none is scheduled.
+    int nextRetryMs() const { return retryTimer_.isActive() ? retryTimer_.interval() : 0; }
+
 private:
     void platformChanged(int reachability);
+    QCoro::Task<void> recheck();
+    void notify(bool reachable);
+    void scheduleRecheck(bool reachable);
 
     QString configuredUrl_;
     QString serverUrl_;
     int timeoutMs_;
+    int retryMs_;
+    int maxRetryMs_;
+    int currentRetryMs_;
+    QTimer retryTimer_;
+    std::uint64_t checks_ = 0;
     bool monitoring_ = false;
     bool reachable_ = false;
     std::optional<int> lastPlatformReport_;

@@ -1,5 +1,7 @@
 #include "SyncClass.h"
 
+#include "foundation/SessionWork.h"
+
 #include "api/ApiRestClient.h"
 #include "db/CurrentSession.h"
 #include "db/OpenDatabase.h"
@@ -165,10 +167,13 @@ QCoro::Task<SyncClass::Result> SyncClass::processNotifications() {
     running_ = true;
     Result result;
     try {
+        // A sign-out stops the pass before it writes a batch into emptied tables.
+        const auto ticket = SessionWork::instance().begin();
         const auto api = Constants::apiClient();
         auto& db = OpenDatabase::get();
         while (true) {
             const auto batch = co_await api->getNotifications(currentUser().DeviceToken);
+            ticket.check();
             ++result.batches;
             for (const auto& n : batch) {
                 apply(db, n);

@@ -4,6 +4,7 @@
 #include "db/CurrentSession.h"
 #include "db/OpenDatabase.h"
 #include "foundation/Error.h"
+#include "foundation/SessionWork.h"
 #include "foundation/Toast.h"
 
 #include <QLoggingCategory>
@@ -53,6 +54,7 @@ QCoro::Task<bool> SyncProcessEvent::process(StateSink sink, std::shared_ptr<Prog
     }
     running_ = true;
     rows_ = 0;
+    ticket_ = SessionWork::instance().begin();
     try {
         co_await run(sink, *progress);
         sink(BlocSuccess());
@@ -60,6 +62,7 @@ QCoro::Task<bool> SyncProcessEvent::process(StateSink sink, std::shared_ptr<Prog
         qCDebug(lcDownload) << "download stopped:" << e.what();
         sink(BlocFailure(errorText(e)));
     }
+    ticket_ = {};
     running_ = false;
     co_return true;
 }
@@ -78,6 +81,7 @@ QCoro::Task<void> SyncProcessEvent::run(const StateSink& sink, ProgressMap& prog
     // Store categories, replaced as a whole; the first failure ends this loop only.
     {
         const auto categories = co_await api->getStoreCategories();
+        ticket_.check();
         Transaction tx(db.connection());
         auto& dao = db.storeCategoryDao();
         dao.deleteAll();
@@ -94,6 +98,7 @@ QCoro::Task<void> SyncProcessEvent::run(const StateSink& sink, ProgressMap& prog
     // Roles and permission records; the records are replaced as a whole.
     {
         const auto roles = co_await api->getRoles();
+        ticket_.check();
         Transaction tx(db.connection());
         db.permissionRecordDao().deleteAll();
         rows_ += logged(db.customerRoleDao().saveAll(roles.roles), "role");
@@ -107,6 +112,7 @@ QCoro::Task<void> SyncProcessEvent::run(const StateSink& sink, ProgressMap& prog
     std::vector<Store> stores;
     {
         auto answer = co_await api->getStores(currentUser().UserId);
+        ticket_.check();
         Transaction tx(db.connection());
         rows_ += addOrUpdateAll(db, answer.baseObjects);
         const auto saved = db.storeDao().saveAll(answer.stores);
@@ -121,6 +127,7 @@ QCoro::Task<void> SyncProcessEvent::run(const StateSink& sink, ProgressMap& prog
 
     for (const auto& store : stores) {
         const auto answer = co_await api->getCustomers(store.Id);
+        ticket_.check();
         Transaction tx(db.connection());
         rows_ += addOrUpdateAll(db, answer.baseObjects);
         rows_ += logged(db.storeCustomerDao().saveAll(answer.customers), "customer");
@@ -130,6 +137,7 @@ QCoro::Task<void> SyncProcessEvent::run(const StateSink& sink, ProgressMap& prog
 
     for (const auto& store : stores) {
         const auto answer = co_await api->getSuppliers(store.Id);
+        ticket_.check();
         Transaction tx(db.connection());
         rows_ += addOrUpdateAll(db, answer.baseObjects);
         rows_ += logged(db.storeVendorDao().saveAll(answer.vendors), "vendor");
@@ -139,6 +147,7 @@ QCoro::Task<void> SyncProcessEvent::run(const StateSink& sink, ProgressMap& prog
 
     {
         const auto answer = co_await api->getAccounts();
+        ticket_.check();
         Transaction tx(db.connection());
         rows_ += logged(db.accountDao().saveAll(answer.accounts), "account");
         rows_ += logged(db.localizedPropertyDao().saveAll(answer.locales), "locale");
@@ -148,6 +157,7 @@ QCoro::Task<void> SyncProcessEvent::run(const StateSink& sink, ProgressMap& prog
 
     for (const auto& store : stores) {
         const auto answer = co_await api->getAccountingClasses(store.Id);
+        ticket_.check();
         Transaction tx(db.connection());
         rows_ +=
             logged(db.accountingClassDao().saveAll(answer.accountingClasses), "accounting class");
@@ -158,6 +168,7 @@ QCoro::Task<void> SyncProcessEvent::run(const StateSink& sink, ProgressMap& prog
 
     for (const auto& store : stores) {
         const auto currencies = co_await api->getStoreCurrencies(store.Id);
+        ticket_.check();
         if (currencies.empty()) continue;
         rows_ += logged(db.storeCurrencyMappingDao().saveAll(currencies), "currency");
     }
@@ -165,6 +176,7 @@ QCoro::Task<void> SyncProcessEvent::run(const StateSink& sink, ProgressMap& prog
 
     for (const auto& store : stores) {
         const auto answer = co_await api->getWarehouses(store.Id);
+        ticket_.check();
         Transaction tx(db.connection());
         rows_ += addOrUpdateAll(db, answer.baseObjects);
         rows_ += logged(db.warehouseDao().saveAll(answer.warehouses), "warehouse");
@@ -174,6 +186,7 @@ QCoro::Task<void> SyncProcessEvent::run(const StateSink& sink, ProgressMap& prog
 
     for (const auto& store : stores) {
         const auto points = co_await api->getPointOfSales(store.Id);
+        ticket_.check();
         rows_ += logged(db.pointOfSaleDao().saveAll(points), "point of sale");
     }
     advance(kPointOfSales, kProducts);
@@ -183,6 +196,7 @@ QCoro::Task<void> SyncProcessEvent::run(const StateSink& sink, ProgressMap& prog
 
     {
         const auto answer = co_await api->getCountries();
+        ticket_.check();
         Transaction tx(db.connection());
         rows_ += logged(db.countryDao().saveAll(answer.countries), "country");
         rows_ += logged(db.localizedPropertyDao().saveAll(answer.locales), "locale");
@@ -194,6 +208,7 @@ QCoro::Task<void> SyncProcessEvent::run(const StateSink& sink, ProgressMap& prog
     report();
     {
         const auto answer = co_await api->getStates();
+        ticket_.check();
         rows_ += logged(db.localizedPropertyDao().saveAll(answer.locales), "locale");
     }
     progress.setDone(kStates);
@@ -202,6 +217,7 @@ QCoro::Task<void> SyncProcessEvent::run(const StateSink& sink, ProgressMap& prog
     report();
     {
         const auto answer = co_await api->getDistricts();
+        ticket_.check();
         rows_ += logged(db.localizedPropertyDao().saveAll(answer.locales), "locale");
     }
     progress.setDone(kDistricts);
@@ -215,6 +231,7 @@ QCoro::Task<void> SyncProcessEvent::downloadProducts(const ApiRestClient& api, M
     constexpr std::size_t kFullPage = 20;
     for (std::int64_t pageIndex = 0;; ++pageIndex) {
         auto page = co_await api.getProducts(storeId, pageIndex);
+        ticket_.check();
 
         // Each mapping shares the ObjectGuid of its product of the same page.
         std::unordered_map<std::int64_t, QString> guidById;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Progress.h"
+#include "foundation/SessionWork.h"
 
 #include <QCoro/QCoroTask>
 
@@ -28,6 +29,8 @@ private:
     QCoro::Task<void> downloadProducts(const ApiRestClient& api, MyAppDatabase& db,
                                        std::int64_t storeId);
     std::int64_t rows_ = 0;
+    // Held while a pass runs: a sign-out stops the pass at its next wait.
+    SessionWork::Ticket ticket_;
     static inline bool running_ = false;
 };
 

@@ -3,21 +3,273 @@
 #include "api/ApiRestClient.h"
 #include "db/CurrentSession.h"
 #include "db/OpenDatabase.h"
+#include "foundation/SessionWork.h"
 #include "i18n/Messages.h"
 
 #include <QLoggingCategory>
+#include <QPointer>
+
+#include <algorithm>
+#include <functional>
 
 namespace zeltra {
 
 Q_LOGGING_CATEGORY(lcUpload, "zeltra.sync.upload")
 
 namespace {
+
+using Sink = std::function<void(const BlocState&)>;
+
 UserUploadDto envelope(JsonValue data) {
     return {currentUser().UserId, std::move(data)};
 }
-QString storesDownloaded() {
-    return Messages::text("storesDownloaded");
+
+// The rows of one base object as they were sent: the write-back after the
+// answer happens only if every one of them is still the same.
+struct SentBaseObject {
+    BaseObject baseObject;
+    std::optional<Store> store;
+    std::optional<StoreVendor> vendor;
+    std::optional<StoreCustomer> customer;
+    std::optional<StoreEmployee> employee;
+    std::optional<Warehouse> warehouse;
+};
+
+SentBaseObject readBaseObject(MyAppDatabase& db, const BaseObject& baseObject) {
+    const QString& guid = baseObject.ObjectGuid;
+    SentBaseObject rows{baseObject, {}, {}, {}, {}, {}};
+    switch (baseObject.BaseObjectTypeId) {
+        case kStoreOrVendorKind:
+            rows.store = db.storeDao().findStoreByObjectGuid(guid);
+            if (!rows.store) rows.vendor = db.storeVendorDao().findStoreVendorByObjectGuid(guid);
+            break;
+        case kCustomerOrEmployeeKind:
+            rows.customer = db.storeCustomerDao().findStoreCustomerByGuid(guid);
+            rows.employee = db.storeEmployeeDao().findStoreEmployeeByObjectGuid(guid);
+            break;
+        case kWarehouseKind:
+            rows.warehouse = db.warehouseDao().findWarehouseByGuid(guid);
+            break;
+        default:
+            break;
+    }
+    return rows;
 }
+
+bool sameRows(const SentBaseObject& a, const SentBaseObject& b) {
+    return a.baseObject == b.baseObject && a.store == b.store && a.vendor == b.vendor &&
+           a.customer == b.customer && a.employee == b.employee && a.warehouse == b.warehouse;
+}
+
+// One pass: reads what waits, sends it record by record, writes back what
+// the server accepted. Touches no screen object: it reports through the sink.
+class UploadPass {
+public:
+    UploadPass(Sink sink, UploadTally& tally)
+        : sink_(std::move(sink)),
+          tally_(tally),
+          ticket_(SessionWork::instance().begin()),
+          api_(Constants::apiClient()),
+          db_(OpenDatabase::get()) {}
+
+    QCoro::Task<void> run() {
+        const QString storesDownloaded = Messages::text("storesDownloaded");
+        sink_(BlocLoading());
+        co_await baseObjects();
+        sink_(BlocPartialSuccess(storesDownloaded));
+        sink_(BlocLoading());
+        if (co_await products() > 0) sink_(BlocPartialSuccess(storesDownloaded));
+        sink_(BlocLoading());
+        if (co_await pointsOfSale() > 0) sink_(BlocPartialSuccess(storesDownloaded));
+        sink_(BlocLoading());
+        if (co_await invoices() > 0) sink_(BlocPartialSuccess(storesDownloaded));
+        if (tally_.refused == 0) {
+            sink_(BlocSuccess(QStringLiteral("Done")));
+        } else {
+            const QString reason = tally_.firstReason.isEmpty() ? Messages::text("uploadNoReason")
+                                                                : tally_.firstReason;
+            sink_(BlocFailure(Messages::text("uploadRefused").arg(tally_.refused).arg(reason)));
+        }
+    }
+
+private:
+    void refuse(const QString& message) {
+        ++tally_.refused;
+        if (tally_.firstReason.isEmpty()) tally_.firstReason = message;
+    }
+
+    QCoro::Task<void> baseObjects() {
+        const auto pending = db_.baseObjectDao().findBaseObjectsByTransferStatus(kTransferPending);
+        for (const auto& baseObject : pending) {
+            ticket_.check();
+            const SentBaseObject sent = readBaseObject(db_, baseObject);
+            UploadResponseDto answer;  // Id 0, Status 0, Message ""
+            switch (baseObject.BaseObjectTypeId) {
+                case kStoreOrVendorKind:
+                    if (sent.store)
+                        answer =
+                            co_await api_->uploadStore(envelope(storeDto(*sent.store, baseObject)));
+                    else
+                        answer = co_await api_->uploadVendor(
+                            envelope(storeVendorDto(baseObject, sent.vendor)));
+                    break;
+                case kCustomerOrEmployeeKind:
+                    if (sent.customer)
+                        answer = co_await api_->uploadCustomer(
+                            envelope(storeCustomerDto(baseObject, *sent.customer)));
+                    if (answer.serverId() == 0 && sent.employee)
+                        answer = co_await api_->uploadEmployee(envelope(sent.employee->toJson()));
+                    break;
+                case kWarehouseKind:
+                    if (sent.warehouse)
+                        answer = co_await api_->uploadWarehouse(
+                            envelope(warehouseDto(baseObject, *sent.warehouse)));
+                    break;
+                default:
+                    break;
+            }
+            if (!answer.accepted()) {
+                // A refused store or warehouse keeps its local id.
+                sink_(BlocPartialSuccess(answer.Message));
+                refuse(answer.Message);
+                continue;
+            }
+            writeBack(sent, answer.serverId());
+        }
+    }
+
+    // The accepted rows take the server's id; they are marked as sent only
+    // when nobody changed them while the request was on the wire.
+    void writeBack(const SentBaseObject& sent, std::int64_t serverId) {
+        Transaction tx(db_.connection());
+        const auto fresh = db_.baseObjectDao().findBaseObjectByGuid(sent.baseObject.ObjectGuid);
+        SentBaseObject now = readBaseObject(db_, fresh.value_or(sent.baseObject));
+        const bool unchanged = fresh && sameRows(sent, now);
+        if (now.store) {
+            now.store->Id = serverId;
+            db_.storeDao().updateStore(*now.store);
+        }
+        if (now.warehouse) {
+            now.warehouse->Id = serverId;
+            db_.warehouseDao().updateWarehouse(*now.warehouse);
+        }
+        if (fresh) {
+            now.baseObject.Id = serverId;
+            if (unchanged) now.baseObject.TransferStatusId = kTransferDone;
+            db_.baseObjectDao().updateBaseObject(now.baseObject);
+        }
+        tx.commit();
+        ++tally_.accepted;
+        if (!unchanged) ++tally_.changedMeanwhile;
+    }
+
+    QCoro::Task<int> products() {
+        const auto pending = db_.productDao().findAllProductsByTransferStatusId(kTransferPending);
+        std::vector<QString> guids;
+        for (const auto& p : pending) guids.push_back(p.ObjectGuid);
+        const auto mappings =
+            db_.storeProductMappingDao().findAllStoreProductMappingsByGuids(guids);
+        int accepted = 0;
+        for (const auto& product : pending) {
+            ticket_.check();
+            const auto mapping = std::find_if(mappings.begin(), mappings.end(), [&](const auto& m) {
+                return m.ObjectGuid == product.ObjectGuid;
+            });
+            if (mapping == mappings.end()) {
+                // Nothing to send without its store's row: stays pending.
+                refuse(QString());
+                continue;
+            }
+            const auto categories =
+                db_.productCategoryDao().findAllProductCategoriesByProductsIds({product.Id});
+            const auto answer =
+                co_await api_->uploadProduct(envelope(productDto(product, *mapping, categories)));
+            if (!answer.accepted()) {
+                refuse(answer.Message);
+                continue;
+            }
+            const std::int64_t serverId = answer.serverId();
+            Transaction tx(db_.connection());
+            auto fresh = db_.productDao().findProductByGuid(product.ObjectGuid);
+            auto freshMapping =
+                db_.storeProductMappingDao().findStoreProductMappingByGuid(product.ObjectGuid);
+            const bool unchanged = fresh == product && freshMapping == *mapping;
+            if (fresh) {
+                fresh->Id = serverId;
+                if (unchanged) fresh->TransferStatusId = kTransferDone;
+                db_.productDao().updateProduct(*fresh);
+            }
+            if (freshMapping) {
+                freshMapping->ProductId = serverId;
+                db_.storeProductMappingDao().updateStoreProductMapping(*freshMapping);
+            }
+            tx.commit();
+            ++tally_.accepted;
+            if (!unchanged) ++tally_.changedMeanwhile;
+            ++accepted;
+        }
+        co_return accepted;
+    }
+
+    QCoro::Task<int> pointsOfSale() {
+        int accepted = 0;
+        for (const auto& point : db_.pointOfSaleDao().findAllPointOfSales()) {
+            if (point.TransferStatusId != kTransferPending) continue;
+            ticket_.check();
+            const auto answer = co_await api_->uploadPointOfSale(envelope(point.toJson()));
+            if (!answer.accepted()) {
+                refuse(answer.Message);
+                continue;
+            }
+            Transaction tx(db_.connection());
+            auto fresh = db_.pointOfSaleDao().findAllPointOfSaleByGuid(point.ObjectGuid);
+            const bool unchanged = fresh == point;
+            if (fresh) {
+                fresh->Id = answer.serverId();
+                if (unchanged) fresh->TransferStatusId = kTransferDone;
+                db_.pointOfSaleDao().updatePointOfSale(*fresh);
+            }
+            tx.commit();
+            ++tally_.accepted;
+            if (!unchanged) ++tally_.changedMeanwhile;
+            ++accepted;
+        }
+        co_return accepted;
+    }
+
+    QCoro::Task<int> invoices() {
+        int accepted = 0;
+        auto& dao = db_.pointOfSaleInvoiceDao();
+        for (const auto& invoice : dao.findAllPointOfSaleInvoicesByTransferred(false)) {
+            ticket_.check();
+            const auto items =
+                db_.inventoryTransactionDao().findAllInventoryTransactions(invoice.ClientSideGuid);
+            const auto answer =
+                co_await api_->uploadSalesInvoice(envelope(invoiceDto(invoice, items)));
+            if (!answer.accepted()) {
+                refuse(answer.Message);
+                continue;
+            }
+            Transaction tx(db_.connection());
+            if (auto fresh = dao.findPointOfSaleInvoiceByClientSideGuid(invoice.ClientSideGuid)) {
+                fresh->Id = answer.serverId();
+                fresh->Transferred = true;
+                dao.updatePointOfSaleInvoice(*fresh);
+            }
+            tx.commit();
+            ++tally_.accepted;
+            ++accepted;
+        }
+        co_return accepted;
+    }
+
+    Sink sink_;
+    UploadTally& tally_;
+    SessionWork::Ticket ticket_;
+    std::shared_ptr<ApiRestClient> api_;
+    MyAppDatabase& db_;
+};
+
 }  // namespace
 
 UploadBloc::UploadBloc(QObject* parent) : Bloc(parent) {
@@ -29,134 +281,28 @@ void UploadBloc::start() {
 }
 
 QCoro::Task<void> UploadBloc::uploadData() {
+    // Only this frame's own objects are used after a wait: the screen may be gone.
+    QPointer<UploadBloc> self(this);
+    auto tally = std::make_shared<UploadTally>();
+    Sink sink = [self, tally](const BlocState& s) {
+        if (self && !self->state_.isClosed()) {
+            self->tally_ = *tally;
+            self->state_.add(s);
+        }
+    };
     if (running_) {
-        push(BlocFailure(QStringLiteral("An upload is already running; wait for it to finish.")));
+        sink(BlocFailure(QStringLiteral("An upload is already running; wait for it to finish.")));
         co_return;
     }
     running_ = true;
     try {
-        push(BlocLoading());
-        const auto api = Constants::apiClient();
-        auto& db = OpenDatabase::get();
-        co_await uploadBaseObjects(*api, db);
-        push(BlocPartialSuccess(storesDownloaded()));
-        push(BlocLoading());
-        if (co_await uploadProducts(*api, db) > 0) push(BlocPartialSuccess(storesDownloaded()));
-        push(BlocLoading());
-        if (co_await uploadPointsOfSale(*api, db) > 0) push(BlocPartialSuccess(storesDownloaded()));
-        push(BlocLoading());
-        if (co_await uploadInvoices(*api, db) > 0) push(BlocPartialSuccess(storesDownloaded()));
-        push(BlocSuccess(QStringLiteral("Done")));
+        UploadPass pass(sink, *tally);
+        co_await pass.run();
     } catch (const std::exception& e) {
         qCDebug(lcUpload) << "upload stopped:" << e.what();
-        push(BlocFailure(errorText(e)));
+        sink(BlocFailure(errorText(e)));
     }
     running_ = false;
-}
-
-QCoro::Task<void> UploadBloc::uploadBaseObjects(const ApiRestClient& api, MyAppDatabase& db) {
-    const auto pending = db.baseObjectDao().findBaseObjectsByTransferStatus(kTransferPending);
-    for (auto baseObject : pending) {
-        UploadResponseDto answer;  // Id 0, Status 0, Message ""
-        const QString guid = baseObject.ObjectGuid;
-        switch (baseObject.BaseObjectTypeId) {
-            case kStoreOrVendorKind:
-                if (auto store = db.storeDao().findStoreByObjectGuid(guid)) {
-                    answer = co_await api.uploadStore(envelope(storeDto(*store, baseObject)));
-                    store->Id = answer.serverId();
-                    db.storeDao().updateStore(*store);
-                } else {
-                    const auto vendor = db.storeVendorDao().findStoreVendorByObjectGuid(guid);
-                    answer =
-                        co_await api.uploadVendor(envelope(storeVendorDto(baseObject, vendor)));
-                }
-                break;
-            case kCustomerOrEmployeeKind:
-                if (auto customer = db.storeCustomerDao().findStoreCustomerByGuid(guid))
-                    answer = co_await api.uploadCustomer(
-                        envelope(storeCustomerDto(baseObject, *customer)));
-                if (answer.serverId() == 0) {
-                    if (auto employee = db.storeEmployeeDao().findStoreEmployeeByObjectGuid(guid))
-                        answer = co_await api.uploadEmployee(envelope(employee->toJson()));
-                }
-                break;
-            case kWarehouseKind: {
-                auto warehouse = db.warehouseDao().findWarehouseByGuid(guid);
-                if (warehouse) {
-                    answer = co_await api.uploadWarehouse(
-                        envelope(warehouseDto(baseObject, *warehouse)));
-                    warehouse->Id = answer.serverId();
-                    db.warehouseDao().updateWarehouse(*warehouse);
-                }
-                break;
-            }
-            default:
-                break;
-        }
-        if (!answer.accepted()) {
-            push(BlocPartialSuccess(answer.Message));
-            continue;
-        }
-        baseObject.Id = answer.serverId();
-        baseObject.TransferStatusId = kTransferDone;
-        db.baseObjectDao().updateBaseObject(baseObject);
-    }
-}
-
-QCoro::Task<int> UploadBloc::uploadProducts(const ApiRestClient& api, MyAppDatabase& db) {
-    const auto products = db.productDao().findAllProductsByTransferStatusId(kTransferPending);
-    std::vector<QString> guids;
-    for (const auto& p : products) guids.push_back(p.ObjectGuid);
-    const auto mappings = db.storeProductMappingDao().findAllStoreProductMappingsByGuids(guids);
-    int accepted = 0;
-    for (auto product : products) {
-        auto mapping = std::find_if(mappings.begin(), mappings.end(), [&](const auto& m) {
-            return m.ObjectGuid == product.ObjectGuid;
-        });
-        if (mapping == mappings.end()) continue;  // no mapping: stays pending
-        const auto categories =
-            db.productCategoryDao().findAllProductCategoriesByProductsIds({product.Id});
-        const auto answer =
-            co_await api.uploadProduct(envelope(productDto(product, *mapping, categories)));
-        if (!answer.accepted()) continue;
-        product.TransferStatusId = kTransferDone;
-        product.Id = answer.serverId();
-        db.productDao().updateProduct(product);
-        auto updated = *mapping;
-        updated.ProductId = answer.serverId();
-        db.storeProductMappingDao().updateStoreProductMapping(updated);
-        ++accepted;
-    }
-    co_return accepted;
-}
-
-QCoro::Task<int> UploadBloc::uploadPointsOfSale(const ApiRestClient& api, MyAppDatabase& db) {
-    int accepted = 0;
-    for (auto point : db.pointOfSaleDao().findAllPointOfSales()) {
-        if (point.TransferStatusId != kTransferPending) continue;
-        const auto answer = co_await api.uploadPointOfSale(envelope(point.toJson()));
-        if (!answer.accepted()) continue;
-        point.Id = answer.serverId();
-        point.TransferStatusId = kTransferDone;
-        db.pointOfSaleDao().updatePointOfSale(point);
-        ++accepted;
-    }
-    co_return accepted;
-}
-
-QCoro::Task<int> UploadBloc::uploadInvoices(const ApiRestClient& api, MyAppDatabase& db) {
-    int accepted = 0;
-    for (auto invoice : db.pointOfSaleInvoiceDao().findAllPointOfSaleInvoicesByTransferred(false)) {
-        const auto items =
-            db.inventoryTransactionDao().findAllInventoryTransactions(invoice.ClientSideGuid);
-        const auto answer = co_await api.uploadSalesInvoice(envelope(invoiceDto(invoice, items)));
-        if (!answer.accepted()) continue;
-        invoice.Id = answer.serverId();
-        invoice.Transferred = true;
-        db.pointOfSaleInvoiceDao().updatePointOfSaleInvoice(invoice);
-        ++accepted;
-    }
-    co_return accepted;
 }
 
 }  // namespace zeltra

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Zeltra
 
 // The sign-out confirmation. "Continue" runs the sign-out; when a step
-// refuses, the dialog stays open.
+// refuses, the dialog stays open. When changes still wait for upload, it also
+// offers to discard them and sign out.
 Dialog {
     id: dialog
     objectName: "logoutDialog"
@@ -37,6 +38,15 @@ Dialog {
             font.capitalization: Font.MixedCase
             text: qsTrId("cancel")
             onClicked: MyApp.cancelLogout()
+        }
+        Button {
+            // Offered once a sign-out was refused because changes still wait for upload.
+            objectName: "logoutDiscard"
+            visible: MyApp.logoutPending > 0
+            flat: true
+            font.capitalization: Font.MixedCase
+            text: qsTrId("logoutDiscard").arg(MyApp.logoutPending)
+            onClicked: MyApp.continueLogout(true)
         }
         Button {
             objectName: "logoutContinue"
