@@ -148,7 +148,8 @@ TEST_F(DownloadTest, FailingCustomersOfTheSecondStoreStopThePassAndKeepTheFirst)
 TEST_F(DownloadTest, FaultInTheMiddleOfTheProductsLeavesWholePages) {
     const QJsonObject faults[] = {
         {{"status", 503}},
-        {{"status", 401}},
+        // A 401 renews the sign-in and asks once more: refused twice, the pass stops.
+        {{"status", 401}, {"count", 2}},
         {{"close", true}, {"count", 2}},
         {{"truncate", true}},
     };

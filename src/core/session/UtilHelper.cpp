@@ -113,7 +113,17 @@ QCoro::Task<void> UtilHelper::renewToken() {
     OpenDatabase::get().userDao().updateUser(currentUser());
 }
 
+QCoro::Task<QString> UtilHelper::renewSession() {
+    if (currentUser().Email.isEmpty() || currentUser().Password.isEmpty() ||
+        currentUser().Token.isEmpty())
+        SessionRenewal::expired();
+    co_await renewToken();
+    if (currentUser().Token.isEmpty()) SessionRenewal::expired();
+    co_return Engine::get<IUserContext>()->token();
+}
+
 QCoro::Task<void> UtilHelper::initialize() {
+    if (!SessionRenewal::installed()) SessionRenewal::install(&UtilHelper::renewSession);
     if (OpenDatabase::isOpen()) {
         try {
             reloadEmployee();
@@ -140,7 +150,10 @@ QCoro::Task<void> UtilHelper::initialize() {
                 co_await storeContext->setStoreId(user.StoreId, true);
                 reloadEmployee();
                 if (!user.Token.isEmpty()) installSessionHandlers();
-                if (tokenExpired(user.TokenExpiryDate, QDateTime::currentDateTime()))
+                // Only a stored sign-in is renewed: a row without a token
+                // (signed out, or its secrets unreadable) is left as it is.
+                if (!user.Token.isEmpty() &&
+                    tokenExpired(user.TokenExpiryDate, QDateTime::currentDateTime()))
                     co_await renewToken();
             } catch (const std::exception& e) {
                 qCDebug(lcShell) << "session restore stopped:" << e.what();
