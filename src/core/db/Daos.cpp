@@ -75,6 +75,12 @@ void UserDao::deleteById(std::int64_t id) {
     run(QStringLiteral("DELETE FROM User WHERE Id = ?1"), id);
 }
 
+void UserDao::saveProductsResume(std::int64_t id, std::int64_t storeId, std::int64_t page) {
+    run(QStringLiteral(
+            "UPDATE User SET LastProductsStoreId = ?1, LastProductsPage = ?2 WHERE Id = ?3"),
+        storeId, page, id);
+}
+
 std::vector<InventoryTransaction> InventoryTransactionDao::findAllInventoryTransactions(
     const QString& clientSideGuid) {
     return list(QStringLiteral("SELECT * FROM InventoryTransaction where ClientSideGuid = ?1"),
