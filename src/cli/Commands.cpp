@@ -244,7 +244,10 @@ int status(const QStringList& options) {
 }
 
 QCoro::Task<int> logout() {
-    if (!signedIn()) {
+    // A user's row whose sign-in expired or cannot be read can still be
+    // signed out: the local data is emptied even though the device cannot
+    // be deregistered without a session.
+    if (!signedIn() && currentUser().UserId == 0) {
         err(QStringLiteral("zeltra-sync: nobody is signed in"));
         co_return Failed;
     }

@@ -223,3 +223,42 @@ TEST_F(CliTest, ExpiredSignInIsRenewedOrEndsWithStatusThree) {
     ASSERT_EQ(login().exitCode, 0);
     EXPECT_EQ(run({"download"}).exitCode, 0);
 }
+
+// The key that protected the saved sign-in is gone: the profile reads as
+// signed out with a message, a new sign-in replaces the row, sign-out works,
+// and nothing else is lost.
+TEST_F(CliTest, LostMasterKeyMeansSignInAgainNotLockedOut) {
+    ASSERT_EQ(login().exitCode, 0);
+    ASSERT_EQ(run({"download"}).exitCode, 0);
+    const QString keyFile = profile.path() + "/master.key";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(QFile::remove(keyFile));
+        CliRun r = run({"status"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(r.err.contains("cannot be read")) << r.err;
+        EXPECT_TRUE(r.err.contains("Sign in again")) << r.err;
+        const QJsonObject s = status();
+        EXPECT_FALSE(s.value("user")["signedIn"].toBool());
+        EXPECT_EQ(s.value("tables")["Product"].toInt(), 60);  // nothing else is lost
+        if (round == 0) {
+            // A new sign-in replaces the row; the session works again.
+            r = login();
+            ASSERT_EQ(r.exitCode, 0) << r.err;
+            const QJsonObject after = status();
+            EXPECT_TRUE(after.value("user")["signedIn"].toBool());
+            EXPECT_EQ(after.value("tables")["User"].toInt(), 1);
+            EXPECT_EQ(run({"download"}).exitCode, 0);
+            r = run({"logout"});
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            ASSERT_EQ(login().exitCode, 0);
+            ASSERT_EQ(run({"download"}).exitCode, 0);
+        } else {
+            // Signing out needs no readable secret either.
+            r = run({"logout"});
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_EQ(status().value("tables")["Product"].toInt(), 0);
+            EXPECT_EQ(login().exitCode, 0);
+        }
+    }
+}

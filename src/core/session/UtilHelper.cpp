@@ -6,6 +6,7 @@
 #include "foundation/Connectivity.h"
 #include "foundation/DeviceInfo.h"
 #include "foundation/Engine.h"
+#include "foundation/Toast.h"
 #include "session/SessionEvents.h"
 #include "sync/UploadBloc.h"
 
@@ -138,6 +139,13 @@ QCoro::Task<void> UtilHelper::initialize() {
             OpenDatabase::get().userDao().insertUser(currentUser());
         } else {
             currentUser() = users.front();
+            // A row whose secrets cannot be read restores as signed out; the
+            // user is told why and what to do, and nothing else is lost.
+            if (!UserDao::unreadableSecrets().isEmpty() && currentUser().UserId != 0)
+                ToastHelper::warning(
+                    QStringLiteral("The saved sign-in of %1 cannot be read, so nobody is signed "
+                                   "in (%2) Sign in again; the local data is kept.")
+                        .arg(currentUser().Email, UserDao::unreadableSecrets()));
             try {
                 auto userContext = Engine::get<IUserContext>();
                 auto storeContext = Engine::get<IStoreContext>();
