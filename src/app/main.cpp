@@ -22,7 +22,12 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Zeltra"));
     QStringList args = app.arguments();
-    zeltra::Profile::initFromArguments(args);
+    try {
+        zeltra::Profile::initFromArguments(args);
+    } catch (const std::exception& e) {
+        qCritical("zeltra: %s", e.what());
+        return 2;
+    }
 
     try {
         zeltra::SecretProtector::instance().loadKey();

@@ -45,7 +45,10 @@ const char* kUsage =
     "  --profile DIR   keep zeltra.ini, the database and the key file in DIR\n"
     "  --verbose       write diagnostic lines on stderr\n"
     "  --help          show this text\n"
-    "  --version       show the version\n";
+    "  --version       show the version\n"
+    "\n"
+    "Exit status: 0 success, 1 failure (the error on stderr), 2 bad usage,\n"
+    "3 the sign-in has expired and could not be renewed: run `login` again.\n";
 
 void err(const QString& text) {
     std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
@@ -60,6 +63,12 @@ int usage(const QString& problem) {
     err(QStringLiteral("zeltra-sync: %1").arg(problem));
     std::fputs(kUsage, stderr);
     return Usage;
+}
+
+// The status of a failed command: a sign-in the server refused and that could
+// not be renewed has its own.
+int failed() {
+    return SessionRenewal::signInNeeded() ? SignInAgain : Failed;
 }
 
 bool signedIn() {
@@ -136,7 +145,7 @@ QCoro::Task<int> download() {
     if (last.isFailure()) {
         line.finish(QStringLiteral("download failed"));
         err(QStringLiteral("zeltra-sync: %1").arg(last.failureText()));
-        co_return Failed;
+        co_return failed();
     }
     line.finish(QStringLiteral("download finished: %1 rows")
                     .arg(downloader ? downloader->rowsWritten() : 0));
@@ -165,7 +174,7 @@ QCoro::Task<int> upload() {
                         .arg(tally.accepted)
                         .arg(tally.refused));
         err(QStringLiteral("zeltra-sync: %1").arg(last.failureText()));
-        co_return Failed;
+        co_return failed();
     }
     line.finish(QStringLiteral("upload finished: %1 accepted").arg(tally.accepted));
     if (tally.changedMeanwhile > 0)
@@ -223,7 +232,12 @@ int status(const QStringList& options) {
                  .arg(u.Name, u.Email)
                  .arg(u.UserId)
                  .arg(Engine::get<IStoreContext>()->storeId())
-           : QStringLiteral("Nobody is signed in."));
+           : u.UserId != 0
+               // The row of a user whose sign-in was refused or cannot be read.
+               ? QStringLiteral("Not signed in: the sign-in of %1 has expired or cannot be "
+                                "read; sign in again.")
+                     .arg(u.Email)
+               : QStringLiteral("Nobody is signed in."));
     out(QStringLiteral("Database: %1").arg(db.path()));
     out(QStringLiteral("Rows per table:"));
     for (const auto& [name, n] : tables)
@@ -242,7 +256,10 @@ QCoro::Task<int> logout(const QStringList& options) {
         else
             co_return usage(QStringLiteral("unknown option for logout: %1").arg(o));
     }
-    if (!signedIn()) {
+    // A user's row whose sign-in expired or cannot be read can still be
+    // signed out: the local data is emptied even though the device cannot
+    // be deregistered without a session.
+    if (!signedIn() && currentUser().UserId == 0) {
         err(QStringLiteral("zeltra-sync: nobody is signed in"));
         co_return Failed;
     }
@@ -250,7 +267,7 @@ QCoro::Task<int> logout(const QStringList& options) {
     if (!signedOut) {
         // The reason was said on stderr by the refusing step.
         err(QStringLiteral("zeltra-sync: sign-out refused"));
-        co_return Failed;
+        co_return failed();
     }
     out(QStringLiteral("Signed out; the local data was deleted."));
     co_return Ok;
@@ -259,7 +276,11 @@ QCoro::Task<int> logout(const QStringList& options) {
 }  // namespace
 
 QCoro::Task<int> run(QStringList args) {
-    Profile::initFromArguments(args);
+    try {
+        Profile::initFromArguments(args);
+    } catch (const std::exception& e) {
+        co_return usage(errorText(e));
+    }
     // Diagnostic lines only with --verbose.
     if (args.removeAll(QStringLiteral("--verbose")) == 0)
         QLoggingCategory::setFilterRules(
@@ -300,7 +321,7 @@ QCoro::Task<int> run(QStringList args) {
         co_return co_await logout(args);
     } catch (const std::exception& e) {
         err(QStringLiteral("zeltra-sync: %1").arg(errorText(e)));
-        co_return Failed;
+        co_return failed();
     }
 }
 

@@ -72,7 +72,9 @@ TEST_F(ApiFaults, EachFaultEndsInAnErrorThatSaysWhatFailed) {
         const Call& call;
         QStringList says;  // every one must be in the error text
     };
-    const QString getStores = QStringLiteral("GET /DownloadData/GetStores");
+    // Every error names the full address asked, with "/api".
+    const QString erpApi = sandbox->base() + QStringLiteral("/api");
+    const QString getStores = QStringLiteral("GET ") + erpApi + "/DownloadData/GetStores";
     const std::vector<Case> cases = {
         {"status 500 with a message",
          "/api/DownloadData/GetStores",
@@ -83,7 +85,7 @@ TEST_F(ApiFaults, EachFaultEndsInAnErrorThatSaysWhatFailed) {
          "/api/Sales/UploadSalesInvoice",
          {{"status", 500}},
          invoice,
-         {"POST /Sales/UploadSalesInvoice", "500"}},
+         {"POST " + erpApi + "/Sales/UploadSalesInvoice", "500"}},
         {"status 401",
          "/api/DownloadData/GetStores",
          {{"status", 401}},
@@ -113,7 +115,7 @@ TEST_F(ApiFaults, EachFaultEndsInAnErrorThatSaysWhatFailed) {
          "/api/Sync/RegisterSyncDevice",
          {{"truncate", 5}},
          device,
-         {"POST /Sync/RegisterSyncDevice"}},
+         {"POST " + erpApi + "/Sync/RegisterSyncDevice"}},
         {"a missing required key",
          "/api/DownloadData/GetStores",
          {{"body", R"({"BaseObjects":[],"Stores":[]})"}},
@@ -165,7 +167,7 @@ TEST_F(ApiFaults, EachFaultEndsInAnErrorThatSaysWhatFailed) {
          "/api/Sync/RegisterSyncDevice",
          {{"close", true}, {"count", 2}},
          device,
-         {"POST /Sync/RegisterSyncDevice"}},
+         {"POST " + erpApi + "/Sync/RegisterSyncDevice"}},
         {"no answer within the time-out",
          "/api/DownloadData/GetStores",
          {{"delayMs", 4000}},
@@ -198,7 +200,7 @@ TEST_F(ApiFaults, IdentityFailuresAreErrorsAndARefusalIsNot) {
         QStringList says;
     };
     const std::vector<Case> cases = {
-        {"status 500", {{"status", 500}}, {"POST /api/Outh/Login", "500"}},
+        {"status 500", {{"status", 500}}, {"POST " + sandbox->base() + "/api/Outh/Login", "500"}},
         {"not JSON", {{"body", "Bad gateway"}}, {"/api/Outh/Login", "not valid JSON"}},
         {"an array", {{"body", "[]"}}, {"LoginResponse", "object"}},
         {"no IsAuthenticated",
@@ -237,6 +239,6 @@ TEST_F(ApiFaults, TimeOutComesFromTheProfileSettings) {
     const QString text = errorOf(id.login({"owner@zeltra.test", "owner123", "pc", "d"}));
     EXPECT_LT(clock.elapsed(), 2500);
     EXPECT_TRUE(
-        text.contains(QLatin1String("did not answer POST /api/Outh/Login within 0.3 seconds")))
+        text.contains("did not answer POST " + sandbox->base() + "/api/Outh/Login within 0.3 seconds"))
         << text.toStdString();
 }

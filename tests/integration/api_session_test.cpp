@@ -153,6 +153,6 @@ TEST_F(ApiSession, ARequestUnderWayTimesOutCleanlyAfterItsClientWasReplaced) {
     const auto out = QCoro::waitFor(std::move(slow));
     ASSERT_FALSE(out);
     EXPECT_TRUE(out.error.contains(
-        QLatin1String("did not answer GET /DownloadData/GetStores within 0.4 seconds")))
+        "did not answer GET " + tap->base() + "/api/DownloadData/GetStores within 0.4 seconds"))
         << out.error.toStdString();
 }

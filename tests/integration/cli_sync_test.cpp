@@ -3,6 +3,7 @@
 
 #include "Outcome.h"
 #include "Sandbox.h"
+#include "db/Sqlite.h"
 
 #include "db/Daos.h"
 #include "db/MyAppDatabase.h"
@@ -51,9 +52,12 @@ protected:
     }
 
     CliRun run(const QStringList& args, const QByteArray& input = {}) {
+        return runRaw(QStringList{"--profile", profile.path()} + args, input);
+    }
+    CliRun runRaw(const QStringList& args, const QByteArray& input = {}) {
         QProcess p;
         p.setProgram(QStringLiteral(ZELTRA_SYNC_BIN));
-        p.setArguments(QStringList{"--profile", profile.path()} + args);
+        p.setArguments(args);
         p.start();
         EXPECT_TRUE(p.waitForStarted(10000));
         p.write(input);
@@ -73,6 +77,12 @@ protected:
         const CliRun r = run({"status", "--json"});
         EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
         return QJsonDocument::fromJson(r.out.toUtf8()).object();
+    }
+
+    // One statement on the profile's database, as another program would.
+    void sql(const QString& statement) {
+        zeltra::Connection db(profile.path() + "/databases/tolvamir.db");
+        db.exec(statement);
     }
 
     static Sandbox* sandbox;
@@ -233,4 +243,80 @@ TEST_F(CliTest, UploadRefusalsFailAndLogoutKeepsWhatWaits) {
     r = run({"logout", "--discard"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_FALSE(status().value("user")["signedIn"].toBool());
+
+TEST_F(CliTest, ProfileWithoutItsFolderIsBadUsage) {
+    for (const QStringList& args :
+         {QStringList{"--profile"}, QStringList{"--profile", "--verbose", "status"},
+          QStringList{"status", "--profile="}}) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const CliRun r = runRaw(args);
+        EXPECT_EQ(r.exitCode, 2) << r.err;
+        EXPECT_TRUE(r.err.contains("--profile needs a folder")) << r.err;
+    }
+}
+
+// A sign-in the server forgot is renewed with the stored credentials; when the
+// renewal is refused the command says "sign in again" with its own status, and
+// the profile no longer claims to be signed in.
+TEST_F(CliTest, ExpiredSignInIsRenewedOrEndsWithStatusThree) {
+    ASSERT_EQ(login().exitCode, 0);
+    ASSERT_TRUE(sandbox->adminPost("tokens/revoke"));
+    CliRun r = run({"download"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(status().value("user")["signedIn"].toBool());
+
+    ASSERT_TRUE(sandbox->adminPost("tokens/revoke"));
+    // A clear value is read as itself: the stored password is now a wrong one.
+    sql("UPDATE User SET Password = 'not-the-password'");
+    r = run({"download"});
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_TRUE(r.err.contains("sign in again")) << r.err;
+    EXPECT_FALSE(r.err.contains("401")) << r.err;
+    // The refused sign-in is dropped: the profile no longer says "Signed in".
+    EXPECT_FALSE(status().value("user")["signedIn"].toBool());
+    r = run({"status"});
+    EXPECT_TRUE(r.out.contains("has expired or cannot be read; sign in again")) << r.out;
+    EXPECT_TRUE(runRaw({"--help"}).out.contains("3 the sign-in has expired"));
+
+    ASSERT_EQ(login().exitCode, 0);
+    EXPECT_EQ(run({"download"}).exitCode, 0);
+}
+
+// The key that protected the saved sign-in is gone: the profile reads as
+// signed out with a message, a new sign-in replaces the row, sign-out works,
+// and nothing else is lost.
+TEST_F(CliTest, LostMasterKeyMeansSignInAgainNotLockedOut) {
+    ASSERT_EQ(login().exitCode, 0);
+    ASSERT_EQ(run({"download"}).exitCode, 0);
+    const QString keyFile = profile.path() + "/master.key";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(QFile::remove(keyFile));
+        CliRun r = run({"status"});
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(r.err.contains("cannot be read")) << r.err;
+        EXPECT_TRUE(r.err.contains("Sign in again")) << r.err;
+        const QJsonObject s = status();
+        EXPECT_FALSE(s.value("user")["signedIn"].toBool());
+        EXPECT_EQ(s.value("tables")["Product"].toInt(), 60);  // nothing else is lost
+        if (round == 0) {
+            // A new sign-in replaces the row; the session works again.
+            r = login();
+            ASSERT_EQ(r.exitCode, 0) << r.err;
+            const QJsonObject after = status();
+            EXPECT_TRUE(after.value("user")["signedIn"].toBool());
+            EXPECT_EQ(after.value("tables")["User"].toInt(), 1);
+            EXPECT_EQ(run({"download"}).exitCode, 0);
+            r = run({"logout"});
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            ASSERT_EQ(login().exitCode, 0);
+            ASSERT_EQ(run({"download"}).exitCode, 0);
+        } else {
+            // Signing out needs no readable secret either.
+            r = run({"logout"});
+            EXPECT_EQ(r.exitCode, 0) << r.err;
+            EXPECT_EQ(status().value("tables")["Product"].toInt(), 0);
+            EXPECT_EQ(login().exitCode, 0);
+        }
+    }
 }

@@ -148,7 +148,8 @@ TEST_F(DownloadTest, FailingCustomersOfTheSecondStoreStopThePassAndKeepTheFirst)
 TEST_F(DownloadTest, FaultInTheMiddleOfTheProductsLeavesWholePages) {
     const QJsonObject faults[] = {
         {{"status", 503}},
-        {{"status", 401}},
+        // A 401 renews the sign-in and asks once more: refused twice, the pass stops.
+        {{"status", 401}, {"count", 2}},
         {{"close", true}, {"count", 2}},
         {{"truncate", true}},
     };
@@ -167,6 +168,65 @@ TEST_F(DownloadTest, FaultInTheMiddleOfTheProductsLeavesWholePages) {
         ASSERT_TRUE(w.download().succeeded());
         EXPECT_EQ(w.count("Product"), 70);
         EXPECT_EQ(unpairedMappings(w), 0);
+    }
+}
+
+// The User row's products place: (store, next page), read from the file.
+std::pair<std::int64_t, std::int64_t> savedProductsPlace(SyncWorld& w) {
+    return {w.count("User", "LastProductsStoreId = 101"),
+            w.db().connection().queryInt(
+                QStringLiteral("SELECT LastProductsPage FROM User WHERE UserId = 501"))};
+}
+
+// An interrupted products step goes on where it stopped: the stores whose
+// products were complete are skipped and the first page asked is the page
+// that failed; the completed step starts from page 0 again next time.
+TEST_F(DownloadTest, InterruptedProductsResumeAtTheFailedPage) {
+    const struct {
+        const char* what;
+        const char* query;   // the request that fails
+        int firstStore;      // where the second pass asks first
+        int firstPage;
+        std::int64_t storeRow;  // LastProductsStoreId = 101 after the failure
+    } cases[] = {
+        {"second store, page 2", "storeId=101&pageIndex=2", 101, 2, 1},
+        {"second store, page 0", "storeId=101&pageIndex=0", 101, 0, 1},
+        {"first store, page 3", "storeId=100&pageIndex=3", 100, 3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Two stores of 70 products: pages 0..3 each (20, 20, 20, 10 mappings).
+        w.freshSession({{"stores", 2}, {"products", 70}, {"pageSize", 20}});
+        ASSERT_TRUE(w.fault({{"path", "/api/DownloadData/GetProducts"},
+                             {"query", c.query},
+                             {"status", 503}}));
+        ASSERT_TRUE(w.download().last().isFailure());
+        EXPECT_EQ(savedProductsPlace(w), std::make_pair(c.storeRow, std::int64_t(c.firstPage)));
+        const std::int64_t savedBefore = w.count("Product");
+
+        w.sandbox.adminDelete(QStringLiteral("requests"));
+        const DownloadRun second = w.download();
+        ASSERT_TRUE(second.succeeded()) << second.last().failureText();
+        const auto products = w.requests(QStringLiteral("/api/DownloadData/GetProducts"));
+        ASSERT_FALSE(products.empty());
+        const QUrlQuery first(products.front().value(QStringLiteral("query")).toString());
+        EXPECT_EQ(first.queryItemValue("storeId").toInt(), c.firstStore);
+        EXPECT_EQ(first.queryItemValue("pageIndex").toInt(), c.firstPage);
+        // Only the pages not saved before: 4 per store from the failed one on.
+        const std::size_t expected =
+            std::size_t(4 - c.firstPage) + (c.firstStore == 100 ? 4u : 0u);
+        EXPECT_EQ(products.size(), expected);
+        EXPECT_EQ(w.count("Product"), 140);
+        EXPECT_GE(w.count("Product"), savedBefore);
+        EXPECT_EQ(unpairedMappings(w), 0);
+        EXPECT_EQ(savedProductsPlace(w), std::make_pair(std::int64_t(0), std::int64_t(0)));
+        EXPECT_EQ(w.count("User", "LastProductsStoreId = 0 AND LastProductsPage = 0"), 1);
+
+        // A whole pass afterwards starts from the first page of the first store.
+        w.sandbox.adminDelete(QStringLiteral("requests"));
+        ASSERT_TRUE(w.download().succeeded());
+        EXPECT_EQ(productPageIndexes(w, 100), (std::vector<int>{0, 1, 2, 3}));
+        EXPECT_EQ(productPageIndexes(w, 101), (std::vector<int>{0, 1, 2, 3}));
     }
 }
 

@@ -66,3 +66,81 @@ TEST(Secrets, KeyFileWithoutKeyringIsPrivateAndStable) {
     EXPECT_EQ(p.unprotect(stored), "owner123");
     Profile::init();
 }
+
+// What the key store answers decides whether a new master key may be made:
+// only when it said that it holds none. A keyring that does not answer (or
+// refuses) never gets a new key written anywhere, so the values protected
+// with the key it holds stay readable once it answers again.
+TEST(Secrets, NewMasterKeyOnlyWhereNoneExists) {
+    using Answer = SecretProtector::KeyringAnswer;
+    struct Case {
+        const char* what;
+        Answer answer;
+        QByteArray stored;   // what the keyring holds (Found)
+        bool writeWorks;     // the keyring takes a new key
+        bool keyFileBefore;  // a key file exists already
+        bool protects;       // protect() works afterwards
+        int keyringWrites;   // new keys the keyring took
+        bool keyFileAfter;   // a key file exists afterwards
+    };
+    const Case cases[] = {
+        {"keyring does not answer", Answer::NoAnswer, {}, true, false, false, 0, false},
+        {"keyring does not answer, key file", Answer::NoAnswer, {}, true, true, true, 0, true},
+        {"damaged key in the keyring", Answer::Found, QByteArray(7, 'x'), true, false, false, 0,
+         false},
+        {"key in the keyring", Answer::Found, key('r'), true, false, true, 0, false},
+        {"keyring holds no key", Answer::NotFound, {}, true, false, true, 1, false},
+        {"keyring holds no key, takes none", Answer::NotFound, {}, false, false, true, 0, true},
+        {"no keyring service", Answer::NoService, {}, true, false, true, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        Profile::init(dir.path());
+        AppSettings::setValue("secrets/useKeyring", true);
+        auto& p = SecretProtector::instance();
+        // A value protected with the key of the file, when there is one.
+        QString old;
+        if (c.keyFileBefore) {
+            p.clearKey();
+            AppSettings::setValue("secrets/useKeyring", false);
+            old = p.protect("kept");
+            AppSettings::setValue("secrets/useKeyring", true);
+        }
+        int writes = 0;
+        p.clearKey();
+        p.setKeyring({[&](QByteArray& k) {
+                          if (c.answer == Answer::Found) k = c.stored;
+                          return c.answer;
+                      },
+                      [&](const QByteArray&) {
+                          if (c.writeWorks) ++writes;
+                          return c.writeWorks;
+                      }});
+        p.loadKey();
+        // Reading never makes a key.
+        const QString foreign = QStringLiteral("zs1:") + QString(60, QLatin1Char('A'));
+        EXPECT_THROW(p.unprotect(foreign), AppError);
+        EXPECT_FALSE(QFile::exists(Profile::current().keyFile()) && !c.keyFileBefore);
+        if (c.protects) {
+            const QString stored = p.protect("owner123");
+            EXPECT_EQ(p.unprotect(stored), "owner123");
+            if (c.keyFileBefore) {
+                EXPECT_EQ(p.unprotect(old), "kept");
+            }
+        } else {
+            try {
+                p.protect("owner123");
+                FAIL() << "protected without a key";
+            } catch (const AppError& e) {
+                EXPECT_TRUE(e.message().contains("keyring")) << e.message().toStdString();
+            }
+            EXPECT_FALSE(p.hasKey());
+        }
+        EXPECT_EQ(writes, c.keyringWrites);
+        EXPECT_EQ(QFile::exists(Profile::current().keyFile()), c.keyFileAfter);
+        p.setKeyring(SecretProtector::systemKeyring());
+        p.clearKey();
+    }
+    Profile::init();
+}

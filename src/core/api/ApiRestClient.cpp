@@ -21,56 +21,149 @@ std::vector<Rec> list(const JsonValue& v, const char* record) {
 
 }  // namespace
 
+// ---- sign-in renewal ----
+
+namespace {
+SessionRenewal::Renew& renewal() {
+    static SessionRenewal::Renew renew;
+    return renew;
+}
+bool& signInNeededFlag() {
+    static bool needed = false;
+    return needed;
+}
+const QString kAuthorization = QStringLiteral("Authorization");
+
+// The "Authorization" value a request sends: its own header, else the session's.
+std::optional<QString> authorizationOf(const HttpSession& session, const HeaderList& headers) {
+    for (const auto& [name, value] : headers)
+        if (name.compare(kAuthorization, Qt::CaseInsensitive) == 0) return value;
+    for (const auto& [name, value] : session.headers)
+        if (name.compare(kAuthorization, Qt::CaseInsensitive) == 0) return value;
+    return std::nullopt;
+}
+
+void setAuthorization(HeaderList& headers, const QString& value) {
+    for (auto& [name, v] : headers)
+        if (name.compare(kAuthorization, Qt::CaseInsensitive) == 0) {
+            v = value;
+            return;
+        }
+    headers.emplace_back(kAuthorization, value);
+}
+}  // namespace
+
+SignInExpired::SignInExpired()
+    : AppError(QStringLiteral("Your sign-in has expired and could not be renewed: "
+                              "please sign in again.")) {}
+
+void SessionRenewal::install(Renew renew) {
+    renewal() = std::move(renew);
+}
+const SessionRenewal::Renew& SessionRenewal::installed() {
+    return renewal();
+}
+bool SessionRenewal::signInNeeded() {
+    return signInNeededFlag();
+}
+void SessionRenewal::expired() {
+    signInNeededFlag() = true;
+    throw SignInExpired();
+}
+
 ApiRestClient::ApiRestClient(HttpSession session, QString baseUrl)
     : http_(std::move(session), std::move(baseUrl)) {}
+
+QCoro::Task<HttpAnswer> ApiRestClient::request(QByteArray method, QString path, QueryList query,
+                                               HeaderList headers,
+                                               std::optional<JsonValue> body) const {
+    // The client may be replaced (and destroyed) while the request is under
+    // way: what the repeat needs is copied before the first wait.
+    const HttpClient http = http_;
+    const std::shared_ptr<QString> renewed = renewed_;
+    // A request given its own token keeps it; the others carry the renewed one.
+    if (!renewed->isEmpty() && !authorizationOf({}, headers)) setAuthorization(headers, *renewed);
+    const std::optional<QString> sent = authorizationOf(http.session(), headers);
+    try {
+        co_return co_await http.send(method, path, query, headers, body);
+    } catch (const HttpStatusError& e) {
+        if (e.status() != 401 || !renewal()) throw;
+    }
+    // The token was refused. When another request has renewed it meanwhile,
+    // its token is used; otherwise the sign-in is renewed once here.
+    QString token;
+    if (Engine::has<IUserContext>()) token = Engine::get<IUserContext>()->token();
+    if (token.isEmpty() || token == QLatin1String("Bearer ") || token == sent) {
+        const SessionRenewal::Renew renew = renewal();
+        token = co_await renew();
+    }
+    *renewed = token;
+    setAuthorization(headers, token);
+    try {
+        co_return co_await http.send(method, path, query, headers, body);
+    } catch (const HttpStatusError& e) {
+        if (e.status() == 401) SessionRenewal::expired();
+        throw;
+    }
+}
+
+QCoro::Task<JsonValue> ApiRestClient::get(QString path, QueryList query) const {
+    auto answer = co_await request("GET", std::move(path), std::move(query));
+    co_return std::move(answer.json);
+}
+
+QCoro::Task<JsonValue> ApiRestClient::post(QString path, JsonValue body) const {
+    auto answer = co_await request("POST", std::move(path), {}, {}, std::move(body));
+    co_return std::move(answer.json);
+}
 
 QCoro::Task<StoresDto> ApiRestClient::getStores(std::int64_t userId) const {
     QueryList query{{QString::fromLatin1("userId"), num(userId)}};
     co_return StoresDto::fromJson(
-        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetStores"), query));
+        co_await get(QString::fromLatin1("/DownloadData/GetStores"), query));
 }
 
 QCoro::Task<CustomersDto> ApiRestClient::getCustomers(std::int64_t storeId) const {
     QueryList query{{QString::fromLatin1("storeId"), num(storeId)}};
     co_return CustomersDto::fromJson(
-        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetCustomers"), query));
+        co_await get(QString::fromLatin1("/DownloadData/GetCustomers"), query));
 }
 
 QCoro::Task<VendorsDto> ApiRestClient::getSuppliers(std::int64_t storeId) const {
     QueryList query{{QString::fromLatin1("storeId"), num(storeId)}};
     co_return VendorsDto::fromJson(
-        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetSuppliers"), query));
+        co_await get(QString::fromLatin1("/DownloadData/GetSuppliers"), query));
 }
 
 QCoro::Task<AccountsDto> ApiRestClient::getAccounts() const {
     co_return AccountsDto::fromJson(
-        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetAccounts")));
+        co_await get(QString::fromLatin1("/DownloadData/GetAccounts")));
 }
 
 QCoro::Task<AccountingClassDto> ApiRestClient::getAccountingClasses(std::int64_t storeId) const {
     QueryList query{{QString::fromLatin1("storeId"), num(storeId)}};
     co_return AccountingClassDto::fromJson(
-        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetAccountingClasses"), query));
+        co_await get(QString::fromLatin1("/DownloadData/GetAccountingClasses"), query));
 }
 
 QCoro::Task<std::vector<StoreCurrencyMapping>> ApiRestClient::getStoreCurrencies(
     std::int64_t storeId) const {
     QueryList query{{QString::fromLatin1("storeId"), num(storeId)}};
     co_return list<StoreCurrencyMapping>(
-        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetStoreCurrencies"), query),
+        co_await get(QString::fromLatin1("/DownloadData/GetStoreCurrencies"), query),
         "StoreCurrencyMapping");
 }
 
 QCoro::Task<WarehousesDto> ApiRestClient::getWarehouses(std::int64_t storeId) const {
     QueryList query{{QString::fromLatin1("storeId"), num(storeId)}};
     co_return WarehousesDto::fromJson(
-        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetWarehouses"), query));
+        co_await get(QString::fromLatin1("/DownloadData/GetWarehouses"), query));
 }
 
 QCoro::Task<std::vector<PointOfSale>> ApiRestClient::getPointOfSales(std::int64_t storeId) const {
     QueryList query{{QString::fromLatin1("storeId"), num(storeId)}};
     co_return list<PointOfSale>(
-        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetPointOfSales"), query),
+        co_await get(QString::fromLatin1("/DownloadData/GetPointOfSales"), query),
         "PointOfSale");
 }
 
@@ -79,38 +172,38 @@ QCoro::Task<ProductMappingDto> ApiRestClient::getProducts(std::int64_t storeId,
     QueryList query{{QString::fromLatin1("storeId"), num(storeId)},
                     {QString::fromLatin1("pageIndex"), num(pageIndex)}};
     co_return ProductMappingDto::fromJson(
-        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetProducts"), query));
+        co_await get(QString::fromLatin1("/DownloadData/GetProducts"), query));
 }
 
 QCoro::Task<CountryDto> ApiRestClient::getCountries() const {
     co_return CountryDto::fromJson(
-        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetCountries")));
+        co_await get(QString::fromLatin1("/DownloadData/GetCountries")));
 }
 
 QCoro::Task<StateProvinceDto> ApiRestClient::getStates() const {
     co_return StateProvinceDto::fromJson(
-        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetStates")));
+        co_await get(QString::fromLatin1("/DownloadData/GetStates")));
 }
 
 QCoro::Task<DistrictDto> ApiRestClient::getDistricts() const {
     co_return DistrictDto::fromJson(
-        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetDistricts")));
+        co_await get(QString::fromLatin1("/DownloadData/GetDistricts")));
 }
 
 QCoro::Task<RolesDto> ApiRestClient::getRoles() const {
     co_return RolesDto::fromJson(
-        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetRoles")));
+        co_await get(QString::fromLatin1("/DownloadData/GetRoles")));
 }
 
 QCoro::Task<std::vector<Sector>> ApiRestClient::getStoreCategories() const {
     co_return list<Sector>(
-        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetStoreCategories")), "Sector");
+        co_await get(QString::fromLatin1("/DownloadData/GetStoreCategories")), "Sector");
 }
 
 QCoro::Task<std::vector<ProductQuantity>> ApiRestClient::getQuantities(std::int64_t storeId) const {
     QueryList query{{QString::fromLatin1("storeId"), num(storeId)}};
     const JsonValue v =
-        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetQuantities"), query);
+        co_await get(QString::fromLatin1("/DownloadData/GetQuantities"), query);
     const QString name = QString::fromLatin1("ProductWarehouseInventory");
     co_return json::readList(json::asArray(v, name), name, ProductQuantity::fromJson);
 }
@@ -119,7 +212,7 @@ QCoro::Task<UserDto> ApiRestClient::GetUserInfo(std::optional<QString> token) co
     HeaderList headers;
     headers.emplace_back(QString::fromLatin1("Authorization"), token);
     const HttpAnswer answer =
-        co_await http_.send("POST", QString::fromLatin1("/DownloadData/info"), {}, headers);
+        co_await request("POST", QString::fromLatin1("/DownloadData/info"), {}, headers);
     co_return UserDto::fromJson(answer.json);
 }
 
@@ -127,7 +220,7 @@ QCoro::Task<std::vector<DataNotification>> ApiRestClient::getNotifications(
     QString pushToken) const {
     QueryList query{{QString::fromLatin1("pushToken"), pushToken}};
     const JsonValue v =
-        co_await http_.getJson(QString::fromLatin1("/DownloadData/GetNotifications"), query);
+        co_await get(QString::fromLatin1("/DownloadData/GetNotifications"), query);
     const QString name = QString::fromLatin1("DataNotification");
     co_return json::readList(json::asArray(v, name), name, DataNotification::fromJson);
 }
@@ -137,7 +230,7 @@ QCoro::Task<std::int64_t> ApiRestClient::notificationReceived(
     QueryList query{{QString::fromLatin1("userId"), num(userId)},
                     {QString::fromLatin1("maxNotificationId"), num(maxNotificationId)}};
     const JsonValue v =
-        co_await http_.getJson(QString::fromLatin1("/DownloadData/NotificationReceived"), query);
+        co_await get(QString::fromLatin1("/DownloadData/NotificationReceived"), query);
     if (!v.isInteger())
         throw AppError(
             QString::fromLatin1("NotificationReceived: the answer must be an integer, found %1")
@@ -146,7 +239,7 @@ QCoro::Task<std::int64_t> ApiRestClient::notificationReceived(
 }
 
 QCoro::Task<UploadResponseDto> ApiRestClient::upload(QString path, UserUploadDto envelope) const {
-    co_return UploadResponseDto::fromJson(co_await http_.postJson(path, envelope.toJson()));
+    co_return UploadResponseDto::fromJson(co_await post(path, envelope.toJson()));
 }
 
 QCoro::Task<UploadResponseDto> ApiRestClient::uploadStore(UserUploadDto e) const {
@@ -186,14 +279,14 @@ QCoro::Task<StoreEmployeeDataDto> ApiRestClient::registerEmployee(std::int64_t u
                                                                   std::int64_t storeId,
                                                                   std::int64_t baseObjectId) const {
     co_return StoreEmployeeDataDto::fromJson(
-        co_await http_.getJson(QString::fromLatin1("/UploadData/RegisterEmployee"),
+        co_await get(QString::fromLatin1("/UploadData/RegisterEmployee"),
                                registration(userId, storeId, baseObjectId)));
 }
 
 QCoro::Task<StoreVendorDto> ApiRestClient::registerVendor(std::int64_t userId, std::int64_t storeId,
                                                           std::int64_t baseObjectId) const {
     co_return StoreVendorDto::fromJson(
-        co_await http_.getJson(QString::fromLatin1("/UploadData/RegisterVendor"),
+        co_await get(QString::fromLatin1("/UploadData/RegisterVendor"),
                                registration(userId, storeId, baseObjectId)));
 }
 
@@ -201,7 +294,7 @@ QCoro::Task<StoreCustomerDto> ApiRestClient::registerCustomer(std::int64_t userI
                                                               std::int64_t storeId,
                                                               std::int64_t baseObjectId) const {
     co_return StoreCustomerDto::fromJson(
-        co_await http_.getJson(QString::fromLatin1("/UploadData/RegisterCustomer"),
+        co_await get(QString::fromLatin1("/UploadData/RegisterCustomer"),
                                registration(userId, storeId, baseObjectId)));
 }
 
@@ -210,7 +303,7 @@ QCoro::Task<std::vector<BaseObjectSearchModelDto>> ApiRestClient::searchBaseObje
     QueryList query{{QString::fromLatin1("emailOrPhone"), emailOrPhone},
                     {QString::fromLatin1("type"), num(type)}};
     const JsonValue v =
-        co_await http_.getJson(QString::fromLatin1("/Utils/SearchBaseObjects"), query);
+        co_await get(QString::fromLatin1("/Utils/SearchBaseObjects"), query);
     const QString name = QString::fromLatin1("BaseObjectSearchModelDto");
     co_return json::readList(json::asArray(v, name), name, BaseObjectSearchModelDto::fromJson);
 }
@@ -218,13 +311,13 @@ QCoro::Task<std::vector<BaseObjectSearchModelDto>> ApiRestClient::searchBaseObje
 QCoro::Task<PreparePaymentMethodsDto> ApiRestClient::preparePaymentMethods(
     JsonValue request) const {
     co_return PreparePaymentMethodsDto::fromJson(
-        co_await http_.postJson(QString::fromLatin1("/Sales/PreparePaymentMethods"), request));
+        co_await post(QString::fromLatin1("/Sales/PreparePaymentMethods"), request));
 }
 
 QCoro::Task<double> ApiRestClient::getCustomerBalance(std::int64_t customerId) const {
     QueryList query{{QString::fromLatin1("customerId"), num(customerId)}};
     const JsonValue v =
-        co_await http_.getJson(QString::fromLatin1("/Sales/CustomerDebitBalance"), query);
+        co_await get(QString::fromLatin1("/Sales/CustomerDebitBalance"), query);
     if (!v.isNumber())
         throw AppError(
             QString::fromLatin1("CustomerDebitBalance: the answer must be a number, found %1")
@@ -235,11 +328,11 @@ QCoro::Task<double> ApiRestClient::getCustomerBalance(std::int64_t customerId) c
 QCoro::Task<RegisterSyncDeviceResponse> ApiRestClient::registerDevice(
     RegisterSyncDevice device) const {
     co_return RegisterSyncDeviceResponse::fromJson(
-        co_await http_.postJson(QString::fromLatin1("/Sync/RegisterSyncDevice"), device.toJson()));
+        co_await post(QString::fromLatin1("/Sync/RegisterSyncDevice"), device.toJson()));
 }
 
 QCoro::Task<bool> ApiRestClient::deleteRegisterDevice(DeviceRegistration registration) const {
-    const JsonValue v = co_await http_.postJson(QString::fromLatin1("/Sync/DeleteRegisterDevice"),
+    const JsonValue v = co_await post(QString::fromLatin1("/Sync/DeleteRegisterDevice"),
                                                 registration.toJson());
     if (!v.isBool())
         throw AppError(
@@ -269,6 +362,7 @@ HttpSession Constants::getHttpSession() {
     cookies->setCookie(QStringLiteral(".Zeltra.MyStore"), QString::number(store->storeId()));
     HttpSession session;
     session.timeoutMs = AppSettings::load().requestTimeoutMs;
+    session.addressSetting = QStringLiteral("servers/erp");
     session.headers = {{QStringLiteral("Authorization"), user->token()},
                        {QStringLiteral("Cookie"), cookies->cookie()}};
     return session;
@@ -280,7 +374,9 @@ std::shared_ptr<ApiRestClient> Constants::newApiClient() {
 }
 
 std::shared_ptr<IdentityApiRestClient> Constants::newIdentityClient() {
-    return std::make_shared<IdentityApiRestClient>(HttpSession::plain(),
+    HttpSession session = HttpSession::plain();
+    session.addressSetting = QStringLiteral("servers/identity");
+    return std::make_shared<IdentityApiRestClient>(std::move(session),
                                                    AppSettings::load().identityBaseUrl);
 }
 

@@ -5,13 +5,39 @@
 #include "IdentityApi.h"
 #include "foundation/Contexts.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 namespace zeltra {
 
+// The ERP server refused the session (401) and renewing the sign-in did not
+// help: only a new sign-in can go on.
+class SignInExpired : public AppError {
+public:
+    SignInExpired();
+};
+
+// How the ERP client renews an expired sign-in. The session layer installs
+// the renewal (a sign-in with the stored credentials, as at start); until then
+// a refused session is an ordinary error.
+struct SessionRenewal {
+    // Answers the new "Authorization" value, or throws: SignInExpired when the
+    // stored credentials are refused, the transport's error when the identity
+    // server cannot be asked.
+    using Renew = std::function<QCoro::Task<QString>()>;
+    static void install(Renew renew);
+    static const Renew& installed();
+    // True once a request of this process ended with SignInExpired.
+    static bool signInNeeded();
+    [[noreturn]] static void expired();
+};
+
 // Typed client of the ERP server's REST API. Every operation is one request;
-// its decoded answer or its error goes straight back to the caller.
+// its decoded answer or its error goes straight back to the caller. A request
+// refused with 401 renews the sign-in once (SessionRenewal) and is sent again
+// with the new token; when that fails too it ends with SignInExpired. Later
+// requests of this client carry the renewed token.
 class ApiRestClient {
 public:
     ApiRestClient(HttpSession session, QString baseUrl);
@@ -62,8 +88,18 @@ public:
     QCoro::Task<bool> deleteRegisterDevice(DeviceRegistration registration) const;
 
 private:
+    // Every operation goes through here: the request, and on 401 the renewal
+    // and one repeat.
+    QCoro::Task<HttpAnswer> request(QByteArray method, QString path, QueryList query = {},
+                                    HeaderList headers = {},
+                                    std::optional<JsonValue> body = std::nullopt) const;
+    QCoro::Task<JsonValue> get(QString path, QueryList query = {}) const;
+    QCoro::Task<JsonValue> post(QString path, JsonValue body) const;
     QCoro::Task<UploadResponseDto> upload(QString path, UserUploadDto envelope) const;
     HttpClient http_;
+    // The renewed "Authorization" value, sent instead of the session's one
+    // (empty until a renewal); shared with the requests under way.
+    std::shared_ptr<QString> renewed_ = std::make_shared<QString>();
 };
 
 // The process-wide clients and the ERP session factory.

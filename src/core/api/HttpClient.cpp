@@ -41,6 +41,22 @@ HttpSession HttpSession::plain() {
     return s;
 }
 
+std::optional<QString> HttpClient::addressProblem(const QString& baseUrl, const QString& setting) {
+    const QUrl url(baseUrl, QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+        !url.host().isEmpty())
+        return std::nullopt;
+    const QString shown = baseUrl.isEmpty() ? QStringLiteral("(empty)") : baseUrl;
+    if (setting.isEmpty())
+        return QStringLiteral("The server address %1 is not a web address (http://host:port).")
+            .arg(shown);
+    return QStringLiteral(
+               "The server address %1 is not a web address (http://host:port): correct %2 "
+               "in %3.")
+        .arg(shown, setting, Profile::current().settingsFile());
+}
+
 HttpClient::HttpClient(HttpSession session, QString baseUrl)
     : session_(std::move(session)), baseUrl_(std::move(baseUrl)) {
     while (baseUrl_.endsWith(QLatin1Char('/'))) baseUrl_.chop(1);
@@ -49,6 +65,7 @@ HttpClient::HttpClient(HttpSession session, QString baseUrl)
 QCoro::Task<HttpAnswer> HttpClient::send(QByteArray method, QString path, QueryList query,
                                          HeaderList headers, std::optional<JsonValue> body,
                                          AnswerKind kind) const {
+    if (auto problem = addressProblem(baseUrl_, session_.addressSetting)) throw AppError(*problem);
     QUrl url(baseUrl_ + path);
     if (!query.empty()) {
         // Every reserved character is percent-encoded ("+" too, which servers read
@@ -98,7 +115,10 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray method, QString path, QueryL
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->isOpen()) answer.body = reply->readAll();  // an aborted reply is closed
     const auto error = reply->error();
-    const QString where = method + QLatin1Char(' ') + path;
+    // The full address, so that a wrong server setting shows; never the query
+    // (a push token may be in it) nor a user name and password.
+    const QString where =
+        method + QLatin1Char(' ') + url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
 
     if (answer.status == 0 || (error != QNetworkReply::NoError && answer.status < 400)) {
         if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
@@ -119,7 +139,7 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray method, QString path, QueryL
             QStringLiteral("The server refused %1 with status %2").arg(where).arg(answer.status);
         if (!reason.isEmpty()) text += QLatin1Char(' ') + reason;
         if (!message.isEmpty()) text += QStringLiteral(": ") + message;
-        throw AppError(text);
+        throw HttpStatusError(answer.status, text);
     }
     if (kind == AnswerKind::Json) {
         QString parseError;

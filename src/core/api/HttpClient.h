@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/Error.h"
 #include "foundation/Json.h"
 
 #include <QCoro/QCoroTask>
@@ -19,6 +20,9 @@ using QueryList = std::vector<std::pair<QString, QString>>;
 struct HttpSession {
     std::vector<std::pair<QString, QString>> headers;
     int timeoutMs = 60000;
+    // The setting the base address comes from ("servers/erp"), named in the
+    // error when that address is not a web address; empty when not a setting.
+    QString addressSetting;
 
     // A session without default headers (the identity server's).
     static HttpSession plain();
@@ -33,16 +37,33 @@ struct HttpAnswer {
     JsonValue json;  // set for AnswerKind::Json
 };
 
+// A request the server answered with a status other than 2xx.
+class HttpStatusError : public AppError {
+public:
+    HttpStatusError(int status, QString message) : AppError(std::move(message)), status_(status) {}
+    int status() const { return status_; }
+
+private:
+    int status_;
+};
+
 // One HTTP request at a time through the process's shared network manager
 // (keep-alive connections, TLS verification always on). Failures raise
-// AppError with a text for the user: the status and the server's message,
-// the transport error, the time-out, or an answer that is not JSON.
+// AppError with a text for the user that names the full address asked
+// (without its query, which may carry a push token): the status and the
+// server's message (HttpStatusError), the transport error, the time-out, or
+// an answer that is not JSON. A base address that is not an http(s) address
+// is refused before anything is sent, naming the setting to correct.
 class HttpClient {
 public:
     HttpClient(HttpSession session, QString baseUrl);
 
     const HttpSession& session() const { return session_; }
     const QString& baseUrl() const { return baseUrl_; }
+
+    // Why baseUrl cannot be used for requests, naming `setting` (e.g.
+    // "servers/erp") and the settings file; nullopt when it can.
+    static std::optional<QString> addressProblem(const QString& baseUrl, const QString& setting);
 
     QCoro::Task<HttpAnswer> send(QByteArray method, QString path, QueryList query = {},
                                  HeaderList headers = {},

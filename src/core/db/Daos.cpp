@@ -1,5 +1,6 @@
 #include "db/Daos.h"
 
+#include "foundation/Error.h"
 #include "foundation/SecretProtector.h"
 
 namespace zeltra {
@@ -73,6 +74,12 @@ std::optional<User> UserDao::findUserById(std::int64_t id) {
 
 void UserDao::deleteById(std::int64_t id) {
     run(QStringLiteral("DELETE FROM User WHERE Id = ?1"), id);
+}
+
+void UserDao::saveProductsResume(std::int64_t id, std::int64_t storeId, std::int64_t page) {
+    run(QStringLiteral(
+            "UPDATE User SET LastProductsStoreId = ?1, LastProductsPage = ?2 WHERE Id = ?3"),
+        storeId, page, id);
 }
 
 std::vector<InventoryTransaction> InventoryTransactionDao::findAllInventoryTransactions(
@@ -362,11 +369,39 @@ const User& StoredForm<User>::write(const User& r, User& scratch) {
 }
 
 void StoredForm<User>::read(User& r) {
-    // A value written by an earlier version in the clear reads as itself.
+    // A value written by an earlier version in the clear reads as itself. A
+    // value that cannot be read (its key is gone, or the keyring did not
+    // answer) makes the row a row without a session: its three secrets read
+    // as empty, the rest of the row and every other table stay as they are,
+    // and the next sign-in replaces the row.
     auto& secrets = SecretProtector::instance();
-    r.Password = secrets.unprotect(r.Password);
-    r.Token = secrets.unprotect(r.Token);
-    r.DeviceToken = secrets.unprotect(r.DeviceToken);
+    try {
+        User clear = r;
+        clear.Password = secrets.unprotect(r.Password);
+        clear.Token = secrets.unprotect(r.Token);
+        clear.DeviceToken = secrets.unprotect(r.DeviceToken);
+        r = std::move(clear);
+    } catch (const AppError& e) {
+        UserDao::noteUnreadable(e.message());
+        r.Password.clear();
+        r.Token.clear();
+        r.DeviceToken.clear();
+    }
+}
+
+namespace {
+QString& unreadableText() {
+    static QString text;
+    return text;
+}
+}  // namespace
+
+void UserDao::noteUnreadable(const QString& why) {
+    unreadableText() = why;
+}
+
+const QString& UserDao::unreadableSecrets() {
+    return unreadableText();
 }
 
 }  // namespace zeltra

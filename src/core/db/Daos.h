@@ -85,6 +85,13 @@ public:
     std::vector<User> findAllUsers();
     std::optional<User> findUserById(std::int64_t id);
     void deleteById(std::int64_t id);
+    // Where an interrupted products download goes on: the store and the next
+    // page to fetch (0 and 0: from the beginning). Only these two columns.
+    void saveProductsResume(std::int64_t id, std::int64_t storeId, std::int64_t page);
+    // Why the protected values of a User row read could not be read (that row
+    // then reads without its secrets: no session); empty while none failed.
+    static const QString& unreadableSecrets();
+    static void noteUnreadable(const QString& why);
     void insertUser(const User& record) { insert(record); }
     void updateUser(const User& record) { update(record); }
     // A batch in one transaction: insert, else update.

@@ -1,5 +1,7 @@
 #include "Profile.h"
 
+#include "Error.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
@@ -19,19 +21,33 @@ QString trimmedUrl(QString url) {
 }  // namespace
 
 void Profile::initFromArguments(QStringList& args) {
+    // "--profile" without a folder after it is refused instead of silently
+    // using the default locations (another profile's data and key).
+    const auto missing = [] {
+        return AppError(QStringLiteral(
+            "--profile needs a folder: --profile DIR keeps zeltra.ini, the database and the "
+            "key file in DIR"));
+    };
     QString folder;
+    bool given = false;
     for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--profile") && i + 1 < args.size()) {
+        if (args[i] == QLatin1String("--profile")) {
+            if (i + 1 >= args.size() || args[i + 1].isEmpty() ||
+                args[i + 1].startsWith(QLatin1String("--")))
+                throw missing();
             folder = args[i + 1];
             args.remove(i, 2);
+            given = true;
             break;
         }
         if (args[i].startsWith(QLatin1String("--profile="))) {
             folder = args[i].mid(10);
             args.remove(i);
+            given = true;
             break;
         }
     }
+    if (given && folder.trimmed().isEmpty()) throw missing();
     init(folder);
 }
 

@@ -12,6 +12,7 @@ class Profile {
 public:
     // Parses "--profile DIR" / "--profile=DIR" out of args (removing it) and
     // makes that folder, or the default locations, the current profile.
+    // Throws AppError when --profile is given without a folder.
     static void initFromArguments(QStringList& args);
     static void init(const QString& folder = {});
     static const Profile& current();

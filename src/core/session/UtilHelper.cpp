@@ -8,6 +8,7 @@
 #include "foundation/Engine.h"
 #include "foundation/SessionWork.h"
 #include "hub/SignalRHandler.h"
+#include "foundation/Toast.h"
 #include "session/SessionEvents.h"
 #include "sync/UploadBloc.h"
 
@@ -135,7 +136,17 @@ QCoro::Task<void> UtilHelper::renewToken() {
     OpenDatabase::get().userDao().updateUser(currentUser());
 }
 
+QCoro::Task<QString> UtilHelper::renewSession() {
+    if (currentUser().Email.isEmpty() || currentUser().Password.isEmpty() ||
+        currentUser().Token.isEmpty())
+        SessionRenewal::expired();
+    co_await renewToken();
+    if (currentUser().Token.isEmpty()) SessionRenewal::expired();
+    co_return Engine::get<IUserContext>()->token();
+}
+
 QCoro::Task<void> UtilHelper::initialize() {
+    if (!SessionRenewal::installed()) SessionRenewal::install(&UtilHelper::renewSession);
     if (OpenDatabase::isOpen()) {
         try {
             reloadEmployee();
@@ -155,6 +166,13 @@ QCoro::Task<void> UtilHelper::initialize() {
             OpenDatabase::get().userDao().insertUser(currentUser());
         } else {
             currentUser() = users.front();
+            // A row whose secrets cannot be read restores as signed out; the
+            // user is told why and what to do, and nothing else is lost.
+            if (!UserDao::unreadableSecrets().isEmpty() && currentUser().UserId != 0)
+                ToastHelper::warning(
+                    QStringLiteral("The saved sign-in of %1 cannot be read, so nobody is signed "
+                                   "in (%2) Sign in again; the local data is kept.")
+                        .arg(currentUser().Email, UserDao::unreadableSecrets()));
             try {
                 auto userContext = Engine::get<IUserContext>();
                 auto storeContext = Engine::get<IStoreContext>();
@@ -167,7 +185,10 @@ QCoro::Task<void> UtilHelper::initialize() {
                 co_await storeContext->setStoreId(user.StoreId, true);
                 reloadEmployee();
                 if (!user.Token.isEmpty()) installSessionHandlers();
-                if (tokenExpired(user.TokenExpiryDate, QDateTime::currentDateTime()))
+                // Only a stored sign-in is renewed: a row without a token
+                // (signed out, or its secrets unreadable) is left as it is.
+                if (!user.Token.isEmpty() &&
+                    tokenExpired(user.TokenExpiryDate, QDateTime::currentDateTime()))
                     co_await renewToken();
             } catch (const std::exception& e) {
                 qCDebug(lcShell) << "session restore stopped:" << e.what();

@@ -65,6 +65,12 @@ public:
     };
     static std::vector<SessionHook>& sessionHooks();
 
+    // The renewal of a sign-in the ERP server refused (installed as the ERP
+    // client's SessionRenewal): a sign-in with the stored e-mail and password,
+    // as at start. Answers the new "Authorization" value; throws SignInExpired
+    // when there is nothing to sign in with or the identity server refuses.
+    static QCoro::Task<QString> renewSession();
+
 private:
     static QCoro::Task<void> renewToken();
 };

@@ -9,6 +9,7 @@
 
 #include <QLoggingCategory>
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace zeltra {
@@ -191,7 +192,12 @@ QCoro::Task<void> SyncProcessEvent::run(const StateSink& sink, ProgressMap& prog
     }
     advance(kPointOfSales, kProducts);
 
-    for (const auto& store : stores) co_await downloadProducts(*api, db, store.Id);
+    {
+        std::vector<std::int64_t> storeIds;
+        storeIds.reserve(stores.size());
+        for (const auto& store : stores) storeIds.push_back(store.Id);
+        co_await downloadProducts(*api, db, storeIds);
+    }
     advance(kProducts, kCountries);
 
     {
@@ -225,41 +231,78 @@ QCoro::Task<void> SyncProcessEvent::run(const StateSink& sink, ProgressMap& prog
 }
 
 QCoro::Task<void> SyncProcessEvent::downloadProducts(const ApiRestClient& api, MyAppDatabase& db,
-                                                     std::int64_t storeId) {
+                                                     const std::vector<std::int64_t>& storeIds) {
     // A page with fewer than 20 mappings is the last one; the count of
     // mappings decides, not the count of products.
     constexpr std::size_t kFullPage = 20;
-    for (std::int64_t pageIndex = 0;; ++pageIndex) {
-        auto page = co_await api.getProducts(storeId, pageIndex);
-        ticket_.check();
 
-        // Each mapping shares the ObjectGuid of its product of the same page.
-        std::unordered_map<std::int64_t, QString> guidById;
-        guidById.reserve(page.products.size());
-        for (const auto& p : page.products) guidById.emplace(p.Id, p.ObjectGuid);
-
-        Transaction tx(db.connection());
-        rows_ += logged(db.productDao().saveAll(page.products), "product");
-        for (auto& mapping : page.productsMappings) {
-            const auto it = guidById.find(mapping.ProductId);
-            if (it == guidById.end())
-                throw AppError(
-                    QStringLiteral(
-                        "The product %1 of a store product mapping is not in the same page.")
-                        .arg(mapping.ProductId));
-            mapping.ObjectGuid = it->second;
+    // Where an interrupted pass stopped. A store no longer in the list (or a
+    // negative page) starts the step from the beginning.
+    std::size_t first = 0;
+    std::int64_t firstPage = 0;
+    {
+        const std::int64_t savedStore = currentUser().LastProductsStoreId;
+        const auto it = std::find(storeIds.begin(), storeIds.end(), savedStore);
+        if (savedStore != 0 && it != storeIds.end() && currentUser().LastProductsPage >= 0) {
+            first = static_cast<std::size_t>(it - storeIds.begin());
+            firstPage = currentUser().LastProductsPage;
+            qCDebug(lcDownload) << "products resume at store" << savedStore << "page" << firstPage;
         }
-        rows_ +=
-            logged(db.storeProductMappingDao().saveAll(page.productsMappings), "product mapping");
-        rows_ += logged(db.localizedPropertyDao().saveAll(page.locales), "locale");
-        if (!page.categories.empty())
-            rows_ += logged(db.categoryDao().saveAll(page.categories), "category");
-        rows_ +=
-            logged(db.productCategoryDao().saveAll(page.productsCategories, SaveRule::InsertOnly),
-                   "product category");
-        tx.commit();
+    }
 
-        if (page.productsMappings.size() < kFullPage) break;
+    for (std::size_t s = first; s < storeIds.size(); ++s) {
+        const std::int64_t storeId = storeIds[s];
+        for (std::int64_t pageIndex = s == first ? firstPage : 0;; ++pageIndex) {
+            auto page = co_await api.getProducts(storeId, pageIndex);
+            ticket_.check();
+
+            // Each mapping shares the ObjectGuid of its product of the same page.
+            std::unordered_map<std::int64_t, QString> guidById;
+            guidById.reserve(page.products.size());
+            for (const auto& p : page.products) guidById.emplace(p.Id, p.ObjectGuid);
+
+            const bool lastPage = page.productsMappings.size() < kFullPage;
+            // Where the next pass goes on once this page is saved: the next
+            // page, the next store, or (after the last page) nowhere.
+            std::int64_t resumeStore = storeId;
+            std::int64_t resumePage = pageIndex + 1;
+            if (lastPage) {
+                resumeStore = s + 1 < storeIds.size() ? storeIds[s + 1] : 0;
+                resumePage = 0;
+            }
+
+            Transaction tx(db.connection());
+            rows_ += logged(db.productDao().saveAll(page.products), "product");
+            for (auto& mapping : page.productsMappings) {
+                const auto it = guidById.find(mapping.ProductId);
+                if (it == guidById.end())
+                    throw AppError(
+                        QStringLiteral(
+                            "The product %1 of a store product mapping is not in the same page.")
+                            .arg(mapping.ProductId));
+                mapping.ObjectGuid = it->second;
+            }
+            rows_ += logged(db.storeProductMappingDao().saveAll(page.productsMappings),
+                            "product mapping");
+            rows_ += logged(db.localizedPropertyDao().saveAll(page.locales), "locale");
+            if (!page.categories.empty())
+                rows_ += logged(db.categoryDao().saveAll(page.categories), "category");
+            rows_ += logged(
+                db.productCategoryDao().saveAll(page.productsCategories, SaveRule::InsertOnly),
+                "product category");
+            db.userDao().saveProductsResume(currentUser().Id, resumeStore, resumePage);
+            tx.commit();
+            currentUser().LastProductsStoreId = resumeStore;
+            currentUser().LastProductsPage = resumePage;
+
+            if (lastPage) break;
+        }
+    }
+    // No store at all: a saved place of an earlier store list is dropped.
+    if (currentUser().LastProductsStoreId != 0 || currentUser().LastProductsPage != 0) {
+        db.userDao().saveProductsResume(currentUser().Id, 0, 0);
+        currentUser().LastProductsStoreId = 0;
+        currentUser().LastProductsPage = 0;
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace zeltra {
 
@@ -16,6 +17,13 @@ class MyAppDatabase;
 // The download: fills the local database with the master data of every store
 // the signed-in user may work in. Each answer (and each page of products) is
 // written in one transaction; per-row failures follow the rule of their step.
+//
+// The products, the one step that can take thousands of requests, resume: each
+// page's transaction also writes the User row's LastProductsStoreId and
+// LastProductsPage (the store and the next page to fetch), so a pass that was
+// interrupted skips the stores whose products were complete and goes on at the
+// page that was not saved. Both go back to 0 with the last page of the step.
+// The other steps run whole every time.
 class SyncProcessEvent : public ISyncProcessEvent {
 public:
     QCoro::Task<bool> process(StateSink sink, std::shared_ptr<ProgressMap> progress) override;
@@ -27,7 +35,7 @@ public:
 private:
     QCoro::Task<void> run(const StateSink& sink, ProgressMap& progress);
     QCoro::Task<void> downloadProducts(const ApiRestClient& api, MyAppDatabase& db,
-                                       std::int64_t storeId);
+                                       const std::vector<std::int64_t>& storeIds);
     std::int64_t rows_ = 0;
     // Held while a pass runs: a sign-out stops the pass at its next wait.
     SessionWork::Ticket ticket_;
