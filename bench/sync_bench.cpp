@@ -1,23 +1,32 @@
 // Download benchmark against zeltra-sandbox: one store of 100,000 products and
 // 5,000 customers, product pages of 20 and of 500.
 //
-//   sync_bench                    both page sizes, each in a child process
-//   sync_bench --page-size N      one run (what each child does)
+//   sync_bench [--runs N] [--page-size N]... [--products N] [--customers N] [--any-build]
 //
-// Each run measures, in this order:
-//   1. the client's download (SyncProcessEvent, as the sync screen runs it):
-//      wall time, rows written, rows per second, the process's peak memory;
-//   2. the same requests alone: fetch and decode with the same ERP client, no
-//      database (the decoded records are kept for step 3);
-//   3. a bare SQLite insert of the same rows into an empty file, one prepared
-//      INSERT per table, all in one transaction.
-// Target: 1 <= 1.5 x (2 + 3).
+// For each page size (default 20 and 500) the program starts one zeltra-sandbox
+// of this build and makes N runs (default 3), each in a fresh child process
+// (the child mode `--run`), which signs in as the owner and measures, in this
+// order:
+//   1. client download: SyncProcessEvent::process as the sync screen runs it;
+//   2. requests only: the requests of step 1, read back from the sandbox's
+//      request log, sent again in the same order with the same headers on one
+//      keep-alive connection of a plain socket; every body is read and
+//      dropped, nothing is decoded;
+//   3. bare insert: the rows of the download (decoded once beforehand, not
+//      timed) into an empty file, one prepared INSERT per table, all in one
+//      transaction.
+// The bound is 2 + 3, what the download cannot go below: the transfer of the
+// same answers and the writing of the same rows. Target: 1 <= 1.2 x (2 + 3).
+//
+// Every figure is a line "name: value unit"; the parent repeats the lines of
+// its children and ends with the range of each figure over the runs.
 
 #include "api/ApiRestClient.h"
 #include "db/CurrentSession.h"
 #include "db/MyAppDatabase.h"
 #include "db/OpenDatabase.h"
 #include "foundation/Engine.h"
+#include "foundation/LargePages.h"
 #include "foundation/Profile.h"
 #include "session/LoginBloc.h"
 #include "session/UtilHelper.h"
@@ -26,20 +35,36 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
+#include <map>
+#include <stdexcept>
+#include <string_view>
 
 using namespace zeltra;
 
 namespace {
+
+constexpr double kTarget = 1.2;
 
 double cpuSeconds() {
     timespec t{};
@@ -51,6 +76,192 @@ long peakRssKb() {
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
 }
+// The 1- and 5-minute load averages of the machine.
+std::pair<double, double> loadAverage() {
+    double one = -1, five = -1;
+    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
+        if (std::fscanf(f, "%lf %lf", &one, &five) != 2) one = five = -1;
+        std::fclose(f);
+    }
+    return {one, five};
+}
+// User + system CPU time of another process (the sandbox), from /proc.
+double processCpuSeconds(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    const QByteArray stat = f.readAll();
+    // Fields after the command name (which may hold blanks): state is field 3,
+    // utime field 14, stime field 15.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return 0;
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) /
+           double(sysconf(_SC_CLK_TCK));
+}
+
+void line(const char* name, double value, const char* unit, int decimals = 2) {
+    std::printf("%s: %.*f%s%s\n", name, decimals, value, *unit ? " " : "", unit);
+}
+
+// Wall time, CPU time of this process and of the sandbox over one step.
+struct StepClock {
+    qint64 sandboxPid;
+    QElapsedTimer wall;
+    double cpu0 = 0, sandbox0 = 0;
+    explicit StepClock(qint64 pid) : sandboxPid(pid) {
+        sandbox0 = processCpuSeconds(pid);
+        cpu0 = cpuSeconds();
+        wall.start();
+    }
+    double wallSeconds = 0, cpu = 0, sandboxCpu = 0;
+    void stop() {
+        wallSeconds = double(wall.nsecsElapsed()) / 1e9;
+        cpu = cpuSeconds() - cpu0;
+        sandboxCpu = processCpuSeconds(sandboxPid) - sandbox0;
+    }
+    void print(const char* step) const {
+        const QByteArray s(step);
+        line((s + " wall").constData(), wallSeconds, "s");
+        line((s + " cpu").constData(), cpu, "s");
+        line((s + " sandbox cpu").constData(), sandboxCpu, "s");
+    }
+};
+
+// ---- requests only: a plain HTTP/1.1 client on one connection ----
+
+class RawConnection {
+public:
+    explicit RawConnection(const QUrl& base) : buffer_(1 << 20) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<quint16>(base.port()));
+        if (fd_ < 0 || inet_pton(AF_INET, base.host().toLatin1().constData(), &a.sin_addr) != 1 ||
+            ::connect(fd_, reinterpret_cast<const sockaddr*>(&a), sizeof a) != 0)
+            throw std::runtime_error("cannot connect to the sandbox");
+        const int one = 1;
+        ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+    ~RawConnection() { ::close(fd_); }
+    RawConnection(const RawConnection&) = delete;
+    RawConnection& operator=(const RawConnection&) = delete;
+
+    // Sends one request and reads its whole answer (the server always sends
+    // Content-Length and keeps the connection). Returns the status; the body
+    // is counted, and kept only when `keep` is given.
+    int exchange(const QByteArray& request, qint64& bodyBytes, QByteArray* keep = nullptr) {
+        for (qsizetype sent = 0; sent < request.size();) {
+            const ssize_t n = ::send(fd_, request.constData() + sent,
+                                     std::size_t(request.size() - sent), MSG_NOSIGNAL);
+            if (n <= 0) throw std::runtime_error("the sandbox closed the connection");
+            sent += n;
+        }
+        std::size_t have = 0, headEnd = 0;
+        while (headEnd == 0) {
+            if (have == buffer_.size()) throw std::runtime_error("answer head too long");
+            have += receive(buffer_.data() + have, buffer_.size() - have);
+            const std::string_view text(buffer_.data(), have);
+            if (const auto at = text.find("\r\n\r\n"); at != std::string_view::npos)
+                headEnd = at + 4;
+        }
+        const QByteArray head = QByteArray(buffer_.data(), qsizetype(headEnd)).toLower();
+        if (!head.startsWith("http/1.1 ")) throw std::runtime_error("not an HTTP/1.1 answer");
+        const int status = head.mid(9, 3).toInt();
+        const qsizetype at = head.indexOf("\r\ncontent-length:");
+        if (at < 0) throw std::runtime_error("answer without Content-Length");
+        const qint64 length = head.mid(at + 17, head.indexOf('\r', at + 2) - at - 17).trimmed().toLongLong();
+        if (head.contains("\r\nconnection: close"))
+            throw std::runtime_error("the sandbox closes the connection");
+        std::size_t inBuffer = have - headEnd;
+        if (keep) keep->append(buffer_.data() + headEnd, qsizetype(inBuffer));
+        qint64 left = length - qint64(inBuffer);
+        while (left > 0) {
+            const std::size_t n =
+                receive(buffer_.data(), std::min<std::size_t>(buffer_.size(), std::size_t(left)));
+            if (keep) keep->append(buffer_.data(), qsizetype(n));
+            left -= qint64(n);
+        }
+        bodyBytes += length;
+        return status;
+    }
+
+private:
+    std::size_t receive(char* to, std::size_t size) {
+        ssize_t n;
+        do n = ::recv(fd_, to, size, 0);
+        while (n < 0 && errno == EINTR);
+        if (n <= 0) throw std::runtime_error("the sandbox closed the connection");
+        return std::size_t(n);
+    }
+    int fd_ = -1;
+    std::vector<char> buffer_;
+};
+
+struct LoggedRequest {
+    QByteArray method, target;
+    int status = 0;
+    bool operator==(const LoggedRequest&) const = default;
+};
+
+// The requests the sandbox logged (`--log`: "GET /api/... -> 200") after byte
+// `from` of its log file; `from` moves to the end.
+std::vector<LoggedRequest> loggedSince(const QString& logFile, qint64& from) {
+    QFile f(logFile);
+    if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read the sandbox's log");
+    f.seek(from);
+    const QByteArray text = f.readAll();
+    from += text.size();
+    std::vector<LoggedRequest> out;
+    for (const QByteArray& l : text.split('\n')) {
+        const qsizetype space = l.indexOf(' '), arrow = l.lastIndexOf(" -> ");
+        if (space <= 0 || arrow <= space) continue;
+        out.push_back({l.left(space), l.mid(space + 1, arrow - space - 1), l.mid(arrow + 4).toInt()});
+    }
+    return out;
+}
+
+// The value Qt's HTTP stack gives Accept-Language when the request has none.
+QByteArray acceptLanguage() {
+    const QString locale = QLocale::system().name().replace(QLatin1Char('_'), QLatin1Char('-'));
+    if (locale == QLatin1String("C")) return "en,*";
+    if (locale.startsWith(QLatin1String("en-"))) return locale.toLatin1() + ",*";
+    return locale.toLatin1() + ",en,*";
+}
+
+// The request as the client's QNetworkAccessManager writes it for a GET of
+// HttpClient: Host, the session's headers (Authorization, Cookie), Accept,
+// then what Qt 6 adds itself.
+QByteArray requestText(const LoggedRequest& r, const QUrl& base, const HttpSession& session) {
+    QByteArray out = r.method + ' ' + r.target + " HTTP/1.1\r\nHost: " + base.host().toLatin1() +
+                     ':' + QByteArray::number(base.port()) + "\r\n";
+    for (const auto& [name, value] : session.headers)
+        out += name.toUtf8() + ": " + value.toUtf8() + "\r\n";
+    out += "Accept: application/json\r\n"
+           "Content-Length: 0\r\n"
+           "Connection: Keep-Alive\r\n"
+           "Accept-Encoding: zstd, br, gzip, deflate\r\n"
+           "Accept-Language: " +
+           acceptLanguage() +
+           "\r\n"
+           "User-Agent: Mozilla/5.0\r\n\r\n";
+    return out;
+}
+
+// The last request in the sandbox's request log, with what it saw of the
+// headers (user of the token, cookies, user agent).
+JsonValue lastLoggedRequest(const QUrl& base) {
+    RawConnection admin(base);
+    QByteArray body;
+    qint64 bytes = 0;
+    admin.exchange("GET /__admin/requests HTTP/1.1\r\nHost: " + base.authority().toLatin1() +
+                       "\r\n\r\n",
+                   bytes, &body);
+    const auto list = JsonValue::parse(body);
+    if (!list || !list->isArray() || list->toArray().empty())
+        throw std::runtime_error("the sandbox's request log is empty");
+    return list->toArray().back();
+}
+
+// ---- bare insert: the rows of the download ----
 
 // Every record the download's requests decode to.
 struct Fetched {
@@ -73,7 +284,6 @@ struct Fetched {
     std::vector<ProductCategory> productCategories;
     std::vector<LocalizedProperty> locales;
     std::vector<Country> countries;
-    std::int64_t requests = 0;
 };
 
 template <class T>
@@ -81,14 +291,13 @@ void append(std::vector<T>& to, std::vector<T>&& from) {
     to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
 }
 
-// The download's requests, in its order, decoded and kept; no database.
+// The download's answers decoded with the client's decoders and kept (not timed).
 QCoro::Task<void> fetchAll(const ApiRestClient& api, std::int64_t userId, Fetched& f) {
     f.storeCategories = co_await api.getStoreCategories();
     auto roles = co_await api.getRoles();
     f.roles = std::move(roles.roles);
     f.permissions = std::move(roles.permissionRecords);
     auto stores = co_await api.getStores(userId);
-    f.requests += 3;
     append(f.baseObjects, std::move(stores.baseObjects));
     f.employees = std::move(stores.employees);
     f.stores = std::move(stores.stores);
@@ -96,44 +305,30 @@ QCoro::Task<void> fetchAll(const ApiRestClient& api, std::int64_t userId, Fetche
         auto c = co_await api.getCustomers(s.Id);
         append(f.baseObjects, std::move(c.baseObjects));
         append(f.customers, std::move(c.customers));
-        ++f.requests;
     }
     for (const auto& s : f.stores) {
         auto v = co_await api.getSuppliers(s.Id);
         append(f.baseObjects, std::move(v.baseObjects));
         append(f.vendors, std::move(v.vendors));
-        ++f.requests;
     }
     auto accounts = co_await api.getAccounts();
-    ++f.requests;
     f.accounts = std::move(accounts.accounts);
     append(f.locales, std::move(accounts.locales));
     for (const auto& s : f.stores) {
         auto a = co_await api.getAccountingClasses(s.Id);
         append(f.accountingClasses, std::move(a.accountingClasses));
         append(f.locales, std::move(a.locales));
-        ++f.requests;
     }
-    for (const auto& s : f.stores) {
-        auto currencies = co_await api.getStoreCurrencies(s.Id);
-        append(f.currencies, std::move(currencies));
-        ++f.requests;
-    }
+    for (const auto& s : f.stores) append(f.currencies, co_await api.getStoreCurrencies(s.Id));
     for (const auto& s : f.stores) {
         auto w = co_await api.getWarehouses(s.Id);
         append(f.baseObjects, std::move(w.baseObjects));
         append(f.warehouses, std::move(w.warehouses));
-        ++f.requests;
     }
-    for (const auto& s : f.stores) {
-        auto points = co_await api.getPointOfSales(s.Id);
-        append(f.points, std::move(points));
-        ++f.requests;
-    }
+    for (const auto& s : f.stores) append(f.points, co_await api.getPointOfSales(s.Id));
     for (const auto& s : f.stores) {
         for (std::int64_t page = 0;; ++page) {
             auto p = co_await api.getProducts(s.Id, page);
-            ++f.requests;
             const bool last = p.productsMappings.size() < 20;
             append(f.products, std::move(p.products));
             append(f.mappings, std::move(p.productsMappings));
@@ -146,11 +341,8 @@ QCoro::Task<void> fetchAll(const ApiRestClient& api, std::int64_t userId, Fetche
     auto countries = co_await api.getCountries();
     f.countries = std::move(countries.countries);
     append(f.locales, std::move(countries.locales));
-    auto states = co_await api.getStates();
-    append(f.locales, std::move(states.locales));
-    auto districts = co_await api.getDistricts();
-    append(f.locales, std::move(districts.locales));
-    f.requests += 3;
+    append(f.locales, std::move((co_await api.getStates()).locales));
+    append(f.locales, std::move((co_await api.getDistricts()).locales));
 }
 
 struct InsertCount {
@@ -202,24 +394,18 @@ T wait(QCoro::Task<T> task) {
     return QCoro::waitFor(std::move(task));
 }
 
-int runOnce(int pageSize, int products, int customers) {
+// ---- one run (child process) ----
+
+int runOnce(const QUrl& base, const QString& logFile, qint64 sandboxPid) {
     QLoggingCategory::setFilterRules(QStringLiteral("zeltra.*.debug=false\nzeltra.debug=false"));
-    QProcess sandbox;
-    sandbox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    sandbox.start(
-        QStringLiteral(ZELTRA_SANDBOX_BIN),
-        {"--port", "0", "--stores", "1", "--products", QString::number(products), "--customers",
-         QString::number(customers), "--page-size", QString::number(pageSize)});
-    if (!sandbox.waitForStarted(10000) || !sandbox.waitForReadyRead(60000)) {
-        std::fprintf(stderr, "zeltra-sandbox did not start\n");
-        return 1;
-    }
-    const QString base = QString::fromUtf8(sandbox.readLine()).trimmed().mid(10);
+    const auto [load1, load5] = loadAverage();
+    line("load average at start", load1, "");
+    line("load average 5 min at start", load5, "");
 
     QTemporaryDir dir;
     Profile::init(dir.path() + QStringLiteral("/profile"));
-    AppSettings::setValue(QStringLiteral("servers/erp"), base);
-    AppSettings::setValue(QStringLiteral("servers/identity"), base);
+    AppSettings::setValue(QStringLiteral("servers/erp"), base.toString());
+    AppSettings::setValue(QStringLiteral("servers/identity"), base.toString());
     AppSettings::setValue(QStringLiteral("secrets/useKeyring"), false);
     startApplicationCore({.welcomeToast = false, .hub = false});
     wait([]() -> QCoro::Task<bool> {
@@ -233,97 +419,271 @@ int runOnce(int pageSize, int products, int customers) {
         std::fprintf(stderr, "sign-in failed\n");
         return 1;
     }
+    qint64 logAt = 0;
+    loggedSince(logFile, logAt);  // skip what came before (sign-in, earlier runs)
 
-    std::printf("page size %d: 1 store, %d products, %d customers\n", pageSize, products,
-                customers);
     // 1. The client's download.
     auto downloader = std::make_shared<SyncProcessEvent>();
     auto progress = std::make_shared<ProgressMap>();
     BlocState last;
-    QElapsedTimer clock;
     const long rssBefore = peakRssKb();
-    double cpu = cpuSeconds();
-    clock.start();
+    StepClock client(sandboxPid);
     wait(downloader->process([&](const BlocState& s) { last = s; }, progress));
-    const double client = clock.nsecsElapsed() / 1e9;
-    const double clientCpu = cpuSeconds() - cpu;
+    client.stop();
     const long rss = peakRssKb();
     if (!last.isSuccess()) {
         std::fprintf(stderr, "download failed: %s\n", qPrintable(last.failureText()));
         return 1;
     }
+    const std::vector<LoggedRequest> plan = loggedSince(logFile, logAt);
+    for (const auto& r : plan)
+        if (!r.target.startsWith("/api/DownloadData/"))
+            std::fprintf(stderr, "note: the download window holds %s %s\n", r.method.constData(),
+                         r.target.constData());
     const auto rows = downloader->rowsWritten();
-    std::printf(
-        "  client download       %7.2f s wall  %6.2f s CPU  %8lld rows  %8.0f rows/s  peak RSS %ld "
-        "MB "
-        "(%ld MB before)\n",
-        client, clientCpu, static_cast<long long>(rows), rows / client, rss / 1024,
-        rssBefore / 1024);
+    client.print("client download");
+    line("client download requests", double(plan.size()), "", 0);
+    line("client download rows", double(rows), "", 0);
+    line("client download rows per second", double(rows) / client.wallSeconds, "rows/s", 0);
+    line("client download peak rss", double(rss) / 1024, "MB", 0);
+    line("peak rss before download", double(rssBefore) / 1024, "MB", 0);
+    const JsonValue clientLast = lastLoggedRequest(base);
 
-    // 2. The same requests alone.
+    // 2. The same requests, bodies dropped.
+    const HttpSession session = Constants::apiClient()->http().session();
+    std::vector<QByteArray> requests;
+    requests.reserve(plan.size());
+    for (const auto& r : plan) requests.push_back(requestText(r, base, session));
+    qint64 bytes = 0;
+    int failed = 0;
+    StepClock http(sandboxPid);
+    {
+        RawConnection connection(base);
+        for (const QByteArray& r : requests)
+            if (connection.exchange(r, bytes) != 200) ++failed;
+    }
+    http.stop();
+    const std::vector<LoggedRequest> replayed = loggedSince(logFile, logAt);
+    const JsonValue replayedLast = lastLoggedRequest(base);
+    if (failed != 0 || replayed != plan || replayedLast != clientLast) {
+        std::fprintf(stderr,
+                     "requests only: not the client's requests (%d failed, %zu of %zu sent; last "
+                     "request %s, the client's %s)\n",
+                     failed, replayed.size(), plan.size(), replayedLast.serialize().constData(),
+                     clientLast.serialize().constData());
+        return 1;
+    }
+    http.print("requests only");
+    line("requests only requests", double(requests.size()), "", 0);
+    line("requests only received", double(bytes) / 1e6, "MB", 1);
+
+    // 3. A bare insert of the same rows.
     Fetched fetched;
-    cpu = cpuSeconds();
-    clock.restart();
+    QElapsedTimer decode;
+    decode.start();
     wait([&]() -> QCoro::Task<bool> {
         co_await fetchAll(*Constants::apiClient(), currentUser().UserId, fetched);
         co_return true;
     }());
-    const double http = clock.nsecsElapsed() / 1e9;
-    std::printf(
-        "  requests alone        %7.2f s wall  %6.2f s CPU  %8lld requests, fetched and decoded\n",
-        http, cpuSeconds() - cpu, static_cast<long long>(fetched.requests));
-
-    // 3. A bare insert of the same rows.
+    line("rows decoded for the insert (not counted)", double(decode.nsecsElapsed()) / 1e9, "s");
     auto bare = MyAppDatabase::openFile(dir.path() + QStringLiteral("/bare.db"));
-    cpu = cpuSeconds();
-    clock.restart();
+    StepClock sql(sandboxPid);
     const InsertCount inserted = insertEverything(bare->connection(), fetched);
-    const double sql = clock.nsecsElapsed() / 1e9;
-    std::printf(
-        "  bare SQLite insert    %7.2f s wall  %6.2f s CPU  %8lld rows (%lld key conflicts), one "
-        "transaction\n",
-        sql, cpuSeconds() - cpu, static_cast<long long>(inserted.inserted),
-        static_cast<long long>(inserted.refused));
+    sql.stop();
+    line("bare insert wall", sql.wallSeconds, "s");
+    line("bare insert cpu", sql.cpu, "s");
+    line("bare insert rows", double(inserted.inserted), "", 0);
+    line("bare insert key conflicts", double(inserted.refused), "", 0);
 
-    const double target = 1.5 * (http + sql);
-    std::printf("  target 1.5 x (%.2f + %.2f) = %.2f s: %s (ratio %.2f)\n", http, sql, target,
-                client <= target ? "met" : "MISSED", client / (http + sql));
+    const double bound = http.wallSeconds + sql.wallSeconds;
+    line("bound wall (requests only + bare insert)", bound, "s");
+    line("bound cpu (requests only + bare insert)", http.cpu + sql.cpu, "s");
+    line("ratio client/(requests+insert) wall", client.wallSeconds / bound, "");
+    line("ratio client/(requests+insert) cpu", client.cpu / (http.cpu + sql.cpu), "");
+    line("load average at end", loadAverage().first, "");
+    std::printf("target: client within %.1f x bound: %s\n", kTarget,
+                client.wallSeconds <= kTarget * bound ? "met" : "MISSED");
+    std::fflush(stdout);
+    OpenDatabase::close();
+    return client.wallSeconds <= kTarget * bound ? 0 : 3;
+}
+
+// ---- the parent: sandbox, runs, summary ----
+
+// Benchmarks of a debug or sanitizer build measure the instrumentation.
+bool checkBuild(bool anyBuild) {
+    QStringList problems;
+    if (QLatin1String(ZELTRA_BENCH_BUILD_TYPE) != QLatin1String("Release"))
+        problems << QStringLiteral("this build's type is \"%1\", not Release")
+                        .arg(QLatin1String(ZELTRA_BENCH_BUILD_TYPE));
+#if defined(__SANITIZE_ADDRESS__)
+    problems << QStringLiteral("sync_bench is built with AddressSanitizer");
+#endif
+    QFile sandbox(QStringLiteral(ZELTRA_SANDBOX_BIN));
+    if (!sandbox.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "no sandbox at %s: build the target zeltra-sandbox\n",
+                     ZELTRA_SANDBOX_BIN);
+        return false;
+    }
+    const QByteArray image = sandbox.readAll();
+    if (image.contains("__asan_init") || image.contains("__ubsan_handle_"))
+        problems << QStringLiteral("%1 is a sanitizer build").arg(sandbox.fileName());
+    if (problems.isEmpty()) return true;
+    for (const QString& p : problems)
+        std::fprintf(stderr, "%s: %s\n", anyBuild ? "WARNING" : "refused", qPrintable(p));
+    if (!anyBuild) {
+        std::fprintf(stderr,
+                     "Build the benchmark in a Release directory without sanitizers (see "
+                     "bench/README.md), or pass --any-build to measure anyway.\n");
+        return false;
+    }
+    std::fprintf(stderr, "WARNING: THESE FIGURES DO NOT MEASURE A RELEASE BUILD\n");
+    return true;
+}
+
+// The numbers of the child's "name: value unit" lines, in order of first appearance.
+struct Figures {
+    std::vector<QByteArray> names;
+    std::map<QByteArray, std::pair<std::vector<double>, QByteArray>> values;
+    void add(const QByteArray& text) {
+        const qsizetype colon = text.indexOf(": ");
+        if (colon <= 0) return;
+        const QList<QByteArray> rest = text.mid(colon + 2).trimmed().split(' ');
+        bool ok = false;
+        const double v = rest.front().toDouble(&ok);
+        if (!ok) return;
+        const QByteArray name = text.left(colon);
+        auto& [list, unit] = values[name];
+        if (list.empty()) names.push_back(name);
+        list.push_back(v);
+        unit = rest.size() > 1 ? rest.back() : QByteArray();
+    }
+};
+
+// The sandbox runs as it does on its own: without the large pages this
+// program started itself with.
+QProcessEnvironment sandboxEnvironment() {
+    auto env = QProcessEnvironment::systemEnvironment();
+    QStringList tunables =
+        env.value(QStringLiteral("GLIBC_TUNABLES")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    tunables.removeAll(QStringLiteral("glibc.malloc.hugetlb=1"));
+    if (tunables.isEmpty())
+        env.remove(QStringLiteral("GLIBC_TUNABLES"));
+    else
+        env.insert(QStringLiteral("GLIBC_TUNABLES"), tunables.join(QLatin1Char(':')));
+    return env;
+}
+
+int runPageSize(const QString& self, int pageSize, int runs, int products, int customers) {
+    QTemporaryDir dir;
+    const QString logFile = dir.filePath(QStringLiteral("sandbox.log"));
+    QProcess sandbox;
+    sandbox.setStandardErrorFile(logFile);
+    sandbox.setProcessEnvironment(sandboxEnvironment());
+    sandbox.start(QStringLiteral(ZELTRA_SANDBOX_BIN),
+                  {"--port", "0", "--stores", "1", "--products", QString::number(products),
+                   "--customers", QString::number(customers), "--page-size",
+                   QString::number(pageSize), "--log"});
+    if (!sandbox.waitForStarted(10000) || !sandbox.waitForReadyRead(60000)) {
+        std::fprintf(stderr, "zeltra-sandbox did not start\n");
+        return 1;
+    }
+    const QString base = QString::fromUtf8(sandbox.readLine()).trimmed().mid(10);
+    std::printf("page size: %d products\n", pageSize);
+    std::printf("data: 1 store, %d products, %d customers\n", products, customers);
     std::fflush(stdout);
 
-    OpenDatabase::close();
+    Figures figures;
+    int code = 0;
+    for (int run = 1; run <= runs; ++run) {
+        std::printf("run: %d of %d\n", run, runs);
+        std::fflush(stdout);
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start(self, {"--run", base, logFile, QString::number(sandbox.processId())});
+        child.waitForStarted(-1);
+        while (child.state() != QProcess::NotRunning || child.canReadLine()) {
+            if (!child.canReadLine()) child.waitForReadyRead(1000);
+            while (child.canReadLine()) {
+                const QByteArray l = child.readLine();
+                std::fwrite(l.constData(), 1, std::size_t(l.size()), stdout);
+                figures.add(l);
+            }
+            std::fflush(stdout);
+        }
+        code = std::max(code, child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1);
+        if (code == 1) break;
+    }
     sandbox.terminate();
     sandbox.waitForFinished(5000);
-    return client <= target ? 0 : 3;
+    if (code == 1) return 1;
+
+    std::printf("summary, page size %d, %d runs (lowest-highest):\n", pageSize, runs);
+    for (const QByteArray& name : figures.names) {
+        const auto& [list, unit] = figures.values[name];
+        const auto [lo, hi] = std::minmax_element(list.begin(), list.end());
+        const bool whole = std::all_of(list.begin(), list.end(),
+                                       [](double v) { return v == std::floor(v); });
+        const int decimals = whole || *hi >= 1000 ? 0 : 2;
+        std::printf("  %s: %.*f", name.constData(), decimals, *lo);
+        if (*hi != *lo) std::printf("-%.*f", decimals, *hi);
+        std::printf("%s%s\n", unit.isEmpty() ? "" : " ", unit.constData());
+    }
+    std::fflush(stdout);
+    return code;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    // As the programs run: the allocator's heap on large pages.
+    restartWithLargePages(argv);
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments();
     const QString self = args.takeFirst();
-    int products = 100000, customers = 5000;
-    int pageSize = 0;
-    for (int i = 0; i + 1 < args.size(); ++i) {
-        if (args[i] == QLatin1String("--page-size")) pageSize = args[i + 1].toInt();
-        if (args[i] == QLatin1String("--products")) products = args[i + 1].toInt();
-        if (args[i] == QLatin1String("--customers")) customers = args[i + 1].toInt();
-    }
     int code = 0;
-    QTimer::singleShot(0, &app, [&] {
-        if (pageSize > 0) {
-            code = runOnce(pageSize, products, customers);
-        } else {
-            // Each page size in its own process, so that each peak memory is its own.
-            for (const int size : {20, 500}) {
-                QProcess child;
-                child.setProcessChannelMode(QProcess::ForwardedChannels);
-                child.start(self,
-                            {"--page-size", QString::number(size), "--products",
-                             QString::number(products), "--customers", QString::number(customers)});
-                child.waitForFinished(-1);
-                code = std::max(code, child.exitCode());
+    if (args.size() == 4 && args[0] == QLatin1String("--run")) {
+        QTimer::singleShot(0, &app, [&] {
+            try {
+                code = runOnce(QUrl(args[1]), args[2], args[3].toLongLong());
+            } catch (const std::exception& e) {
+                std::fprintf(stderr, "run failed: %s\n", e.what());
+                code = 1;
             }
+            QCoreApplication::exit(code);
+        });
+        app.exec();
+        return code;
+    }
+
+    int products = 100000, customers = 5000, runs = 3;
+    std::vector<int> pageSizes;
+    bool anyBuild = false;
+    for (int i = 0; i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == QLatin1String("--any-build"))
+            anyBuild = true;
+        else if (args[i] == QLatin1String("--page-size") && hasValue)
+            pageSizes.push_back(args[++i].toInt());
+        else if (args[i] == QLatin1String("--products") && hasValue)
+            products = args[++i].toInt();
+        else if (args[i] == QLatin1String("--customers") && hasValue)
+            customers = args[++i].toInt();
+        else if (args[i] == QLatin1String("--runs") && hasValue)
+            runs = args[++i].toInt();
+        else {
+            std::fprintf(stderr,
+                         "usage: sync_bench [--runs N] [--page-size N]... [--products N] "
+                         "[--customers N] [--any-build]\n");
+            return 2;
+        }
+    }
+    if (pageSizes.empty()) pageSizes = {20, 500};
+    if (!checkBuild(anyBuild)) return 2;
+    QTimer::singleShot(0, &app, [&] {
+        for (const int size : pageSizes) {
+            code = std::max(code, runPageSize(self, size, std::max(1, runs), products, customers));
+            if (code == 1) break;
         }
         QCoreApplication::exit(code);
     });
