@@ -88,6 +88,8 @@ public:
 
     JsonObject() = default;
     JsonObject(std::initializer_list<Member> members);
+    // Takes members whose keys are already distinct (the reader's).
+    explicit JsonObject(std::vector<Member> members) : members_(std::move(members)) {}
 
     // The member's value, or nullptr when the key is absent. The hint is the
     // position where the key is expected (records usually arrive in order).
