@@ -191,8 +191,14 @@ JsonValue UserUploadDto::toJson() const {
 UploadResponseDto UploadResponseDto::fromJson(const JsonValue& v) {
     const QString rec = QStringLiteral("UploadResponseDto");
     const auto& o = asObject(v, rec);
-    return {requireNumber(o, "Id", rec), requireNumber(o, "Status", rec),
-            requireString(o, "Message", rec)};
+    UploadResponseDto r{requireNumber(o, "Id", rec), requireNumber(o, "Status", rec),
+                        requireString(o, "Message", rec)};
+    // serverId() truncates Id to a 64-bit id: a number beyond that range has no id
+    // to give (and converting it would be undefined).
+    constexpr double kLimit = 9223372036854775808.0;  // 2^63
+    if (!(r.Id >= -kLimit && r.Id < kLimit))
+        fail(rec, QStringLiteral("Id"), QStringLiteral("is out of the range of ids"));
+    return r;
 }
 
 JsonValue storeDto(const Store& store, const BaseObject& baseObject) {
