@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <limits>
 
 using namespace zeltra;
 
@@ -109,6 +110,13 @@ TEST(ApiDecode, RefusedAnswersNameTheRecordAndTheKey) {
          "UploadResponseDto", "Message"},
         {"upload answer with text Status", whole<UploadResponseDto>(),
          R"({"Id":5,"Status":"200","Message":""})", "UploadResponseDto", "Status"},
+        // Ids that no 64-bit id can hold (found by fuzzing: the truncation was undefined).
+        {"upload answer with a huge Id", whole<UploadResponseDto>(),
+         R"({"Id":1e300,"Status":200,"Message":""})", "UploadResponseDto", "Id"},
+        {"upload answer with Id 2^63", whole<UploadResponseDto>(),
+         R"({"Id":9223372036854775808,"Status":200,"Message":""})", "UploadResponseDto", "Id"},
+        {"upload answer with a hugely negative Id", whole<UploadResponseDto>(),
+         R"({"Id":-1e19,"Status":200,"Message":""})", "UploadResponseDto", "Id"},
         {"search hit with numeric Email", element<BaseObjectSearchModelDto>(),
          R"({"Id":3,"Email":42})", "BaseObjectSearchModelDto", "Email"},
         {"search hit with numeric City", element<BaseObjectSearchModelDto>(),
@@ -237,6 +245,10 @@ TEST(ApiDecode, UploadAnswerIdIsTruncatedAndARefusalIsNoError) {
     EXPECT_EQ(UploadResponseDto::fromJson(parse(R"({"Id":1000001,"Status":200.0,"Message":""})"))
                   .serverId(),
               1000001);
+    EXPECT_EQ(UploadResponseDto::fromJson(
+                  parse(R"({"Id":-9223372036854775808,"Status":200,"Message":""})"))
+                  .serverId(),
+              std::numeric_limits<std::int64_t>::min());
     const UploadResponseDto refused = UploadResponseDto::fromJson(
         parse(R"({"Id":0,"Status":403,"Message":"Store 9 is not yours"})"));
     EXPECT_FALSE(refused.accepted());

@@ -57,3 +57,34 @@ TEST(Json, RejectsMalformedText) {
     QByteArray deep(100000, '[');
     EXPECT_FALSE(JsonValue::parse(deep));
 }
+
+// A repeated key keeps its first position and takes the last value, in narrow
+// objects and in wide ones (which the reader indexes by key).
+TEST(Json, RepeatedKeysInNarrowAndWideObjects) {
+    auto wide = [](int n, const QByteArray& tail) {
+        QByteArray text = "{";
+        for (int i = 0; i < n; ++i) text += "\"k" + QByteArray::number(i) + "\":" + QByteArray::number(i) + ",";
+        return text + tail + "}";
+    };
+    auto expected = [](int n, std::initializer_list<std::pair<int, int>> changed) {
+        JsonObject o;
+        for (int i = 0; i < n; ++i) o.append("k" + QString::number(i), i);
+        for (auto [k, v] : changed) o.insert("k" + QString::number(k), v);
+        return JsonValue(o);
+    };
+    const struct {
+        int n;
+        QByteArray tail;
+        JsonValue value;
+    } cases[] = {
+        {2, R"("k0":7)", expected(2, {{0, 7}})},
+        {15, R"("k3":7)", expected(15, {{3, 7}})},
+        {16, R"("k0":7)", expected(16, {{0, 7}})},
+        {40, R"("k3":7,"k39":8,"k3":9,"k40":40)", expected(41, {{3, 9}, {39, 8}})},
+    };
+    for (const auto& c : cases) {
+        const auto v = JsonValue::parse(wide(c.n, c.tail));
+        ASSERT_TRUE(v) << c.n;
+        EXPECT_EQ(v->serialize(), c.value.serialize()) << c.n;
+    }
+}

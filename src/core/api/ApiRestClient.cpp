@@ -12,13 +12,6 @@ QString num(std::int64_t v) {
     return QString::number(v);
 }
 
-template <class Rec>
-std::vector<Rec> list(const JsonValue& v, const char* record) {
-    const QString name = QString::fromLatin1(record);
-    return json::readList(json::asArray(v, name), name,
-                          [](const JsonObject& o) { return Rec::fromJson(o); });
-}
-
 }  // namespace
 
 // ---- sign-in renewal ----
@@ -149,9 +142,8 @@ QCoro::Task<AccountingClassDto> ApiRestClient::getAccountingClasses(std::int64_t
 QCoro::Task<std::vector<StoreCurrencyMapping>> ApiRestClient::getStoreCurrencies(
     std::int64_t storeId) const {
     QueryList query{{QString::fromLatin1("storeId"), num(storeId)}};
-    co_return list<StoreCurrencyMapping>(
-        co_await get(QString::fromLatin1("/DownloadData/GetStoreCurrencies"), query),
-        "StoreCurrencyMapping");
+    co_return storeCurrenciesFromJson(
+        co_await get(QString::fromLatin1("/DownloadData/GetStoreCurrencies"), query));
 }
 
 QCoro::Task<WarehousesDto> ApiRestClient::getWarehouses(std::int64_t storeId) const {
@@ -162,9 +154,8 @@ QCoro::Task<WarehousesDto> ApiRestClient::getWarehouses(std::int64_t storeId) co
 
 QCoro::Task<std::vector<PointOfSale>> ApiRestClient::getPointOfSales(std::int64_t storeId) const {
     QueryList query{{QString::fromLatin1("storeId"), num(storeId)}};
-    co_return list<PointOfSale>(
-        co_await get(QString::fromLatin1("/DownloadData/GetPointOfSales"), query),
-        "PointOfSale");
+    co_return pointOfSalesFromJson(
+        co_await get(QString::fromLatin1("/DownloadData/GetPointOfSales"), query));
 }
 
 QCoro::Task<ProductMappingDto> ApiRestClient::getProducts(std::int64_t storeId,
@@ -196,16 +187,14 @@ QCoro::Task<RolesDto> ApiRestClient::getRoles() const {
 }
 
 QCoro::Task<std::vector<Sector>> ApiRestClient::getStoreCategories() const {
-    co_return list<Sector>(
-        co_await get(QString::fromLatin1("/DownloadData/GetStoreCategories")), "Sector");
+    co_return storeCategoriesFromJson(
+        co_await get(QString::fromLatin1("/DownloadData/GetStoreCategories")));
 }
 
 QCoro::Task<std::vector<ProductQuantity>> ApiRestClient::getQuantities(std::int64_t storeId) const {
     QueryList query{{QString::fromLatin1("storeId"), num(storeId)}};
-    const JsonValue v =
-        co_await get(QString::fromLatin1("/DownloadData/GetQuantities"), query);
-    const QString name = QString::fromLatin1("ProductWarehouseInventory");
-    co_return json::readList(json::asArray(v, name), name, ProductQuantity::fromJson);
+    co_return quantitiesFromJson(
+        co_await get(QString::fromLatin1("/DownloadData/GetQuantities"), query));
 }
 
 QCoro::Task<UserDto> ApiRestClient::GetUserInfo(std::optional<QString> token) const {
@@ -219,23 +208,16 @@ QCoro::Task<UserDto> ApiRestClient::GetUserInfo(std::optional<QString> token) co
 QCoro::Task<std::vector<DataNotification>> ApiRestClient::getNotifications(
     QString pushToken) const {
     QueryList query{{QString::fromLatin1("pushToken"), pushToken}};
-    const JsonValue v =
-        co_await get(QString::fromLatin1("/DownloadData/GetNotifications"), query);
-    const QString name = QString::fromLatin1("DataNotification");
-    co_return json::readList(json::asArray(v, name), name, DataNotification::fromJson);
+    co_return notificationsFromJson(
+        co_await get(QString::fromLatin1("/DownloadData/GetNotifications"), query));
 }
 
 QCoro::Task<std::int64_t> ApiRestClient::notificationReceived(
     std::int64_t userId, std::int64_t maxNotificationId) const {
     QueryList query{{QString::fromLatin1("userId"), num(userId)},
                     {QString::fromLatin1("maxNotificationId"), num(maxNotificationId)}};
-    const JsonValue v =
-        co_await get(QString::fromLatin1("/DownloadData/NotificationReceived"), query);
-    if (!v.isInteger())
-        throw AppError(
-            QString::fromLatin1("NotificationReceived: the answer must be an integer, found %1")
-                .arg(JsonValue::typeName(v.type())));
-    co_return v.toInteger();
+    co_return notificationReceivedFromJson(
+        co_await get(QString::fromLatin1("/DownloadData/NotificationReceived"), query));
 }
 
 QCoro::Task<UploadResponseDto> ApiRestClient::upload(QString path, UserUploadDto envelope) const {
@@ -302,10 +284,8 @@ QCoro::Task<std::vector<BaseObjectSearchModelDto>> ApiRestClient::searchBaseObje
     QString emailOrPhone, std::int64_t type) const {
     QueryList query{{QString::fromLatin1("emailOrPhone"), emailOrPhone},
                     {QString::fromLatin1("type"), num(type)}};
-    const JsonValue v =
-        co_await get(QString::fromLatin1("/Utils/SearchBaseObjects"), query);
-    const QString name = QString::fromLatin1("BaseObjectSearchModelDto");
-    co_return json::readList(json::asArray(v, name), name, BaseObjectSearchModelDto::fromJson);
+    co_return searchResultsFromJson(
+        co_await get(QString::fromLatin1("/Utils/SearchBaseObjects"), query));
 }
 
 QCoro::Task<PreparePaymentMethodsDto> ApiRestClient::preparePaymentMethods(
@@ -316,13 +296,8 @@ QCoro::Task<PreparePaymentMethodsDto> ApiRestClient::preparePaymentMethods(
 
 QCoro::Task<double> ApiRestClient::getCustomerBalance(std::int64_t customerId) const {
     QueryList query{{QString::fromLatin1("customerId"), num(customerId)}};
-    const JsonValue v =
-        co_await get(QString::fromLatin1("/Sales/CustomerDebitBalance"), query);
-    if (!v.isNumber())
-        throw AppError(
-            QString::fromLatin1("CustomerDebitBalance: the answer must be a number, found %1")
-                .arg(JsonValue::typeName(v.type())));
-    co_return v.toDouble();
+    co_return customerBalanceFromJson(
+        co_await get(QString::fromLatin1("/Sales/CustomerDebitBalance"), query));
 }
 
 QCoro::Task<RegisterSyncDeviceResponse> ApiRestClient::registerDevice(
@@ -332,13 +307,8 @@ QCoro::Task<RegisterSyncDeviceResponse> ApiRestClient::registerDevice(
 }
 
 QCoro::Task<bool> ApiRestClient::deleteRegisterDevice(DeviceRegistration registration) const {
-    const JsonValue v = co_await post(QString::fromLatin1("/Sync/DeleteRegisterDevice"),
-                                                registration.toJson());
-    if (!v.isBool())
-        throw AppError(
-            QString::fromLatin1("DeleteRegisterDevice: the answer must be a boolean, found %1")
-                .arg(JsonValue::typeName(v.type())));
-    co_return v.toBool();
+    co_return deviceDeletedFromJson(co_await post(
+        QString::fromLatin1("/Sync/DeleteRegisterDevice"), registration.toJson()));
 }
 
 // ---- shared clients ----

@@ -21,6 +21,13 @@ void check(const JsonObject& o, const QString& key, const QString& record) {
         Rec::fromJson(asObject(item, Rec::kRecordName));
 }
 
+// A whole answer that is a list of records.
+template <class Rec>
+std::vector<Rec> recordList(const JsonValue& v, const char* record) {
+    const QString name = QString::fromLatin1(record);
+    return readList(asArray(v, name), name, [](const JsonObject& o) { return Rec::fromJson(o); });
+}
+
 template <class Rec>
 JsonValue rows(const std::vector<Rec>& list) {
     JsonArray out;
@@ -149,6 +156,34 @@ DataNotification DataNotification::fromJson(const JsonObject& o) {
     return n;
 }
 
+std::vector<StoreCurrencyMapping> storeCurrenciesFromJson(const JsonValue& v) {
+    return recordList<StoreCurrencyMapping>(v, "StoreCurrencyMapping");
+}
+
+std::vector<PointOfSale> pointOfSalesFromJson(const JsonValue& v) {
+    return recordList<PointOfSale>(v, "PointOfSale");
+}
+
+std::vector<Sector> storeCategoriesFromJson(const JsonValue& v) {
+    return recordList<Sector>(v, "Sector");
+}
+
+std::vector<ProductQuantity> quantitiesFromJson(const JsonValue& v) {
+    return recordList<ProductQuantity>(v, "ProductWarehouseInventory");
+}
+
+std::vector<DataNotification> notificationsFromJson(const JsonValue& v) {
+    return recordList<DataNotification>(v, "DataNotification");
+}
+
+std::int64_t notificationReceivedFromJson(const JsonValue& v) {
+    if (!v.isInteger())
+        throw AppError(
+            QString::fromLatin1("NotificationReceived: the answer must be an integer, found %1")
+                .arg(JsonValue::typeName(v.type())));
+    return v.toInteger();
+}
+
 JsonValue UserUploadDto::toJson() const {
     return JsonObject{{"UserId", userId}, {"Data", data}};
 }
@@ -156,8 +191,14 @@ JsonValue UserUploadDto::toJson() const {
 UploadResponseDto UploadResponseDto::fromJson(const JsonValue& v) {
     const QString rec = QStringLiteral("UploadResponseDto");
     const auto& o = asObject(v, rec);
-    return {requireNumber(o, "Id", rec), requireNumber(o, "Status", rec),
-            requireString(o, "Message", rec)};
+    UploadResponseDto r{requireNumber(o, "Id", rec), requireNumber(o, "Status", rec),
+                        requireString(o, "Message", rec)};
+    // serverId() truncates Id to a 64-bit id: a number beyond that range has no id
+    // to give (and converting it would be undefined).
+    constexpr double kLimit = 9223372036854775808.0;  // 2^63
+    if (!(r.Id >= -kLimit && r.Id < kLimit))
+        fail(rec, QStringLiteral("Id"), QStringLiteral("is out of the range of ids"));
+    return r;
 }
 
 JsonValue storeDto(const Store& store, const BaseObject& baseObject) {
@@ -227,6 +268,26 @@ BaseObjectSearchModelDto BaseObjectSearchModelDto::fromJson(const JsonObject& o)
     for (const char* key : {"Description", "City", "Address1", "Address2", "PhoneNumber"})
         optionalString(o, key, rec);
     return d;
+}
+
+std::vector<BaseObjectSearchModelDto> searchResultsFromJson(const JsonValue& v) {
+    return recordList<BaseObjectSearchModelDto>(v, "BaseObjectSearchModelDto");
+}
+
+double customerBalanceFromJson(const JsonValue& v) {
+    if (!v.isNumber())
+        throw AppError(
+            QString::fromLatin1("CustomerDebitBalance: the answer must be a number, found %1")
+                .arg(JsonValue::typeName(v.type())));
+    return v.toDouble();
+}
+
+bool deviceDeletedFromJson(const JsonValue& v) {
+    if (!v.isBool())
+        throw AppError(
+            QString::fromLatin1("DeleteRegisterDevice: the answer must be a boolean, found %1")
+                .arg(JsonValue::typeName(v.type())));
+    return v.toBool();
 }
 
 SelectListItem SelectListItem::fromJson(const JsonObject& o) {

@@ -110,6 +110,16 @@ struct DataNotification {
     static DataNotification fromJson(const JsonObject& o);
 };
 
+// Answers that are a bare list or a bare value. Each throws AppError naming
+// the answer when it does not have that form.
+std::vector<StoreCurrencyMapping> storeCurrenciesFromJson(const JsonValue& v);
+std::vector<PointOfSale> pointOfSalesFromJson(const JsonValue& v);
+std::vector<Sector> storeCategoriesFromJson(const JsonValue& v);
+std::vector<ProductQuantity> quantitiesFromJson(const JsonValue& v);
+std::vector<DataNotification> notificationsFromJson(const JsonValue& v);
+// "NotificationReceived": an integer.
+std::int64_t notificationReceivedFromJson(const JsonValue& v);
+
 // ---- uploads, registrations, sales ----
 
 // Body of every upload: the signed-in user's UserId and the payload.
@@ -163,6 +173,13 @@ struct BaseObjectSearchModelDto {
     std::optional<QString> name;
     static BaseObjectSearchModelDto fromJson(const JsonObject& o);
 };
+
+// "SearchBaseObjects": a list of hits.
+std::vector<BaseObjectSearchModelDto> searchResultsFromJson(const JsonValue& v);
+// "CustomerDebitBalance": any number.
+double customerBalanceFromJson(const JsonValue& v);
+// "DeleteRegisterDevice": a boolean.
+bool deviceDeletedFromJson(const JsonValue& v);
 
 struct SelectListItem {
     QString Value;

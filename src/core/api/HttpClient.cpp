@@ -21,6 +21,8 @@ QNetworkAccessManager& networkManager() {
     return *nam;
 }
 
+}  // namespace
+
 QString serverMessage(const QByteArray& body) {
     if (auto v = JsonValue::parse(body); v && v->isObject()) {
         for (const char* key : {"Message", "message", "title", "error"})
@@ -32,8 +34,6 @@ QString serverMessage(const QByteArray& body) {
     if (text.size() > 200) text = text.left(200) + QStringLiteral("…");
     return text;
 }
-
-}  // namespace
 
 HttpSession HttpSession::plain() {
     HttpSession s;

@@ -47,6 +47,11 @@ private:
     int status_;
 };
 
+// The text of a refusal's body for the user: the first text member of
+// "Message", "message", "title" or "error" of a JSON object, else the body
+// itself on one line, cut after 200 characters.
+QString serverMessage(const QByteArray& body);
+
 // One HTTP request at a time through the process's shared network manager
 // (keep-alive connections, TLS verification always on). Failures raise
 // AppError with a text for the user that names the full address asked

@@ -1,5 +1,6 @@
 #include "Json.h"
 
+#include <QHash>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -386,13 +387,39 @@ private:
         }
     }
 
+    // A repeated key keeps its first position and takes the last value. Small
+    // objects are searched member by member; from kIndexFrom members on, the keys
+    // are looked up in a hash, so that a wide object costs linear time, not
+    // quadratic (a hostile answer of a million keys would otherwise hang).
+    static constexpr std::size_t kIndexFrom = 16;
+
     std::optional<JsonValue> object(int depth) {
         ++p_;
-        JsonObject obj;
+        std::vector<JsonObject::Member> members;
+        QHash<QString, std::size_t> index;
+        auto put = [&](QString key, JsonValue value) {
+            if (members.size() < kIndexFrom) {
+                for (auto& m : members)
+                    if (m.first == key) {
+                        m.second = std::move(value);
+                        return;
+                    }
+            } else {
+                if (index.isEmpty())
+                    for (std::size_t i = 0; i < members.size(); ++i)
+                        index.insert(members[i].first, i);
+                if (const auto it = index.constFind(key); it != index.cend()) {
+                    members[*it].second = std::move(value);
+                    return;
+                }
+                index.insert(key, members.size());
+            }
+            members.emplace_back(std::move(key), std::move(value));
+        };
         skipSpace();
         if (p_ != end_ && *p_ == '}') {
             ++p_;
-            return JsonValue(std::move(obj));
+            return JsonValue(JsonObject(std::move(members)));
         }
         while (true) {
             skipSpace();
@@ -405,7 +432,7 @@ private:
             skipSpace();
             auto v = value(depth + 1);
             if (!v) return std::nullopt;
-            obj.insert(*key, std::move(*v));
+            put(std::move(*key), std::move(*v));
             skipSpace();
             if (p_ == end_) return fail("unterminated object");
             if (*p_ == ',') {
@@ -414,7 +441,7 @@ private:
             }
             if (*p_ == '}') {
                 ++p_;
-                return JsonValue(std::move(obj));
+                return JsonValue(JsonObject(std::move(members)));
             }
             return fail("expected , or } in object");
         }

@@ -13,37 +13,7 @@
 namespace zeltra {
 
 class JsonValue;
-
-// A JSON object that keeps its keys in insertion order: request bodies and
-// record forms are written with their keys in a fixed order.
-class JsonObject {
-public:
-    using Member = std::pair<QString, JsonValue>;
-
-    JsonObject() = default;
-    JsonObject(std::initializer_list<Member> members);
-
-    // The member's value, or nullptr when the key is absent. The hint is the
-    // position where the key is expected (records usually arrive in order).
-    const JsonValue* find(const QString& key, std::size_t hint = 0) const;
-    bool contains(const QString& key) const { return find(key) != nullptr; }
-    // Sets key, replacing an earlier value in its position or appending.
-    void insert(const QString& key, JsonValue value);
-    // Appends without looking for an earlier key (builders that know keys are new).
-    void append(QString key, JsonValue value);
-
-    std::size_t size() const { return members_.size(); }
-    bool empty() const { return members_.empty(); }
-    auto begin() const { return members_.begin(); }
-    auto end() const { return members_.end(); }
-    const Member& at(std::size_t i) const { return members_[i]; }
-    void reserve(std::size_t n) { members_.reserve(n); }
-
-    bool operator==(const JsonObject& o) const;
-
-private:
-    std::vector<Member> members_;
-};
+class JsonObject;
 
 using JsonArray = std::vector<JsonValue>;
 
@@ -108,6 +78,39 @@ private:
     std::shared_ptr<const QString> string_;
     std::shared_ptr<const JsonArray> array_;
     std::shared_ptr<const JsonObject> object_;
+};
+
+// A JSON object that keeps its keys in insertion order: request bodies and
+// record forms are written with their keys in a fixed order.
+class JsonObject {
+public:
+    using Member = std::pair<QString, JsonValue>;
+
+    JsonObject() = default;
+    JsonObject(std::initializer_list<Member> members);
+    // Takes members whose keys are already distinct (the reader's).
+    explicit JsonObject(std::vector<Member> members) : members_(std::move(members)) {}
+
+    // The member's value, or nullptr when the key is absent. The hint is the
+    // position where the key is expected (records usually arrive in order).
+    const JsonValue* find(const QString& key, std::size_t hint = 0) const;
+    bool contains(const QString& key) const { return find(key) != nullptr; }
+    // Sets key, replacing an earlier value in its position or appending.
+    void insert(const QString& key, JsonValue value);
+    // Appends without looking for an earlier key (builders that know keys are new).
+    void append(QString key, JsonValue value);
+
+    std::size_t size() const { return members_.size(); }
+    bool empty() const { return members_.empty(); }
+    auto begin() const { return members_.begin(); }
+    auto end() const { return members_.end(); }
+    const Member& at(std::size_t i) const { return members_[i]; }
+    void reserve(std::size_t n) { members_.reserve(n); }
+
+    bool operator==(const JsonObject& o) const;
+
+private:
+    std::vector<Member> members_;
 };
 
 }  // namespace zeltra

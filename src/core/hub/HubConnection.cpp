@@ -2,6 +2,7 @@
 
 #include "HubGate.h"
 #include "HubLog.h"
+#include "HubProtocol.h"
 #include "foundation/Error.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -22,20 +23,10 @@ Q_LOGGING_CATEGORY(lcHub, "zeltra.hub")
 
 namespace {
 
-constexpr char kRecordSeparator = '\x1e';
+using hub::kRecordSeparator;
 // A server that sends this much without a record separator is not speaking the protocol.
 constexpr qsizetype kMaxBufferedBytes = 32 * 1024 * 1024;
 constexpr int kMaxRedirects = 100;
-
-enum MessageType {
-    Invocation = 1,
-    StreamItem = 2,
-    Completion = 3,
-    StreamInvocation = 4,
-    CancelInvocation = 5,
-    Ping = 6,
-    Close = 7,
-};
 
 // Header values come partly from the server (push token); a line break would
 // let them add headers of their own.
@@ -74,15 +65,6 @@ QUrl webSocketUrl(QUrl url, const QString& id) {
     return url;
 }
 
-bool offersWebSocketsText(const QJsonObject& answer) {
-    const QJsonArray transports = answer.value(QLatin1String("availableTransports")).toArray();
-    return std::any_of(transports.begin(), transports.end(), [](const QJsonValue& t) {
-        const QJsonObject o = t.toObject();
-        return o.value(QLatin1String("transport")).toString() == QLatin1String("WebSockets") &&
-               o.value(QLatin1String("transferFormats")).toArray().contains(QStringLiteral("Text"));
-    });
-}
-
 }  // namespace
 
 std::shared_ptr<HubConnection> HubConnection::create(QUrl url, HubConnectionOptions options) {
@@ -112,7 +94,7 @@ HubConnection::HubConnection(QUrl url, HubConnectionOptions options)
     pingTimer_->setSingleShot(true);
     pingTimer_->setInterval(options_.keepAliveInterval);
     connect(pingTimer_, &QTimer::timeout, this, [this] {
-        if (state_ == State::Connected) sendRecord(QJsonObject{{QStringLiteral("type"), Ping}});
+        if (state_ == State::Connected) sendRecord(QJsonObject{{QStringLiteral("type"), hub::Ping}});
     });
     closeTimer_->setSingleShot(true);
     closeTimer_->setInterval(options_.requestTimeout);
@@ -257,29 +239,13 @@ QCoro::Task<HubConnection::Negotiated> HubConnection::negotiate(std::uint64_t at
             throw AppError(QStringLiteral("Failed to complete negotiation with the server: ") +
                            reply->errorString());
 
-        const QJsonDocument doc = QJsonDocument::fromJson(reply->readAll());
-        if (!doc.isObject())
-            throw AppError(QStringLiteral("The negotiation answer is not a JSON object."));
-        const QJsonObject answer = doc.object();
-        if (answer.contains(QLatin1String("error")))
-            throw AppError(answer.value(QLatin1String("error")).toVariant().toString());
-        if (answer.contains(QLatin1String("url"))) {
-            url = QUrl(answer.value(QLatin1String("url")).toString());
-            if (!url.isValid() || url.isRelative())
-                throw AppError(QStringLiteral("The negotiation redirected to an invalid address."));
-            redirectToken = answer.value(QLatin1String("accessToken")).toString();
+        hub::Negotiation answer = hub::readNegotiation(reply->readAll());
+        if (answer.redirectUrl) {
+            url = std::move(*answer.redirectUrl);
+            redirectToken = std::move(answer.redirectToken);
             continue;
         }
-        const int version = answer.value(QLatin1String("negotiateVersion")).toInt(0);
-        const QString id =
-            answer.value(QLatin1String(version >= 1 ? "connectionToken" : "connectionId"))
-                .toString();
-        if (id.isEmpty())
-            throw AppError(QStringLiteral("The negotiation answer has no connection id."));
-        if (!offersWebSocketsText(answer))
-            throw AppError(
-                QStringLiteral("The server does not offer WebSockets with text frames."));
-        co_return Negotiated{url, token, id};
+        co_return Negotiated{url, token, answer.connectionId};
     }
     throw AppError(QStringLiteral("Negotiate redirection limit exceeded."));
 }
@@ -374,14 +340,12 @@ void HubConnection::onData(QWebSocket* socket, const QByteArray& data) {
     if (state_ == State::Connected) serverTimer_->start();
     buffer_.append(data);
     while (socket == socket_ && (handshaking_ || state_ == State::Connected)) {
-        const qsizetype end = buffer_.indexOf(kRecordSeparator);
-        if (end < 0) break;
-        const QByteArray record = buffer_.left(end);
-        buffer_.remove(0, end + 1);
+        const std::optional<QByteArray> record = buffer_.next();
+        if (!record) break;
         if (handshaking_)
-            handleHandshake(record);
+            handleHandshake(*record);
         else
-            handleMessage(record);
+            handleMessage(*record);
     }
     if (socket == socket_ && buffer_.size() > kMaxBufferedBytes) {
         qCWarning(lcHub) << "the server sent" << buffer_.size()
@@ -396,16 +360,8 @@ void HubConnection::onData(QWebSocket* socket, const QByteArray& data) {
 
 void HubConnection::handleHandshake(const QByteArray& record) {
     handshaking_ = false;
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(record, &parseError);
-    if (!doc.isObject()) {
-        finishStep(QStringLiteral("The handshake answer could not be read."));
-        return;
-    }
-    const QJsonObject answer = doc.object();
-    if (answer.contains(QLatin1String("error"))) {
-        finishStep(QStringLiteral("The server refused the handshake: ") +
-                   answer.value(QLatin1String("error")).toVariant().toString());
+    if (const std::optional<QString> refused = hub::readHandshake(record)) {
+        finishStep(*refused);
         return;
     }
     setState(State::Connected);
@@ -415,59 +371,25 @@ void HubConnection::handleHandshake(const QByteArray& record) {
 }
 
 void HubConnection::handleMessage(const QByteArray& record) {
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(record, &parseError);
-    if (!doc.isObject()) {
-        qCWarning(lcHub) << "ignored a message that is not a JSON object," << record.size()
-                         << "bytes";
-        return;
-    }
-    const QJsonObject message = doc.object();
-    const QJsonValue type = message.value(QLatin1String("type"));
-    if (!type.isDouble()) {
-        qCWarning(lcHub) << "ignored a message without a numeric type";
-        return;
-    }
-    switch (type.toInt(-1)) {
-        case Invocation:
+    hub::HubMessage message = hub::readMessage(record);
+    switch (message.kind) {
+        case hub::HubMessage::Kind::Invocation:
             handleInvocation(message);
             break;
-        case Ping:
+        case hub::HubMessage::Kind::Ping:
             break;  // any data already restarted the server time-out
-        case Close: {
-            const QString error = message.value(QLatin1String("error")).toString();
-            beginClose(error.isEmpty() ? std::nullopt : std::optional<QString>(error));
+        case hub::HubMessage::Kind::Close:
+            beginClose(std::move(message.error));
             break;
-        }
-        case StreamItem:
-        case Completion:
-            qCWarning(lcHub) << "ignored a result for an invocation this client never made";
+        case hub::HubMessage::Kind::Ignored:
+            qCWarning(lcHub).noquote() << message.ignoredBecause;
             break;
-        case StreamInvocation:
-        case CancelInvocation:
-            qCWarning(lcHub) << "ignored a streaming message; this client has no streams";
-            break;
-        default:
-            qCWarning(lcHub) << "ignored a message of unknown type" << type.toDouble();
     }
 }
 
-void HubConnection::handleInvocation(const QJsonObject& message) {
-    const QString target = message.value(QLatin1String("target")).toString();
-    if (target.isEmpty()) {
-        qCWarning(lcHub) << "ignored an invocation without a target";
-        return;
-    }
-    const QJsonValue rawArguments = message.value(QLatin1String("arguments"));
-    HubArguments arguments;
-    if (rawArguments.isArray()) {
-        arguments = rawArguments.toArray();
-    } else if (!rawArguments.isNull() && !rawArguments.isUndefined()) {
-        qCWarning(lcHub) << "ignored an invocation of" << target
-                         << "whose arguments are not a list";
-        return;
-    }
-
+void HubConnection::handleInvocation(const hub::HubMessage& message) {
+    const QString& target = message.target;
+    const HubArguments& arguments = message.arguments;
     const QString key = target.toLower();
     std::vector<HubHandlerPtr> handlers;
     for (const auto& [name, list] : handlers_)
@@ -488,9 +410,9 @@ void HubConnection::handleInvocation(const QJsonObject& message) {
     }
 
     // The server waits for an answer only when it gave an invocation id.
-    const QString invocationId = message.value(QLatin1String("invocationId")).toString();
+    const QString& invocationId = message.invocationId;
     if (invocationId.isEmpty() || state_ != State::Connected) return;
-    QJsonObject completion{{QStringLiteral("type"), Completion},
+    QJsonObject completion{{QStringLiteral("type"), hub::Completion},
                            {QStringLiteral("invocationId"), invocationId}};
     if (handlers.empty())
         completion.insert(QStringLiteral("error"),

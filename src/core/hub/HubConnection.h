@@ -1,5 +1,7 @@
 #pragma once
 
+#include "hub/HubProtocol.h"
+
 #include <QCoro/QCoroTask>
 #include <QJsonArray>
 #include <QObject>
@@ -29,9 +31,6 @@ namespace zeltra {
 
 // Request headers in the order they are sent.
 using HubHeaders = std::vector<std::pair<QString, QString>>;
-
-// The argument list of an invocation; absent when the server sent none (or null).
-using HubArguments = std::optional<QJsonArray>;
 
 // A client method. Handlers are compared by identity, so keep the pointer to
 // install the same handler twice.
@@ -123,7 +122,7 @@ private:
     void onData(QWebSocket* socket, const QByteArray& data);
     void handleHandshake(const QByteArray& record);
     void handleMessage(const QByteArray& record);
-    void handleInvocation(const QJsonObject& message);
+    void handleInvocation(const hub::HubMessage& message);
     void sendRecord(const QJsonObject& message);
 
     // Starts closing a connected connection; finishClose() completes it.
@@ -146,7 +145,7 @@ private:
     QWebSocket* socket_ = nullptr;
     QPointer<HubGate> stepGate_;
     std::vector<QPointer<HubGate>> disconnectGates_;
-    QByteArray buffer_;
+    hub::RecordBuffer buffer_;
     QTimer* serverTimer_;
     QTimer* pingTimer_;
     QTimer* closeTimer_;
