@@ -17,6 +17,7 @@
 #include "db/CurrentSession.h"
 #include "db/MyAppDatabase.h"
 #include "db/OpenDatabase.h"
+#include "foundation/Diagnostics.h"
 #include "foundation/Engine.h"
 #include "foundation/Profile.h"
 #include "session/LoginBloc.h"
@@ -203,9 +204,11 @@ T wait(QCoro::Task<T> task) {
 }
 
 int runOnce(int pageSize, int products, int customers) {
-    QLoggingCategory::setFilterRules(QStringLiteral("zeltra.*.debug=false\nzeltra.debug=false"));
+    setDiagnostics(false);
     QProcess sandbox;
     sandbox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QElapsedTimer startClock;
+    startClock.start();
     sandbox.start(
         QStringLiteral(ZELTRA_SANDBOX_BIN),
         {"--port", "0", "--stores", "1", "--products", QString::number(products), "--customers",
@@ -215,6 +218,7 @@ int runOnce(int pageSize, int products, int customers) {
         return 1;
     }
     const QString base = QString::fromUtf8(sandbox.readLine()).trimmed().mid(10);
+    const double sandboxStart = startClock.nsecsElapsed() / 1e9;
 
     QTemporaryDir dir;
     Profile::init(dir.path() + QStringLiteral("/profile"));
@@ -236,6 +240,7 @@ int runOnce(int pageSize, int products, int customers) {
 
     std::printf("page size %d: 1 store, %d products, %d customers\n", pageSize, products,
                 customers);
+    std::printf("  sandbox start         %7.2f s wall, to its listening line\n", sandboxStart);
     // 1. The client's download.
     auto downloader = std::make_shared<SyncProcessEvent>();
     auto progress = std::make_shared<ProgressMap>();

@@ -1,6 +1,7 @@
 #include "AppHooks.h"
 #include "CoreServices.h"
 #include "MyApp.h"
+#include "foundation/Diagnostics.h"
 #include "foundation/LargePages.h"
 #include "foundation/Profile.h"
 #include "foundation/SecretProtector.h"
@@ -23,6 +24,8 @@ int main(int argc, char** argv) {
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Zeltra"));
     QStringList args = app.arguments();
     zeltra::Profile::initFromArguments(args);
+    // Diagnostic lines only with --verbose (or QT_LOGGING_RULES).
+    zeltra::setDiagnostics(args.removeAll(QStringLiteral("--verbose")) > 0);
 
     try {
         zeltra::SecretProtector::instance().loadKey();
