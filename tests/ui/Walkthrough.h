@@ -156,8 +156,9 @@ public:
         if (!click("menuButton")) return shown;
         auto* drawer = qvariant_cast<QObject*>(w_.currentPage()->property("drawer"));
         waitUntil([&] { return drawer && drawer->property("position").toDouble() == 1.0; });
-        // The entries gated by a permission appear once it is granted.
-        QTest::qWait(300);
+        // The entries gated by a permission appear once it is granted: the
+        // answers have come by the time the posted events have run.
+        drainPosted();
         for (const char* route :
              {"storeList", "productList", "pointofSalseList", "customersList", "employeeList",
               "vendorList", "warehouseList", "syncPage", "usersetting"}) {
@@ -190,7 +191,10 @@ public:
         if (!choose(qvariant_cast<QQuickItem*>(select->property("comboBox")),
                     static_cast<int>(items.indexOf(language))))
             return false;
-        QTest::qWait(300);  // the page lays itself out in the new direction
+        // The page lays itself out in the new direction before the next click.
+        const bool rightToLeft = language == QLatin1String("ar");
+        if (!waitUntil([&] { return w_.app()->rightToLeft() == rightToLeft; }) || !w_.rendered())
+            return fail(QStringLiteral("the page did not change direction"));
         if (w_.app()->themeMode() != dark) {
             auto* box = w_.find(QStringLiteral("darkModeSwitch"));
             if (!box || !click(qvariant_cast<QQuickItem*>(box->property("toggle")), "dark mode"))
@@ -213,9 +217,15 @@ public:
         shot("signout");
         if (!click("logoutContinue") || !on("HomePage")) return false;
         // The dialogs' closing transitions end before the next click.
-        waitUntil([&] { return !w_.app()->loaderOpen(); });
-        QTest::qWait(500);
-        return true;
+        auto* window = w_.window();
+        return waitUntil([&] {
+                   for (const char* name : {"logoutDialog", "loaderDialog"}) {
+                       auto* dialog = window->findChild<QObject*>(QString::fromLatin1(name));
+                       if (dialog && dialog->property("visible").toBool()) return false;
+                   }
+                   return !w_.app()->loaderOpen();
+               }) ||
+               fail(QStringLiteral("a dialog stayed open after the sign-out"));
     }
 
     // Saves a picture of the window when pictures are wanted.
