@@ -8,8 +8,10 @@
 
 #include "UiHarness.h"
 
+#include "foundation/Diagnostics.h"
 #include "foundation/Profile.h"
 #include "foundation/SecretProtector.h"
+#include "hub/SignalRHandler.h"
 #include "startup/Startup.h"
 
 #include <QDir>
@@ -31,13 +33,23 @@ public:
         AppSettings::setValue(QStringLiteral("servers/erp"), serverUrl);
         AppSettings::setValue(QStringLiteral("servers/identity"), serverUrl);
         AppSettings::setValue(QStringLiteral("secrets/useKeyring"), false);
-        if (qEnvironmentVariableIsEmpty("ZELTRA_TEST_VERBOSE"))
-            QLoggingCategory::setFilterRules(
-                QStringLiteral("zeltra.*.debug=false\nzeltra.debug=false"));
+        setDiagnostics(!qEnvironmentVariableIsEmpty("ZELTRA_TEST_VERBOSE"));
         SecretProtector::instance().loadKey();
         startApplicationCore({.welcomeToast = false, .hub = true});
         app::registerCoreServices();
         app::registerAppDefaults();
+    }
+    // A hub connection still starting or open when the process ends is never
+    // freed: its running start keeps it alive. Stop it as leaving the store
+    // does, and let the stop finish.
+    ~RealCore() {
+        auto handler = std::dynamic_pointer_cast<SignalRHandler>(Engine::get<ISignalRHandler>());
+        if (!handler || !handler->connection()) return;
+        const std::shared_ptr<HubConnection> open = handler->connection();
+        QCoro::waitFor(Engine::get<IStoreContext>()->setStoreId(0, false));
+        handler->regenerate();
+        waitUntil([&] { return open->state() == HubConnection::State::Disconnected; });
+        drainPosted();
     }
     QString profile() const { return profile_.path(); }
 
