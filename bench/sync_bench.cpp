@@ -25,6 +25,7 @@
 #include "db/CurrentSession.h"
 #include "db/MyAppDatabase.h"
 #include "db/OpenDatabase.h"
+#include "foundation/Diagnostics.h"
 #include "foundation/Engine.h"
 #include "foundation/LargePages.h"
 #include "foundation/Profile.h"

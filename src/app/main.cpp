@@ -1,6 +1,7 @@
 #include "AppHooks.h"
 #include "CoreServices.h"
 #include "MyApp.h"
+#include "foundation/Diagnostics.h"
 #include "foundation/LargePages.h"
 #include "foundation/Profile.h"
 #include "foundation/SecretProtector.h"
@@ -28,6 +29,8 @@ int main(int argc, char** argv) {
         qCritical("zeltra: %s", e.what());
         return 2;
     }
+    // Diagnostic lines only with --verbose (or QT_LOGGING_RULES).
+    zeltra::setDiagnostics(args.removeAll(QStringLiteral("--verbose")) > 0);
 
     try {
         zeltra::SecretProtector::instance().loadKey();

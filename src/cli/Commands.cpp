@@ -5,6 +5,7 @@
 #include "db/CurrentSession.h"
 #include "db/OpenDatabase.h"
 #include "foundation/Connectivity.h"
+#include "foundation/Diagnostics.h"
 #include "foundation/Engine.h"
 #include "foundation/Error.h"
 #include "foundation/JsonRead.h"
@@ -18,7 +19,6 @@
 #include "sync/SyncProcessEvent.h"
 #include "sync/UploadBloc.h"
 
-#include <QLoggingCategory>
 #include <QTimer>
 
 #include <cstdio>
@@ -57,6 +57,12 @@ void err(const QString& text) {
 void out(const QString& text) {
     std::fprintf(stdout, "%s\n", text.toLocal8Bit().constData());
     std::fflush(stdout);
+}
+
+// --verbose was given.
+bool& verbose() {
+    static bool on = false;
+    return on;
 }
 
 int usage(const QString& problem) {
@@ -98,7 +104,14 @@ QCoro::Task<int> login(QStringList options) {
         passwordStdin ? readLineFromStdin() : readPasswordNoEcho(QStringLiteral("Password: "));
 
     LoginBloc bloc;
-    QObject::connect(&bloc, &LoginBloc::snackBar, [](const QString& text, int) { err(text); });
+    // The sign-in screen's progress texts are diagnostics here; what went
+    // wrong is always written.
+    QObject::connect(&bloc, &LoginBloc::snackBar, [](const QString& text, int) {
+        static const QStringList progress{QStringLiteral("wait proceess..."),
+                                          QStringLiteral("finish Login Successful!"),
+                                          QStringLiteral("finish finish finish!")};
+        if (verbose() || !progress.contains(text)) err(text);
+    });
     bloc.changeUserName(email);
     bloc.changePassword(password);
     if (!co_await bloc.login()) {
@@ -281,10 +294,9 @@ QCoro::Task<int> run(QStringList args) {
     } catch (const std::exception& e) {
         co_return usage(errorText(e));
     }
-    // Diagnostic lines only with --verbose.
-    if (args.removeAll(QStringLiteral("--verbose")) == 0)
-        QLoggingCategory::setFilterRules(
-            QStringLiteral("zeltra.*.debug=false\nzeltra.debug=false"));
+    // Diagnostic lines only with --verbose (or QT_LOGGING_RULES).
+    verbose() = args.removeAll(QStringLiteral("--verbose")) > 0;
+    setDiagnostics(verbose());
     if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
         std::fputs(kUsage, stdout);
         co_return Ok;

@@ -168,6 +168,39 @@ TEST_F(CliTest, BadUsageIsStatusTwoAndNothingIsSent) {
     EXPECT_TRUE(sandbox->received("logins").isEmpty());
 }
 
+// The sign-in screen's progress texts and the debug lines are diagnostics:
+// written only with --verbose. What went wrong is always written.
+TEST_F(CliTest, SignInSaysOnlyWhatMattersUnlessVerbose) {
+    const QStringList progress{"wait proceess...", "finish Login Successful!",
+                               "finish finish finish!"};
+    const struct {
+        const char* what;
+        bool verbose;
+        const char* password;
+        int exitCode;
+    } cases[] = {
+        {"quiet", false, "owner123", 0},
+        {"verbose", true, "owner123", 0},
+        {"refused", false, "wrong", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList verbose = c.verbose ? QStringList{"--verbose"} : QStringList{};
+        const CliRun r =
+            run(verbose + QStringList{"login", "--email", "owner@zeltra.test", "--password-stdin"},
+                QByteArray(c.password) + "\n");
+        EXPECT_EQ(r.exitCode, c.exitCode) << r.err;
+        for (const QString& text : progress) EXPECT_EQ(r.err.contains(text), c.verbose) << r.err;
+        EXPECT_EQ(r.err.contains("zeltra."), c.verbose)
+            << r.err;  // debug lines name their category
+        if (c.exitCode != 0) {
+            EXPECT_TRUE(r.err.contains("Invalid email or password")) << r.err;
+            EXPECT_TRUE(r.err.contains("sign-in failed")) << r.err;
+        }
+        run({"logout"});
+    }
+}
+
 TEST_F(CliTest, FailuresAreStatusOneWithTheErrorOnStderr) {
     CliRun r = login("wrong");
     EXPECT_EQ(r.exitCode, 1);

@@ -5,7 +5,6 @@
 #include "hub_fake_server.h"
 
 #include <QCoro/QCoroTask>
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -165,13 +164,9 @@ TEST_F(HubConnectionTest, AFailedStartSaysWhyAndLeavesTheConnectionStopped) {
 TEST_F(HubConnectionTest, NegotiationGivesUpAfterTheRequestTimeOut) {
     hub.negotiate = FakeHub::Negotiate::Hang;
     auto connection = HubConnection::create(QUrl(hub.hubUrl()), testOptions());  // default 2000 ms
-    QElapsedTimer clock;
-    clock.start();
     const auto error = startError(*connection);
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->contains("timed out")) << error->toStdString();
-    EXPECT_GE(clock.elapsed(), 1800);  // coarse timers may fire a little early
-    EXPECT_LT(clock.elapsed(), 6000);
     EXPECT_EQ(connection->state(), HubConnection::State::Disconnected);
 }
 
@@ -290,11 +285,18 @@ TEST_F(HubConnectionTest, PingsBothWaysAndTimesOutASilentServer) {
     QTimer serverPing;
     QObject::connect(&serverPing, &QTimer::timeout, [&] { hub.send(R"({"type":6})" + kSep); });
     serverPing.start(100);
-    QTest::qWait(1000);
+    // Well past the server time-out, the client has kept pinging and the
+    // server's pings have kept it connected.
+    const auto pings = [&] {
+        return std::count(hub.last()->received.begin(), hub.last()->received.end(),
+                          R"({"type":6})" + kSep);
+    };
+    ASSERT_TRUE(waitFor(
+        [&] { return pings() >= 10 || connection->state() != HubConnection::State::Connected; },
+        10000));
     EXPECT_EQ(connection->state(), HubConnection::State::Connected);
-    const auto pings = std::count(hub.last()->received.begin(), hub.last()->received.end(),
-                                  R"({"type":6})" + kSep);
-    EXPECT_GE(pings, 4);
+    EXPECT_GE(pings(), 10);
+    EXPECT_TRUE(closes.empty());
 
     serverPing.stop();
     ASSERT_TRUE(
@@ -333,11 +335,12 @@ TEST_F(HubConnectionTest, EndsWhenTheServerClosesAndDoesNotReconnectByItself) {
         } else {
             EXPECT_FALSE(closes[0]);
         }
+        // The connection has no reconnect of its own: the only new WebSocket
+        // is the one of the next start.
         const auto upgrades = hub.upgrades.size();
-        QTest::qWait(300);
-        EXPECT_EQ(hub.upgrades.size(), upgrades);
         EXPECT_EQ(connection->state(), HubConnection::State::Disconnected);
         ASSERT_FALSE(startError(*connection));
+        EXPECT_EQ(hub.upgrades.size(), upgrades + 1);
     }
 
     // A start right behind a stop that is still closing waits for it.

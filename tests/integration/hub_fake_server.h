@@ -212,6 +212,8 @@ private:
     }
 
     void accept(QWebSocket* socket) {
+        // A socket of QWebSocketServer has no parent: the hub owns it.
+        socket->setParent(&ws_);
         auto client = std::make_shared<Client>();
         client->socket = socket;
         clients.push_back(client);

@@ -131,8 +131,8 @@ TEST_F(HubSandboxTest, AfterAServerRestartAReachabilityChangeReconnects) {
     connect();
     ASSERT_TRUE(sandbox.restart());
     ASSERT_TRUE(waitFor([&] { return isDisconnected(); }));
-    // Nothing reconnects by itself.
-    QTest::qWait(500);
+    // Nothing reconnects by itself: the connection has no reconnect of its own,
+    // only a reachability change starts it again.
     EXPECT_TRUE(isDisconnected());
     EXPECT_TRUE(sandbox.hubConnections().isEmpty());
 

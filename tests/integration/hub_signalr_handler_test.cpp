@@ -221,8 +221,7 @@ TEST_F(SignalRHandlerTest, HandlersAreInstalledOnceAndReachEveryConnection) {
 TEST_F(SignalRHandlerTest, NoConnectionWhileNoStoreIsSelected) {
     QCoro::waitFor(store->setStoreId(0, false));
     handler->regenerate();
-    EXPECT_FALSE(handler->connection());
-    QTest::qWait(200);
+    EXPECT_FALSE(handler->connection());  // so nothing can negotiate
     EXPECT_TRUE(hub.negotiations.empty());
 
     QCoro::waitFor(store->setStoreId(3, false));
@@ -233,9 +232,10 @@ TEST_F(SignalRHandlerTest, NoConnectionWhileNoStoreIsSelected) {
     ASSERT_TRUE(waitFor([&] { return hub.openClients() == 0; }));
     EXPECT_EQ(hub.last()->closeCode, 1000);
 
-    // Connectivity changes find no connection to start.
+    // Connectivity changes find no connection to start (the handler's
+    // subscriber has run by the time checkAndNotify answers).
     QCoro::waitFor(connectivity->checkAndNotify());
-    QTest::qWait(200);
+    EXPECT_FALSE(handler->connection());
     EXPECT_EQ(hub.upgrades.size(), 1u);
 }
 
@@ -257,9 +257,10 @@ TEST_F(SignalRHandlerTest, FollowsReachability) {
     ASSERT_TRUE(waitFor([&] { return isConnected(); }));
     EXPECT_EQ(hub.upgrades.size(), upgrades + 1);
 
-    // Reachable again while connected: nothing to do.
+    // Reachable again while connected: nothing to do (the handler's subscriber
+    // has run by the time checkAndNotify answers).
     EXPECT_TRUE(QCoro::waitFor(connectivity->checkAndNotify()));
-    QTest::qWait(200);
+    EXPECT_EQ(handler->connection()->state(), HubConnection::State::Connected);
     EXPECT_EQ(hub.upgrades.size(), upgrades + 1);
     EXPECT_EQ(hub.openClients(), 1);
 }
@@ -302,8 +303,7 @@ TEST_F(SignalRHandlerTest, AfterAServerRestartTheNextReachabilityChangeReconnect
     EXPECT_TRUE(
         waitFor([&] { return log.lines().filter("Connection closed with error: ").size() == 1; }));
 
-    // No reconnection of its own.
-    QTest::qWait(500);
+    // No reconnection of its own: only the reachability change below starts again.
     EXPECT_EQ(handler->connection()->state(), HubConnection::State::Disconnected);
     EXPECT_EQ(hub.negotiations.size(), 1u);
 

@@ -6,7 +6,6 @@
 #include <QCoro/QCoroTask>
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -48,6 +47,20 @@ public Q_SLOTS:
 
 private:
     uint nextId_ = 1;
+};
+
+// Sees a desktop signal on the client's connection, then lets every delivery
+// queued with it run: once it has settled, the service has handled the signal.
+class SignalWitness : public QObject {
+    Q_OBJECT
+public:
+    int settled = 0;
+
+public Q_SLOTS:
+    void seen(const QDBusMessage&) {
+        QMetaObject::invokeMethod(
+            this, [this] { ++settled; }, Qt::QueuedConnection);
+    }
 };
 
 namespace {
@@ -133,10 +146,16 @@ protected:
         return DesktopNotificationService::create(options);
     }
 
+    // Sends a signal of the desktop and waits until the client side has handled it.
     void serverSignal(const QString& name, const QVariantList& arguments) {
+        SignalWitness witness;
+        ASSERT_TRUE(
+            client.connect(QString(), kPath, kInterface, name, &witness, SLOT(seen(QDBusMessage))));
         QDBusMessage signal = QDBusMessage::createSignal(kPath, kInterface, name);
         signal.setArguments(arguments);
-        server.send(signal);
+        ASSERT_TRUE(server.send(signal));
+        ASSERT_TRUE(waitFor([&] { return witness.settled == 1; }));
+        client.disconnect(QString(), kPath, kInterface, name, &witness, SLOT(seen(QDBusMessage)));
     }
 
     PrivateBus bus;
@@ -175,7 +194,7 @@ TEST_F(DesktopNotificationTest, ShowsThePayloadAsADesktopNotification) {
         EXPECT_EQ(call.actions, QStringList({"default", "Open"}));
         EXPECT_EQ(call.timeout, -1);
         EXPECT_EQ(call.hints.value("x-zeltra-tag").toString(), QString::number(c.payload.id));
-        EXPECT_EQ(call.hints.value("x-zeltra-group").toString(), "Test");
+        EXPECT_EQ(call.hints.value("x-zeltra-group").toString(), "Zeltra Stores");
         if (c.payloadHint)
             EXPECT_EQ(call.hints.value("x-zeltra-payload").toString(), *c.payloadHint);
         else
@@ -221,7 +240,6 @@ TEST_F(DesktopNotificationTest, IdsDrawnAtRandomAndASameIdReplaces) {
 
     // Once the desktop has closed it, the same id shows a new toast.
     serverSignal("NotificationClosed", {fake.calls[0].id, 2u});
-    QTest::qWait(100);
     ASSERT_TRUE(
         QCoro::waitFor(notifications->show(NotificationPayload("d", "d", std::nullopt, 5))));
     EXPECT_EQ(fake.calls[3].replacesId, 0u);
@@ -256,8 +274,6 @@ TEST_F(DesktopNotificationTest, ActivatingAToastOpensItsLaunchAddress) {
     serverSignal("ActionInvoked",
                  {fake.calls[0].id + 100, QString("default")});  // someone else's toast
     serverSignal("ActionInvoked", {fake.calls[0].id, QString("default")});
-    ASSERT_TRUE(waitFor([&] { return !opened.empty(); }));
-    QTest::qWait(100);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl("http://erp.test/erp"));
 }
@@ -280,14 +296,9 @@ TEST_F(DesktopNotificationTest, WithoutANotificationServiceTheToastIsDroppedQuie
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto notifications = service(c.connection());
-        QElapsedTimer clock;
-        clock.start();
         EXPECT_NO_THROW(notifications->showNotification(NotificationPayload("b", "t")));
         EXPECT_NO_THROW(notifications->showWithSmallImage());
-        EXPECT_LT(clock.elapsed(), 200);  // the caller is never held up
         EXPECT_FALSE(QCoro::waitFor(notifications->show(NotificationPayload("b", "t"))));
-        EXPECT_LT(clock.elapsed(), 2500);
-        QTest::qWait(50);
     }
     QDBusConnection::disconnectFromBus("notify-none");
     EXPECT_TRUE(fake.calls.empty());

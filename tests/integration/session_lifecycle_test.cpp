@@ -43,8 +43,14 @@ protected:
     SyncWorld& w = SyncWorld::get();
 };
 
-// Runs first: the first start wrote the blank row with Id 0.
-TEST_F(SessionTest, EverySignInAndSignOutLeavesExactlyOneUserRow) {
+// From the first start of the program, whose session restore writes the
+// blank row with Id 0.
+class FirstStartTest : public SessionTest {
+protected:
+    void SetUp() override { w.firstStart(); }
+};
+
+TEST_F(FirstStartTest, EverySignInAndSignOutLeavesExactlyOneUserRow) {
     auto users = w.db().userDao().findAllUsers();
     ASSERT_EQ(users.size(), 1u);
     EXPECT_EQ(users[0].Id, 0);
@@ -289,7 +295,6 @@ TEST_F(SessionTest, PasswordChange) {
     }
     EXPECT_FALSE(w.sandbox.signIn("owner@zeltra.test", "sesame-42").isEmpty());
     // The ERP server takes the new token.
-    spinUntil([] { return false; }, 100);
     ASSERT_TRUE(w.download().succeeded());
     EXPECT_EQ(w.requests("/api/DownloadData/GetStores").back().value("status").toInt(), 200);
     w.freshSession();  // the reset restores the demo password

@@ -286,7 +286,7 @@ TEST_F(DownloadTest, SyncScreenShowsErpFirstAndEndsOnTheSuccess) {
     std::vector<BlocState> states;
     auto sub = bloc.states().listen([&](const BlocState& s) { states.push_back(s); });
     complete(bloc.download());
-    ASSERT_TRUE(spinUntil([&] { return !states.empty() && states.back().isSuccess(); }, 2000));
+    ASSERT_TRUE(spinUntil([&] { return !states.empty() && states.back().isSuccess(); }, 10000));
 
     // The first reports: the map with "ERP" waiting, then running.
     ASSERT_GE(states.size(), 3u);

@@ -15,6 +15,7 @@
 #include "db/CurrentSession.h"
 #include "db/OpenDatabase.h"
 #include "foundation/Connectivity.h"
+#include "foundation/Diagnostics.h"
 #include "foundation/Engine.h"
 #include "foundation/Profile.h"
 #include "foundation/Toast.h"
@@ -25,6 +26,8 @@
 #include "sync/UploadBloc.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 
@@ -77,9 +80,7 @@ public:
                 toasts.push_back(QString::fromLatin1(names[kind]) + QStringLiteral(": ") + text);
             });
         // Diagnostic lines only on request (ZELTRA_TEST_VERBOSE=1).
-        if (qEnvironmentVariableIsEmpty("ZELTRA_TEST_VERBOSE"))
-            QLoggingCategory::setFilterRules(
-                QStringLiteral("zeltra.*.debug=false\nzeltra.debug=false"));
+        setDiagnostics(!qEnvironmentVariableIsEmpty("ZELTRA_TEST_VERBOSE"));
         startApplicationCore({.welcomeToast = false, .hub = false});
         complete(UtilHelper::initialize());
         // The start-up check of the server.
@@ -143,7 +144,7 @@ public:
             [&] {
                 return !states.empty() && (states.back().isSuccess() || states.back().isFailure());
             },
-            2000);
+            10000);
         bloc.dispose();
         return states;
     }
@@ -158,6 +159,16 @@ public:
         user->setUserId(0);
         user->setToken(QString());
         complete(UtilHelper::initialize());
+    }
+
+    // The program started for the first time: no database file yet, no session.
+    void firstStart() {
+        OpenDatabase::close();
+        const QDir folder(Profile::current().databasesFolder());
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+            QFile::remove(folder.filePath(QString::fromLatin1(MyAppDatabase::kFileName) +
+                                          QString::fromLatin1(suffix)));
+        restart();
     }
 
     MyAppDatabase& db() { return OpenDatabase::get(); }

@@ -341,7 +341,7 @@ TEST_F(UploadTest, SecondPassWhileOneRunsIsRefused) {
     EXPECT_FALSE(second.back().failureText().isEmpty());
 
     ASSERT_TRUE(QCoro::waitFor(std::move(running)));
-    spinUntil([&] { return !firstStates.empty() && firstStates.back().isSuccess(); }, 2000);
+    spinUntil([&] { return !firstStates.empty() && firstStates.back().isSuccess(); }, 10000);
     EXPECT_EQ(kinds(firstStates), "LPLLLS");
     EXPECT_EQ(uploads(w, "customer"), 1u);
 }

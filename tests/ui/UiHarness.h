@@ -39,6 +39,19 @@ inline bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 5000) {
     return true;
 }
 
+// Runs every event posted so far, stream deliveries among them, and those
+// they post in turn: the sign that a value handed to a stream has arrived
+// wherever it was going to.
+inline bool drainPosted(int rounds = 2) {
+    for (int i = 0; i < rounds; ++i) {
+        auto reached = std::make_shared<bool>(false);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [reached] { *reached = true; }, Qt::QueuedConnection);
+        if (!waitUntil([&] { return *reached; })) return false;
+    }
+    return true;
+}
+
 class FakeSessionRestore : public app::ISessionRestore {
 public:
     app::RestoredSession result;
@@ -68,12 +81,24 @@ public:
     }
 };
 
+// Grants from memory and counts the answers it gave: a test that expects a
+// refusal waits for the answer before it looks at what did not happen.
+class CountingPermissionAuthorizer : public app::InMemoryPermissionAuthorizer {
+public:
+    int answered = 0;
+    QCoro::Task<bool> authorize(QString systemName) override {
+        const bool granted = co_await InMemoryPermissionAuthorizer::authorize(systemName);
+        ++answered;
+        co_return granted;
+    }
+};
+
 // The registry of a test: fresh session objects and in-memory services.
 struct Services {
     std::shared_ptr<UserContext> user = std::make_shared<UserContext>();
     std::shared_ptr<StoreContext> store = std::make_shared<StoreContext>();
-    std::shared_ptr<app::InMemoryPermissionAuthorizer> permissions =
-        std::make_shared<app::InMemoryPermissionAuthorizer>();
+    std::shared_ptr<CountingPermissionAuthorizer> permissions =
+        std::make_shared<CountingPermissionAuthorizer>();
     std::shared_ptr<app::InMemoryStoreListSource> stores =
         std::make_shared<app::InMemoryStoreListSource>();
     std::shared_ptr<FakeSessionRestore> restore = std::make_shared<FakeSessionRestore>();
@@ -137,6 +162,18 @@ public:
     // Waits for the stack's transitions to end.
     bool settled(int timeoutMs = 3000) {
         return waitUntil([&] { return stack_ && !stack_->property("busy").toBool(); }, timeoutMs);
+    }
+
+    // Waits for a frame drawn after this call: by then every pending layout
+    // (polish) has been done.
+    bool rendered(int timeoutMs = 5000) {
+        if (!window_) return false;
+        int frames = 0;
+        auto c = QObject::connect(window_, &QQuickWindow::frameSwapped, [&] { ++frames; });
+        window_->update();
+        const bool drawn = waitUntil([&] { return frames > 0; }, timeoutMs);
+        QObject::disconnect(c);
+        return drawn;
     }
 
     // Runs a navigation to its end.

@@ -8,8 +8,10 @@
 
 #include "UiHarness.h"
 
+#include "foundation/Diagnostics.h"
 #include "foundation/Profile.h"
 #include "foundation/SecretProtector.h"
+#include "hub/SignalRHandler.h"
 #include "startup/Startup.h"
 
 #include <QDir>
@@ -31,13 +33,23 @@ public:
         AppSettings::setValue(QStringLiteral("servers/erp"), serverUrl);
         AppSettings::setValue(QStringLiteral("servers/identity"), serverUrl);
         AppSettings::setValue(QStringLiteral("secrets/useKeyring"), false);
-        if (qEnvironmentVariableIsEmpty("ZELTRA_TEST_VERBOSE"))
-            QLoggingCategory::setFilterRules(
-                QStringLiteral("zeltra.*.debug=false\nzeltra.debug=false"));
+        setDiagnostics(!qEnvironmentVariableIsEmpty("ZELTRA_TEST_VERBOSE"));
         SecretProtector::instance().loadKey();
         startApplicationCore({.welcomeToast = false, .hub = true});
         app::registerCoreServices();
         app::registerAppDefaults();
+    }
+    // A hub connection still starting or open when the process ends is never
+    // freed: its running start keeps it alive. Stop it as leaving the store
+    // does, and let the stop finish.
+    ~RealCore() {
+        auto handler = std::dynamic_pointer_cast<SignalRHandler>(Engine::get<ISignalRHandler>());
+        if (!handler || !handler->connection()) return;
+        const std::shared_ptr<HubConnection> open = handler->connection();
+        QCoro::waitFor(Engine::get<IStoreContext>()->setStoreId(0, false));
+        handler->regenerate();
+        waitUntil([&] { return open->state() == HubConnection::State::Disconnected; });
+        drainPosted();
     }
     QString profile() const { return profile_.path(); }
 
@@ -156,8 +168,9 @@ public:
         if (!click("menuButton")) return shown;
         auto* drawer = qvariant_cast<QObject*>(w_.currentPage()->property("drawer"));
         waitUntil([&] { return drawer && drawer->property("position").toDouble() == 1.0; });
-        // The entries gated by a permission appear once it is granted.
-        QTest::qWait(300);
+        // The entries gated by a permission appear once it is granted: the
+        // answers have come by the time the posted events have run.
+        drainPosted();
         for (const char* route :
              {"storeList", "productList", "pointofSalseList", "customersList", "employeeList",
               "vendorList", "warehouseList", "syncPage", "usersetting"}) {
@@ -190,7 +203,10 @@ public:
         if (!choose(qvariant_cast<QQuickItem*>(select->property("comboBox")),
                     static_cast<int>(items.indexOf(language))))
             return false;
-        QTest::qWait(300);  // the page lays itself out in the new direction
+        // The page lays itself out in the new direction before the next click.
+        const bool rightToLeft = language == QLatin1String("ar");
+        if (!waitUntil([&] { return w_.app()->rightToLeft() == rightToLeft; }) || !w_.rendered())
+            return fail(QStringLiteral("the page did not change direction"));
         if (w_.app()->themeMode() != dark) {
             auto* box = w_.find(QStringLiteral("darkModeSwitch"));
             if (!box || !click(qvariant_cast<QQuickItem*>(box->property("toggle")), "dark mode"))
@@ -213,9 +229,15 @@ public:
         shot("signout");
         if (!click("logoutContinue") || !on("HomePage")) return false;
         // The dialogs' closing transitions end before the next click.
-        waitUntil([&] { return !w_.app()->loaderOpen(); });
-        QTest::qWait(500);
-        return true;
+        auto* window = w_.window();
+        return waitUntil([&] {
+                   for (const char* name : {"logoutDialog", "loaderDialog"}) {
+                       auto* dialog = window->findChild<QObject*>(QString::fromLatin1(name));
+                       if (dialog && dialog->property("visible").toBool()) return false;
+                   }
+                   return !w_.app()->loaderOpen();
+               }) ||
+               fail(QStringLiteral("a dialog stayed open after the sign-out"));
     }
 
     // Saves a picture of the window when pictures are wanted.

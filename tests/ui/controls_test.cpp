@@ -46,7 +46,7 @@ protected:
         component.completeCreate();
         item.reset(qobject_cast<QQuickItem*>(created));
         item->setParentItem(window.contentItem());
-        QTest::qWait(50);
+        EXPECT_TRUE(drainPosted());  // the values the control asked for
         return item.get();
     }
 
@@ -58,7 +58,7 @@ protected:
         QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(&window, Qt::Key_Backspace);
         for (const QChar ch : text) QTest::keyClick(&window, ch.toLatin1());
-        QTest::qWait(20);
+        EXPECT_TRUE(drainPosted());  // what was sent has come back through the field
     }
 
     QQuickItem* combo() { return qvariant_cast<QQuickItem*>(item->property("comboBox")); }
@@ -107,11 +107,11 @@ TEST_F(ControlsTest, InputSendsTheTypedTextAsItsKindOfValue) {
         bloc.count_.add(7);
         bloc.price_.add(2);
         bloc.name_.add(QStringLiteral("Ali"));
-        QTest::qWait(20);
+        ASSERT_TRUE(drainPosted());
         bloc.calls.clear();
 
         ASSERT_TRUE(load(QString::fromLatin1(c.control)));
-        ASSERT_NE(editor(), nullptr);
+        ASSERT_TRUE(waitUntil([&] { return editor() != nullptr; }));
         EXPECT_EQ(editor()->property("text").toString(), c.initialText);
         EXPECT_TRUE(bloc.calls.empty());  // filling the field is no change
 
@@ -135,7 +135,7 @@ TEST_F(ControlsTest, InputStartsFromTheFirstValueAndKeepsWhatIsTyped) {
 
     type(QStringLiteral("41"));
     bloc.count_.add(99);  // a later value does not replace the text
-    QTest::qWait(50);
+    ASSERT_TRUE(drainPosted());
     EXPECT_EQ(editor()->property("text").toString(), QStringLiteral("41"));
 }
 
@@ -160,7 +160,7 @@ TEST_F(ControlsTest, SelectShowsTheFirstOptionForZeroAndSendsItOnce) {
 
     bloc.options_.add(optionsOf({{3, QStringLiteral("three")}, {5, QStringLiteral("five")}}));
     ASSERT_TRUE(waitUntil([&] { return !bloc.callsOf(QStringLiteral("choice")).isEmpty(); }));
-    QTest::qWait(100);  // the value comes back through the field
+    ASSERT_TRUE(drainPosted());  // the value comes back through the field
     EXPECT_EQ(bloc.callsOf(QStringLiteral("choice")), QVariantList{3});
     EXPECT_EQ(combo()->property("currentIndex").toInt(), 0);
     EXPECT_EQ(combo()->property("displayText").toString(), QStringLiteral("three"));
@@ -216,9 +216,10 @@ TEST_F(ControlsTest, SelectPlaceholderRules) {
         bloc.calls.clear();
         bloc.choice_.add(c.value);
         bloc.options_.add(c.options);
-        QTest::qWait(20);
+        ASSERT_TRUE(drainPosted());
         ASSERT_TRUE(load(c.control));
-        QTest::qWait(100);
+        EXPECT_TRUE(waitUntil([&] { return comboTexts() == c.shown; }));
+        ASSERT_TRUE(drainPosted());  // what the control sends by itself has come back
         EXPECT_EQ(comboTexts(), c.shown);
         EXPECT_EQ(bloc.callsOf(QStringLiteral("choice")), c.autoSent);
     }
@@ -228,11 +229,11 @@ TEST_F(ControlsTest, SelectPlaceholderRules) {
     bloc.calls.clear();
     bloc.choice_.add(2);
     bloc.options_.add(optionsOf({{1, "one"}, {2, "two"}}));
-    QTest::qWait(20);
+    ASSERT_TRUE(drainPosted());
     ASSERT_TRUE(load(
         R"(Select { optional: true; value: bloc.choice; items: bloc.options; setter: bloc.changeChoice; )" +
         placeholder.arg("null") + " }"));
-    EXPECT_EQ(combo()->property("currentIndex").toInt(), 2);
+    EXPECT_TRUE(waitUntil([&] { return combo()->property("currentIndex").toInt() == 2; }));
     QMetaObject::invokeMethod(combo(), "activated", Q_ARG(int, 0));
     const auto sent = bloc.callsOf(QStringLiteral("choice"));
     ASSERT_EQ(sent.size(), 1);
@@ -242,10 +243,10 @@ TEST_F(ControlsTest, SelectPlaceholderRules) {
 TEST_F(ControlsTest, SelectWithoutSetterIsDisabledAndShowsErrors) {
     bloc.choice_.add(5);
     bloc.options_.add(optionsOf({{3, "three"}, {5, "five"}}));
-    QTest::qWait(20);
+    ASSERT_TRUE(drainPosted());
     ASSERT_TRUE(load(R"(Select { value: bloc.choice; items: bloc.options })"));
     EXPECT_FALSE(combo()->property("enabled").toBool());
-    EXPECT_EQ(combo()->property("currentIndex").toInt(), 1);
+    EXPECT_TRUE(waitUntil([&] { return combo()->property("currentIndex").toInt() == 1; }));
 
     item->setProperty("hasError", true);
     EXPECT_FALSE(combo()->isVisible());
@@ -258,7 +259,8 @@ TEST_F(ControlsTest, CheckboxShowsOnUntilValuedAndOnlyWhatTheFieldSays) {
     EXPECT_TRUE(toggle->property("checked").toBool());  // no value yet: on
 
     QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, centreOf(toggle));
-    QTest::qWait(20);
+    ASSERT_TRUE(waitUntil([&] { return !bloc.callsOf(QStringLiteral("flag")).isEmpty(); }));
+    ASSERT_TRUE(drainPosted());
     EXPECT_EQ(bloc.callsOf(QStringLiteral("flag")), QVariantList{false});
     EXPECT_TRUE(toggle->property("checked").toBool());  // the field did not change
 

@@ -8,6 +8,7 @@
 #include "foundation/Toast.h"
 
 #include <QQmlProperty>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,14 @@ protected:
         if (!item || !item->isVisible()) return false;
         QTest::mouseClick(w.window(), Qt::LeftButton, Qt::NoModifier, centreOf(item));
         return true;
+    }
+
+    // Clicks a button and waits until its clicked() handlers have run.
+    static bool clickThrough(Window& w, QQuickItem* button) {
+        if (!button || !button->isVisible()) return false;
+        QSignalSpy clicked(button, SIGNAL(clicked()));
+        QTest::mouseClick(w.window(), Qt::LeftButton, Qt::NoModifier, centreOf(button));
+        return waitUntil([&] { return clicked.count() == 1; });
     }
 
     // An entry of the current page's drawer.
@@ -88,9 +97,10 @@ TEST_F(ShellTest, RefusedPermissionLeavesThePageInPlace) {
 
     // Through the navigator and through the tile a person clicks.
     EXPECT_FALSE(w->push(QStringLiteral("customersList")));
+    const int answered = services.permissions->answered;
     ASSERT_TRUE(click(*w, w->find(QStringLiteral("tile_customersList"))));
-    QTest::qWait(300);
-    w->settled();
+    ASSERT_TRUE(waitUntil([&] { return services.permissions->answered == answered + 1; }));
+    EXPECT_TRUE(w->settled());
     EXPECT_EQ(w->currentPage(), home);
     EXPECT_EQ(w->depth(), 1);
     EXPECT_EQ(w->navigator()->routeNames(), QStringList{QStringLiteral("storeHomePage")});
@@ -169,8 +179,8 @@ TEST_F(ShellTest, SignInHomeLeadsToSignInWithTheDeviceInformation) {
 TEST_F(ShellTest, BackArrowPopsOnlyWhenThereIsAPageBelow) {
     auto w = signedInWindow();
     auto* back = w->find(QStringLiteral("backButton"));
-    ASSERT_TRUE(click(*w, back));
-    QTest::qWait(200);
+    ASSERT_TRUE(clickThrough(*w, back));
+    EXPECT_TRUE(w->settled());
     EXPECT_EQ(w->depth(), 1);
     EXPECT_EQ(w->currentPageType(), QStringLiteral("StoreHomePage"));
 
@@ -216,8 +226,14 @@ TEST_F(ShellTest, FilterIconOpensThePanelOnlyWhereAPageHasOne) {
 
     // The settings' filter bar has no panel: the icon does nothing.
     ASSERT_TRUE(w->push(QStringLiteral("usersetting")));
-    ASSERT_TRUE(click(*w, w->find(QStringLiteral("filterButton"))));
-    QTest::qWait(400);
+    ASSERT_TRUE(clickThrough(*w, w->find(QStringLiteral("filterButton"))));
+    {
+        auto* bar = qvariant_cast<QObject*>(w->currentPage()->property("bottomBar"));
+        ASSERT_NE(bar, nullptr);
+        auto* panel = qvariant_cast<QObject*>(bar->property("panel"));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_FALSE(panel->property("visible").toBool());
+    }
     EXPECT_EQ(w->find(QStringLiteral("closePanel")), nullptr);
 
     // The employees' panel: its title bar and the two searches, closed by the
@@ -283,7 +299,12 @@ TEST_F(ShellTest, ArabicIsRightToLeftAndEnglishLeftToRight) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
         w->app()->changeLanguage(QString::fromLatin1(c.language));
-        QTest::qWait(50);
+        // The window lays itself out again in the new direction.
+        EXPECT_TRUE(waitUntil([&] {
+            return (centreOf(menu).x() > half) == c.rightToLeft &&
+                   (centreOf(back).x() < half) == c.rightToLeft &&
+                   title->property("text").toString() == Messages::text("store");
+        }));
         EXPECT_EQ(w->app()->rightToLeft(), c.rightToLeft);
         EXPECT_EQ(QGuiApplication::layoutDirection(),
                   c.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
@@ -374,9 +395,11 @@ TEST_F(ShellTest, LoaderDialogIsNotClosedByAClickOutside) {
     w->app()->showLoaderDialog(QStringLiteral("Logging off"));
     auto* loader = w->window()->findChild<QObject*>(QStringLiteral("loaderDialog"));
     ASSERT_TRUE(waitUntil([&] { return loader->property("opened").toBool(); }));
+    // Test clicks and key presses are handled before they return; a popup
+    // that closes stops being `opened` at once.
     QTest::mouseClick(w->window(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     QTest::keyClick(w->window(), Qt::Key_Escape);
-    QTest::qWait(300);
+    EXPECT_TRUE(loader->property("opened").toBool());
     EXPECT_TRUE(loader->property("visible").toBool());
 
     w->app()->closeLoaderDialog();

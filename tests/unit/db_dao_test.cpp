@@ -28,99 +28,146 @@ Product product(std::int64_t id) {
     return p;
 }
 
-TEST_F(DaoTest, EveryQueryRunsOnAnEmptyDatabase) {
+// One row in every table whose every column holds a value no query below asks
+// for: 9, 9.5 or "z". A query whose WHERE lost a condition returns it.
+void seedDecoyRows(Connection& connection) {
+    const auto text = [](const Statement& s, int column) {
+        QString v;
+        s.read(column, v);
+        return v;
+    };
+    std::vector<QString> tables;
+    {
+        Statement list(connection.handle(),
+                       "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                       "'sqlite_%' AND name <> 'android_metadata'");
+        while (list.step()) tables.push_back(text(list, 0));
+    }
+    for (const QString& table : tables) {
+        QStringList columns, values;
+        Statement info(connection.handle(), QStringLiteral("PRAGMA table_info(`%1`)").arg(table));
+        while (info.step()) {
+            const QString type = text(info, 2).toUpper();
+            columns << QStringLiteral("`%1`").arg(text(info, 1));
+            if (type.contains("INT") || type.contains("BOOL"))
+                values << "9";
+            else if (type.contains("REAL") || type.contains("FLOA") || type.contains("DOUB") ||
+                     type.contains("NUM") || type.contains("DEC"))
+                values << "9.5";
+            else
+                values << "'z'";
+        }
+        connection.exec(QStringLiteral("INSERT INTO `%1` (%2) VALUES (%3)")
+                            .arg(table, columns.join(','), values.join(',')));
+    }
+}
+
+template <class T>
+std::size_t rows(const std::optional<T>& found) {
+    return found ? 1 : 0;
+}
+template <class T>
+std::size_t rows(const std::vector<T>& found) {
+    return found.size();
+}
+
+TEST_F(DaoTest, EveryQueryFindsOnlyTheRowsItAsksFor) {
+    seedDecoyRows(db->connection());
     const std::vector<std::int64_t> ids{1, 2};
     const std::vector<QString> guids{"a", "b"};
-    const std::vector<std::pair<const char*, std::function<bool()>>> queries = {
+    const std::vector<std::pair<const char*, std::function<std::size_t()>>> queries = {
         {"findAllAccountingClasses",
-         [&] { return db->accountingClassDao().findAllAccountingClasses(1).empty(); }},
+         [&] { return rows(db->accountingClassDao().findAllAccountingClasses(1)); }},
         {"findAllLocalizedPropertiesByLocaleKeyGroup",
          [&] {
-             return db->localizedPropertyDao()
-                 .findAllLocalizedPropertiesByLocaleKeyGroup("Product")
-                 .empty();
+             return rows(
+                 db->localizedPropertyDao().findAllLocalizedPropertiesByLocaleKeyGroup("Product"));
          }},
         {"findAllLocalizedPropertiesByLocaleKeyGroupAndLang",
          [&] {
-             return db->localizedPropertyDao()
-                 .findAllLocalizedPropertiesByLocaleKeyGroupAndLang("Product", 2)
-                 .empty();
+             return rows(
+                 db->localizedPropertyDao().findAllLocalizedPropertiesByLocaleKeyGroupAndLang(
+                     "Product", 2));
          }},
         {"findAllCurrencies",
-         [&] { return db->storeCurrencyMappingDao().findAllCurrencies(1).empty(); }},
-        {"findAllUsers", [&] { return db->userDao().findAllUsers().empty(); }},
-        {"findUserById", [&] { return !db->userDao().findUserById(1); }},
+         [&] { return rows(db->storeCurrencyMappingDao().findAllCurrencies(1)); }},
+        {"findAllUsers", [&] { return rows(db->userDao().findAllUsers()); }},
+        {"findUserById", [&] { return rows(db->userDao().findUserById(1)); }},
         {"findAllInventoryTransactions",
-         [&] { return db->inventoryTransactionDao().findAllInventoryTransactions("g").empty(); }},
-        {"findBaseObjectByGuid", [&] { return !db->baseObjectDao().findBaseObjectByGuid("g"); }},
-        {"findBaseObjectById", [&] { return !db->baseObjectDao().findBaseObjectById(1); }},
+         [&] { return rows(db->inventoryTransactionDao().findAllInventoryTransactions("g")); }},
+        {"findBaseObjectByGuid",
+         [&] { return rows(db->baseObjectDao().findBaseObjectByGuid("g")); }},
+        {"findBaseObjectById", [&] { return rows(db->baseObjectDao().findBaseObjectById(1)); }},
         {"findBaseObjectsByObjectGuids",
-         [&] { return db->baseObjectDao().findBaseObjectsByObjectGuids(guids).empty(); }},
+         [&] { return rows(db->baseObjectDao().findBaseObjectsByObjectGuids(guids)); }},
         {"findBaseObjectsByTransferStatus",
-         [&] { return db->baseObjectDao().findBaseObjectsByTransferStatus(0).empty(); }},
-        {"findStoreCustomerById", [&] { return !db->storeCustomerDao().findStoreCustomerById(1); }},
+         [&] { return rows(db->baseObjectDao().findBaseObjectsByTransferStatus(0)); }},
+        {"findStoreCustomerById",
+         [&] { return rows(db->storeCustomerDao().findStoreCustomerById(1)); }},
         {"findStoreCustomerByGuid",
-         [&] { return !db->storeCustomerDao().findStoreCustomerByGuid("g"); }},
+         [&] { return rows(db->storeCustomerDao().findStoreCustomerByGuid("g")); }},
         {"findAllStoreCustomersByStoreId",
-         [&] { return db->storeCustomerDao().findAllStoreCustomersByStoreId(1).empty(); }},
+         [&] { return rows(db->storeCustomerDao().findAllStoreCustomersByStoreId(1)); }},
         {"findStoreEmployeeByObjectGuid",
-         [&] { return !db->storeEmployeeDao().findStoreEmployeeByObjectGuid("g"); }},
+         [&] { return rows(db->storeEmployeeDao().findStoreEmployeeByObjectGuid("g")); }},
         {"findByStoreIdAndBaseObjectId",
-         [&] { return !db->storeEmployeeDao().findByStoreIdAndBaseObjectId(1, 1); }},
+         [&] { return rows(db->storeEmployeeDao().findByStoreIdAndBaseObjectId(1, 1)); }},
         {"findAllStoreEmployeesByStoreId",
-         [&] { return db->storeEmployeeDao().findAllStoreEmployeesByStoreId(1).empty(); }},
+         [&] { return rows(db->storeEmployeeDao().findAllStoreEmployeesByStoreId(1)); }},
         {"findStoreVendorByObjectGuid",
-         [&] { return !db->storeVendorDao().findStoreVendorByObjectGuid("g"); }},
+         [&] { return rows(db->storeVendorDao().findStoreVendorByObjectGuid("g")); }},
         {"findAllStoreVendorsByStoreId",
-         [&] { return db->storeVendorDao().findAllStoreVendorsByStoreId(1).empty(); }},
-        {"findStoreByObjectGuid", [&] { return !db->storeDao().findStoreByObjectGuid("g"); }},
-        {"findAllStores", [&] { return db->storeDao().findAllStores().empty(); }},
-        {"findWarehouseByGuid", [&] { return !db->warehouseDao().findWarehouseByGuid("g"); }},
+         [&] { return rows(db->storeVendorDao().findAllStoreVendorsByStoreId(1)); }},
+        {"findStoreByObjectGuid", [&] { return rows(db->storeDao().findStoreByObjectGuid("g")); }},
+        {"findAllStores", [&] { return rows(db->storeDao().findAllStores()); }},
+        {"findWarehouseByGuid", [&] { return rows(db->warehouseDao().findWarehouseByGuid("g")); }},
         {"findAllWarehousesByStoreId",
-         [&] { return db->warehouseDao().findAllWarehousesByStoreId(1).empty(); }},
+         [&] { return rows(db->warehouseDao().findAllWarehousesByStoreId(1)); }},
         {"findAllPointOfSaleByGuid",
-         [&] { return !db->pointOfSaleDao().findAllPointOfSaleByGuid("g"); }},
+         [&] { return rows(db->pointOfSaleDao().findAllPointOfSaleByGuid("g")); }},
         {"findAllPointOfSalesByStoreId",
-         [&] { return db->pointOfSaleDao().findAllPointOfSalesByStoreId(1).empty(); }},
-        {"findAllPointOfSales", [&] { return db->pointOfSaleDao().findAllPointOfSales().empty(); }},
+         [&] { return rows(db->pointOfSaleDao().findAllPointOfSalesByStoreId(1)); }},
+        {"findAllPointOfSales", [&] { return rows(db->pointOfSaleDao().findAllPointOfSales()); }},
         {"findAllPointOfSaleInvoicesByTransferred",
          [&] {
-             return db->pointOfSaleInvoiceDao()
-                 .findAllPointOfSaleInvoicesByTransferred(false)
-                 .empty();
+             return rows(
+                 db->pointOfSaleInvoiceDao().findAllPointOfSaleInvoicesByTransferred(false));
          }},
-        {"findAllCategories", [&] { return db->categoryDao().findAllCategories().empty(); }},
+        {"findAllCategories", [&] { return rows(db->categoryDao().findAllCategories()); }},
         {"findAllProductCategoriesByProductsIds",
-         [&] {
-             return db->productCategoryDao().findAllProductCategoriesByProductsIds(ids).empty();
-         }},
-        {"findProductsByIds", [&] { return db->productDao().findProductsByIds(ids).empty(); }},
-        {"findProductByGuid", [&] { return !db->productDao().findProductByGuid("g"); }},
+         [&] { return rows(db->productCategoryDao().findAllProductCategoriesByProductsIds(ids)); }},
+        {"findProductsByIds", [&] { return rows(db->productDao().findProductsByIds(ids)); }},
+        {"findProductByGuid", [&] { return rows(db->productDao().findProductByGuid("g")); }},
         {"findAllProductsByTransferStatusId",
-         [&] { return db->productDao().findAllProductsByTransferStatusId(0).empty(); }},
+         [&] { return rows(db->productDao().findAllProductsByTransferStatusId(0)); }},
         {"findAllStoreProductMappingsByStoreId",
          [&] {
-             return db->storeProductMappingDao().findAllStoreProductMappingsByStoreId(1).empty();
+             return rows(db->storeProductMappingDao().findAllStoreProductMappingsByStoreId(1));
          }},
         {"findAllStoreProductMappingsByGuids",
          [&] {
-             return db->storeProductMappingDao().findAllStoreProductMappingsByGuids(guids).empty();
+             return rows(db->storeProductMappingDao().findAllStoreProductMappingsByGuids(guids));
          }},
         {"findStoreProductMappingByGuid",
-         [&] { return !db->storeProductMappingDao().findStoreProductMappingByGuid("g"); }},
-        {"findAllCountries", [&] { return db->countryDao().findAllCountries().empty(); }},
-        {"findByParentId", [&] { return db->countryDao().findByParentId(1).empty(); }},
-        {"findCustomerRoleById", [&] { return !db->customerRoleDao().findCustomerRoleById(1); }},
+         [&] { return rows(db->storeProductMappingDao().findStoreProductMappingByGuid("g")); }},
+        {"findAllCountries", [&] { return rows(db->countryDao().findAllCountries()); }},
+        {"findByParentId", [&] { return rows(db->countryDao().findByParentId(1)); }},
+        {"findCustomerRoleById",
+         [&] { return rows(db->customerRoleDao().findCustomerRoleById(1)); }},
         {"findPermissionRecordsByRoleId",
-         [&] { return db->permissionRecordDao().findPermissionRecordsByRoleId(1).empty(); }},
+         [&] { return rows(db->permissionRecordDao().findPermissionRecordsByRoleId(1)); }},
         {"findPermissionRecordsBySystemName",
-         [&] { return !db->permissionRecordDao().findPermissionRecordsBySystemName("x"); }},
+         [&] { return rows(db->permissionRecordDao().findPermissionRecordsBySystemName("x")); }},
         {"findAllStoreCategories",
-         [&] { return db->storeCategoryDao().findAllStoreCategories().empty(); }},
+         [&] { return rows(db->storeCategoryDao().findAllStoreCategories()); }},
     };
+    // The queries without a WHERE read the decoy row itself.
+    const std::set<std::string> unfiltered{"findAllUsers",        "findAllStores",
+                                           "findAllPointOfSales", "findAllCategories",
+                                           "findAllCountries",    "findAllStoreCategories"};
     for (const auto& [name, run] : queries) {
         try {
-            EXPECT_TRUE(run()) << name;
+            EXPECT_EQ(run(), unfiltered.count(name) ? 1u : 0u) << name;
         } catch (const std::exception& e) {
             ADD_FAILURE() << name << ": " << e.what();
         }

@@ -56,7 +56,7 @@ DesktopToast DesktopNotificationService::toastFor(const NotificationPayload& pay
     toast.body = payload.body.value_or(QStringLiteral("body"));
     toast.payload.insert(QStringLiteral("payload"),
                          payload.payload ? QVariant(*payload.payload) : QVariant());
-    toast.group = QStringLiteral("Test");
+    toast.group = QString::fromLatin1(kAppName);  // toasts are grouped by program
     toast.launch = options_.launchUrl;
     return toast;
 }

@@ -27,6 +27,13 @@ protected:
         delete s_auth;
         delete s_sandbox;
     }
+    // Every test starts from the data the sandbox started with, whatever the
+    // tests before it uploaded.
+    void SetUp() override {
+        ASSERT_EQ(
+            post(s_sandbox->admin("reset"), QJsonObject{{"products", 45}, {"customers", 6}}).status,
+            200);
+    }
 
     static Reply apiGet(const QString& path) { return get(s_sandbox->api(path), *s_auth); }
     static Reply upload(const QString& op, const QJsonValue& data, qint64 userId = s_userId) {

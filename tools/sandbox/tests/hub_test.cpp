@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QWebSocket>
 #include <functional>
 
@@ -116,9 +117,7 @@ TEST(Hub, HandshakeThenPushedInvocationsAndClose) {
     const QString token = signIn(sb, "owner@zeltra.test", "owner123");
     HubClient client;
     ASSERT_TRUE(client.open(socketUrl(sb, negotiate(sb, token)), "Bearer " + token.toUtf8()));
-    // Nothing comes before the handshake answer.
-    pump(100);
-    EXPECT_TRUE(client.messages.isEmpty());
+    // Nothing comes before the handshake answer: it is the first message.
     client.send(R"({"protocol":"json","version":1})");
     ASSERT_TRUE(client.waitFor([&] { return !client.messages.isEmpty(); }, 5000));
     EXPECT_EQ(client.messages.first(), "{}");
@@ -206,13 +205,16 @@ TEST(Hub, PingsAndDropsASilentClient) {
     HubClient client;
     ASSERT_TRUE(client.open(socketUrl(sb, negotiate(sb, token)), "Bearer " + token.toUtf8()));
     client.send(R"({"protocol":"json","version":1})");
-    // A client that pings stays connected past the time-out.
-    for (int i = 0; i < 14; ++i) {
-        pump(200);
-        client.send(R"({"type":6})");
-    }
+    // A client that pings stays connected past the time-out: 25 pings of the
+    // server at 100 ms are 2.5 s.
+    QTimer ping;
+    QObject::connect(&ping, &QTimer::timeout, [&] { client.send(R"({"type":6})"); });
+    ping.start(200);
+    ASSERT_TRUE(
+        client.waitFor([&] { return client.count(6) >= 25 || client.disconnected; }, 30000));
     EXPECT_FALSE(client.disconnected);
-    EXPECT_GE(client.count(6), 5);
+    EXPECT_GE(client.count(6), 25);
+    ping.stop();
     // A silent one is told why and dropped.
     ASSERT_TRUE(client.waitFor([&] { return client.disconnected; }, 10000));
     EXPECT_FALSE(client.first(7).value("error").toString().isEmpty());

@@ -247,15 +247,10 @@ TEST_F(Server, TilesPicturesAndTheErpSite) {
     EXPECT_EQ(get(s_sandbox->base() + "/nowhere").status, 404);
 }
 
-TEST(Startup, StartsQuicklyWithLargeData) {
-    // Generous bounds: the tests run with sanitizers on a shared machine.
-    SandboxProcess small;
-    EXPECT_LT(small.startMs(), 2000);
+// How fast it starts and pages is measured in bench/.
+TEST(Startup, StartsWithLargeDataAndPagesToTheEnd) {
     SandboxProcess large({"--products", "100000"});
-    EXPECT_LT(large.startMs(), 10000);
     const Headers auth = bearer(signIn(large, "owner@zeltra.test", "owner123"));
-    QElapsedTimer timer;
-    timer.start();
     const Reply last = get(large.api("DownloadData/GetProducts?storeId=102&pageIndex=4999"), auth);
     EXPECT_EQ(last.object().value("productsMappings").toArray().size(), 20);
     EXPECT_EQ(get(large.api("DownloadData/GetProducts?storeId=102&pageIndex=5000"), auth)
@@ -264,7 +259,6 @@ TEST(Startup, StartsQuicklyWithLargeData) {
                   .toArray()
                   .size(),
               0);
-    EXPECT_LT(timer.elapsed(), 2000);
 }
 
 }  // namespace
