@@ -199,7 +199,7 @@ QCoro::Task<bool> MyApp::signOut() {
     }
 
     setLogoutDialogOpen(false);
-    showLoaderDialog(QStringLiteral("Logging off"));
+    showLoaderDialog(Messages::text("loggingOff"));
     if (hook) {
         try {
             co_await hook->process();
@@ -213,6 +213,10 @@ QCoro::Task<bool> MyApp::signOut() {
     co_await navigator_->popToFirstAndPush(QStringLiteral("home"));
     if (self) signingOut_ = false;
     co_return true;
+}
+
+QString MyApp::progressMessageId(const QString& stepKey) const {
+    return Messages::progressMessageId(stepKey);
 }
 
 void MyApp::showLoaderDialog(const QString& text) {

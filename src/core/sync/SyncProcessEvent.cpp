@@ -53,6 +53,7 @@ QCoro::Task<bool> SyncProcessEvent::process(StateSink sink, std::shared_ptr<Prog
     }
     running_ = true;
     rows_ = 0;
+    pages_ = 0;
     try {
         co_await run(sink, *progress);
         sink(BlocSuccess());
@@ -241,6 +242,7 @@ QCoro::Task<void> SyncProcessEvent::downloadProducts(const ApiRestClient& api, M
             logged(db.productCategoryDao().saveAll(page.productsCategories, SaveRule::InsertOnly),
                    "product category");
         tx.commit();
+        ++pages_;
 
         if (page.productsMappings.size() < kFullPage) break;
     }

@@ -21,6 +21,8 @@ public:
 
     // Rows written so far by the running pass (for progress displays).
     std::int64_t rowsWritten() const { return rows_; }
+    // Pages of products written so far by the running pass.
+    std::int64_t productPagesWritten() const { return pages_; }
     static bool isRunning() { return running_; }
 
 private:
@@ -28,6 +30,7 @@ private:
     QCoro::Task<void> downloadProducts(const ApiRestClient& api, MyAppDatabase& db,
                                        std::int64_t storeId);
     std::int64_t rows_ = 0;
+    std::int64_t pages_ = 0;
     static inline bool running_ = false;
 };
 
