@@ -13,7 +13,7 @@ ApplicationWindow {
     minimumWidth: 640
     minimumHeight: 480
     visible: true
-    title: "Zeltra"
+    title: qsTrId("appTitle")
 
     locale: Qt.locale(MyApp.localeName)
     font.family: MyApp.fontFamily
