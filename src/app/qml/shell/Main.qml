@@ -22,7 +22,9 @@ ApplicationWindow {
 
     Material.theme: MyApp.darkMode ? Material.Dark : Material.Light
     Material.primary: Theme.brand
-    Material.accent: Theme.brand
+    // Texts in the accent (flat dialog buttons, links) must read on the
+    // surface: the brand darkened in light, lightened in dark.
+    Material.accent: Theme.brandText
     Material.background: Theme.surface
     Material.foreground: Theme.foreground
 
