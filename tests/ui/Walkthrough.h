@@ -74,8 +74,9 @@ inline QStringList visibleTexts(QQuickWindow* window) {
 // key -> text.
 inline std::map<QString, QString> catalogueTexts(const QString& language) {
     std::map<QString, QString> texts;
-    QFile file(QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-               QStringLiteral("/../../i18n/zeltra_%1.ts").arg(language));
+    // The source folder as CMake knows it: __FILE__ may be relative to the
+    // build folder, and a test runs in a folder of its own.
+    QFile file(QStringLiteral(ZELTRA_SOURCE_DIR "/i18n/zeltra_%1.ts").arg(language));
     if (!file.open(QIODevice::ReadOnly)) {
         ADD_FAILURE() << "cannot read " << file.fileName().toStdString();
         return texts;

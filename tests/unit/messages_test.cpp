@@ -17,8 +17,9 @@ namespace {
 
 // The messages of a catalogue source (i18n/zeltra_<lang>.ts), id -> translation.
 QMap<QString, QString> catalogueSource(const QString& language) {
-    const QString path = QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-                         QStringLiteral("/../../i18n/zeltra_%1.ts").arg(language);
+    // The source folder as CMake knows it: __FILE__ may be relative to the
+    // build folder, and ctest runs the test in a folder of its own.
+    const QString path = QStringLiteral(ZELTRA_SOURCE_DIR "/i18n/zeltra_%1.ts").arg(language);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ADD_FAILURE() << "cannot read " << path.toStdString();
