@@ -48,7 +48,7 @@
         <translation>كشف حساب</translation>
     </message>
     <message id="active">
-        <source>active</source>
+        <source>Active</source>
         <translation>فعال</translation>
     </message>
     <message id="add_Edit">
@@ -56,15 +56,19 @@
         <translation> تعديل بيانات ال%1</translation>
     </message>
     <message id="add_or_link_baseobject">
-        <source>Add or Link BaseObject</source>
+        <source>Add or Link Base Object</source>
         <translation>اضافة او ربط</translation>
     </message>
     <message id="additionalShippingCharge">
         <source>Additional Shipping Charge</source>
         <translation>تكاليف اضافة للشحن</translation>
     </message>
+    <message id="addNewItems">
+        <source>Add new items</source>
+        <translation>إضافة عناصر جديدة</translation>
+    </message>
     <message id="allowEditExchangeRate">
-        <source>Allow Edit ExchangeRate</source>
+        <source>Allow Edit Exchange Rate</source>
         <translation>السماح بتعديل سعر الصرف</translation>
     </message>
     <message id="allowPromotions">
@@ -107,6 +111,10 @@
         <source>Base Quantity</source>
         <translation>الكمية من الصنف الاساسي</translation>
     </message>
+    <message id="beta">
+        <source>Beta</source>
+        <translation>تجريبي</translation>
+    </message>
     <message id="cancel">
         <source>Cancel</source>
         <translation>إلغاء</translation>
@@ -121,14 +129,14 @@
     </message>
     <message id="confirmNewPassword">
         <source>Confirm new password</source>
-        <translation>تاكيد كلمة السر الجديد</translation>
+        <translation>تأكيد كلمة السر الجديدة</translation>
     </message>
     <message id="continue1">
         <source>Continue</source>
         <translation>إستمر</translation>
     </message>
     <message id="countries">
-        <source>countries</source>
+        <source>Countries</source>
         <translation>الدول</translation>
     </message>
     <message id="countriesDownloading">
@@ -136,15 +144,15 @@
         <translation>تحميل بيانات الدول</translation>
     </message>
     <message id="country">
-        <source>country</source>
+        <source>Country</source>
         <translation>دولة</translation>
     </message>
     <message id="createAccount">
         <source>Create new account</source>
-        <translation>Create new account</translation>
+        <translation>إنشاء حساب جديد</translation>
     </message>
     <message id="currencies">
-        <source>currencies</source>
+        <source>Currencies</source>
         <translation>عملات</translation>
     </message>
     <message id="currenciesDownloaded">
@@ -152,8 +160,12 @@
         <translation>تم تحميل العملات</translation>
     </message>
     <message id="currency">
-        <source>currency</source>
+        <source>Currency</source>
         <translation>عملة</translation>
+    </message>
+    <message id="currentUser">
+        <source>Current user</source>
+        <translation>المستخدم الحالي</translation>
     </message>
     <message id="customer">
         <source>Customer</source>
@@ -172,7 +184,7 @@
         <translation>الوضع المظلم</translation>
     </message>
     <message id="dateOfBirth">
-        <source>date Of Birth</source>
+        <source>Date of Birth</source>
         <translation>تاريخ الولادة</translation>
     </message>
     <message id="displayedNameOnBill">
@@ -180,11 +192,11 @@
         <translation>اظهار الاسم علي الفاتورة</translation>
     </message>
     <message id="district">
-        <source>district</source>
+        <source>District</source>
         <translation>مديرية</translation>
     </message>
     <message id="districts">
-        <source>districts</source>
+        <source>Districts</source>
         <translation>مديريات</translation>
     </message>
     <message id="districtsDownloading">
@@ -194,6 +206,10 @@
     <message id="done">
         <source>Done</source>
         <translation>تم</translation>
+    </message>
+    <message id="downloadStarting">
+        <source>Starting the download</source>
+        <translation>بدء التحميل</translation>
     </message>
     <message id="email">
         <source>Email</source>
@@ -209,7 +225,7 @@
     </message>
     <message id="employees">
         <source>Employees</source>
-        <translation>المواظفين</translation>
+        <translation>الموظفين</translation>
     </message>
     <message id="employeesDownloaded">
         <source>Employees downloaded</source>
@@ -239,21 +255,29 @@
         <source>Temporary</source>
         <translation>مؤقت</translation>
     </message>
+    <message id="erpServer">
+        <source>ERP server</source>
+        <translation>خادم ERP</translation>
+    </message>
     <message id="exchange">
         <source>Exchange</source>
         <translation>مصارفة</translation>
     </message>
     <message id="facebookSignup">
-        <source>Countine with Facebook</source>
-        <translation>Countine with Facebook</translation>
+        <source>Continue with Facebook</source>
+        <translation>المتابعة عبر فيسبوك</translation>
     </message>
     <message id="fieldIsRequired">
-        <source>field Is Required</source>
+        <source>Field is required</source>
         <translation>هذا الحقل مطلوب</translation>
+    </message>
+    <message id="filter">
+        <source>Filter</source>
+        <translation>تصفية</translation>
     </message>
     <message id="forgotPassword">
         <source>Forgot Password?</source>
-        <translation>نسيت كلمة المرور?</translation>
+        <translation>نسيت كلمة المرور؟</translation>
     </message>
     <message id="goodsDeliveryNote">
         <source>Goods Delivery Note</source>
@@ -272,24 +296,28 @@
         <translation>نقل مخازني</translation>
     </message>
     <message id="googleSignup">
-        <source>Countine with Google</source>
-        <translation>Countine with Google</translation>
+        <source>Continue with Google</source>
+        <translation>المتابعة عبر جوجل</translation>
+    </message>
+    <message id="hasError">
+        <source>An error occurred</source>
+        <translation>حدث خطأ</translation>
     </message>
     <message id="height">
         <source>Height</source>
         <translation>الارتفاع</translation>
     </message>
     <message id="homePage">
-        <source>home Page</source>
+        <source>Home Page</source>
         <translation>الصفحة الرئيسية</translation>
     </message>
     <message id="homepageSlide1">
         <source>Easy Management for your Store.</source>
-        <translation>Easy Management for your Store.</translation>
+        <translation>إدارة سهلة لمتجرك.</translation>
     </message>
     <message id="homePageTitle">
         <source>Zeltra</source>
-        <translation>تولفامير</translation>
+        <translation>زيلترا</translation>
     </message>
     <message id="hoursCount">
         <source>Hours Count</source>
@@ -349,7 +377,11 @@
     </message>
     <message id="loginNoticed">
         <source>Don’t have an account?</source>
-        <translation>Don’t have an account?</translation>
+        <translation>ليس لديك حساب؟</translation>
+    </message>
+    <message id="loginPage">
+        <source>Login page</source>
+        <translation>صفحة تسجيل الدخول</translation>
     </message>
     <message id="logoffConfirmMessage">
         <source>Your data will be deleted, Are you sure to log off?</source>
@@ -372,55 +404,59 @@
         <translation>ادارة</translation>
     </message>
     <message id="maxCreditLimit">
-        <source>max Credit Limit</source>
+        <source>Max Credit Limit</source>
         <translation>الحد الاعلي</translation>
     </message>
     <message id="maxDebitLimit">
-        <source>maxDebitLimit</source>
+        <source>Max Debit Limit</source>
         <translation>حد الدين</translation>
     </message>
     <message id="message">
-        <source>Welcome in Zeltra</source>
-        <translation>مرحبا في تولفامير</translation>
+        <source>Welcome to Zeltra</source>
+        <translation>مرحبا بك في زيلترا</translation>
     </message>
     <message id="name">
         <source>%1&apos;s name</source>
         <translation>اسم %1</translation>
     </message>
     <message id="nameHint">
-        <source>Enyer your Name</source>
+        <source>Enter your name</source>
         <translation>أدخل أسمك</translation>
     </message>
     <message id="newPassword">
         <source>New password</source>
-        <translation>كلمة السر الجديد</translation>
+        <translation>كلمة السر الجديدة</translation>
     </message>
     <message id="no_store_selected">
         <source>Select Store First</source>
         <translation>قم بتحديد المحل</translation>
     </message>
     <message id="noDataFound">
-        <source>Not Data Found</source>
+        <source>No data found</source>
         <translation>لا يوجد بيانات حاليا</translation>
     </message>
     <message id="notAValidEmailOrPassword">
-        <source>الرجاء ادخال ايميل او رقم هاتف صحيح</source>
+        <source>Please enter a valid e-mail or phone number</source>
         <translation>الرجاء ادخال ايميل او رقم هاتف صحيح</translation>
     </message>
     <message id="notes">
-        <source>notes</source>
+        <source>Notes</source>
         <translation>ملاحظات</translation>
     </message>
     <message id="oldPassword">
         <source>Old password</source>
-        <translation>كلمة السر القديم</translation>
+        <translation>كلمة السر القديمة</translation>
+    </message>
+    <message id="password">
+        <source>Password</source>
+        <translation>كلمة المرور</translation>
     </message>
     <message id="payments">
         <source>Payments</source>
         <translation>سندات الصرف</translation>
     </message>
     <message id="personalInformation">
-        <source>personal Information</source>
+        <source>Personal Information</source>
         <translation>معلومات شخصية</translation>
     </message>
     <message id="pointOfSalesDownloaded">
@@ -429,7 +465,7 @@
     </message>
     <message id="pos">
         <source>Point of sale</source>
-        <translation>نفطة مبيعات</translation>
+        <translation>نقطة مبيعات</translation>
     </message>
     <message id="position">
         <source>Position</source>
@@ -446,6 +482,10 @@
     <message id="price">
         <source>Price</source>
         <translation>السعر</translation>
+    </message>
+    <message id="process">
+        <source>Process</source>
+        <translation>المعالجة</translation>
     </message>
     <message id="product">
         <source>Product</source>
@@ -467,13 +507,17 @@
         <source>Receipts</source>
         <translation>سند قبض</translation>
     </message>
+    <message id="rememberMe">
+        <source>Remember me</source>
+        <translation>تذكرني</translation>
+    </message>
     <message id="reportsCurrency">
         <source>Reports&apos; Currency</source>
         <translation>عملة التقارير</translation>
     </message>
     <message id="requiredField">
         <source>This field is required</source>
-        <translation>يتطلب حقلا</translation>
+        <translation>هذا الحقل مطلوب</translation>
     </message>
     <message id="responsibleId">
         <source>Responsible</source>
@@ -488,8 +532,12 @@
         <translation>مبيعات</translation>
     </message>
     <message id="salesReturn">
-        <source>Aales Return</source>
+        <source>Sales Return</source>
         <translation>مرتجع مبيعات</translation>
+    </message>
+    <message id="search">
+        <source>Search</source>
+        <translation>بحث</translation>
     </message>
     <message id="send_update">
         <source>Upload updates</source>
@@ -500,16 +548,16 @@
         <translation>الإعدادات</translation>
     </message>
     <message id="shipping">
-        <source>Ahipping</source>
+        <source>Shipping</source>
         <translation>الشحن</translation>
     </message>
     <message id="shippingAndDelivery">
-        <source>Ahipping &amp; Delivery</source>
+        <source>Shipping &amp; Delivery</source>
         <translation>الشحن والتوصيل</translation>
     </message>
     <message id="shipSeparately">
         <source>Ship Separately</source>
-        <translation>الشحن منفصول</translation>
+        <translation>الشحن منفصل</translation>
     </message>
     <message id="shortDescription">
         <source>Short Description</source>
@@ -517,7 +565,7 @@
     </message>
     <message id="showCustomerEmail">
         <source>Show Customer Email</source>
-        <translation>اظهار ايميل العمبل</translation>
+        <translation>اظهار ايميل العميل</translation>
     </message>
     <message id="showFaxNumber">
         <source>Show Fax Number</source>
@@ -532,7 +580,7 @@
         <translation>اظهار اللقب</translation>
     </message>
     <message id="showNotification">
-        <source>show Notification</source>
+        <source>Show notifications</source>
         <translation>اظهار الاشعارات</translation>
     </message>
     <message id="showOrderId">
@@ -544,7 +592,7 @@
         <translation>اظهار QR Code</translation>
     </message>
     <message id="showSaller">
-        <source>ShowSaller</source>
+        <source>Show Sellers</source>
         <translation>اظهار الباعة</translation>
     </message>
     <message id="showTax">
@@ -560,7 +608,7 @@
         <translation>لدي حساب سابق</translation>
     </message>
     <message id="state">
-        <source>state</source>
+        <source>State</source>
         <translation>محافظة</translation>
     </message>
     <message id="statementOfCashFlows">
@@ -572,7 +620,7 @@
         <translation>تحميل بيانات المدن</translation>
     </message>
     <message id="states">
-        <source>states</source>
+        <source>States</source>
         <translation>المحافظات</translation>
     </message>
     <message id="store">
@@ -584,7 +632,7 @@
         <translation>تم تحديد المحل</translation>
     </message>
     <message id="storeCategory">
-        <source>store Category</source>
+        <source>Store Category</source>
         <translation>تصنيف المحل</translation>
     </message>
     <message id="storeCurrencies">
@@ -593,10 +641,10 @@
     </message>
     <message id="storeDiscount">
         <source>Store Discount</source>
-        <translation>التحفيضات</translation>
+        <translation>التخفيضات</translation>
     </message>
     <message id="storeOrders">
-        <source>Atore Orders</source>
+        <source>Store Orders</source>
         <translation>طلبات المحل</translation>
     </message>
     <message id="stores">
@@ -611,13 +659,17 @@
         <source>Submit info.</source>
         <translation>إرسال معلومات</translation>
     </message>
+    <message id="sync">
+        <source>Sync</source>
+        <translation>المزامنة</translation>
+    </message>
     <message id="Syncing_finish">
         <source>Start</source>
         <translation> البدء</translation>
     </message>
     <message id="Syncing_page">
         <source>Syncing</source>
-        <translation>منزامنة البيانات</translation>
+        <translation>مزامنة البيانات</translation>
     </message>
     <message id="trialBalance">
         <source>Trial Balance</source>
@@ -647,9 +699,17 @@
         <source>Use Expiry Date</source>
         <translation>لديه تاريخ انتهاء</translation>
     </message>
+    <message id="userName">
+        <source>Username</source>
+        <translation>اسم المستخدم</translation>
+    </message>
+    <message id="userSettings">
+        <source>User settings</source>
+        <translation>إعدادات المستخدم</translation>
+    </message>
     <message id="vender">
-        <source>vender</source>
-        <translation>موارد</translation>
+        <source>Vendor</source>
+        <translation>مورد</translation>
     </message>
     <message id="vendors">
         <source>Vendors</source>

@@ -48,24 +48,28 @@
         <translation>Account Statement</translation>
     </message>
     <message id="active">
-        <source>active</source>
-        <translation>active</translation>
+        <source>Active</source>
+        <translation>Active</translation>
     </message>
     <message id="add_Edit">
         <source>Add/Edit %1</source>
         <translation>Add/Edit %1</translation>
     </message>
     <message id="add_or_link_baseobject">
-        <source>Add or Link BaseObject</source>
-        <translation>Add or Link BaseObject</translation>
+        <source>Add or Link Base Object</source>
+        <translation>Add or Link Base Object</translation>
     </message>
     <message id="additionalShippingCharge">
         <source>Additional Shipping Charge</source>
         <translation>Additional Shipping Charge</translation>
     </message>
+    <message id="addNewItems">
+        <source>Add new items</source>
+        <translation>Add new items</translation>
+    </message>
     <message id="allowEditExchangeRate">
-        <source>Allow Edit ExchangeRate</source>
-        <translation>Allow Edit ExchangeRate</translation>
+        <source>Allow Edit Exchange Rate</source>
+        <translation>Allow Edit Exchange Rate</translation>
     </message>
     <message id="allowPromotions">
         <source>Allow Promotions</source>
@@ -107,6 +111,10 @@
         <source>Base Quantity</source>
         <translation>Base Quantity</translation>
     </message>
+    <message id="beta">
+        <source>Beta</source>
+        <translation>Beta</translation>
+    </message>
     <message id="cancel">
         <source>Cancel</source>
         <translation>Cancel</translation>
@@ -128,32 +136,36 @@
         <translation>Continue</translation>
     </message>
     <message id="countries">
-        <source>countries</source>
-        <translation>countries</translation>
+        <source>Countries</source>
+        <translation>Countries</translation>
     </message>
     <message id="countriesDownloading">
         <source>Countries downloading</source>
         <translation>Countries downloading</translation>
     </message>
     <message id="country">
-        <source>country</source>
-        <translation>country</translation>
+        <source>Country</source>
+        <translation>Country</translation>
     </message>
     <message id="createAccount">
         <source>Create new account</source>
         <translation>Create new account</translation>
     </message>
     <message id="currencies">
-        <source>currencies</source>
-        <translation>currencies</translation>
+        <source>Currencies</source>
+        <translation>Currencies</translation>
     </message>
     <message id="currenciesDownloaded">
         <source>Currencies downloaded</source>
         <translation>Currencies downloaded</translation>
     </message>
     <message id="currency">
-        <source>currency</source>
-        <translation>currency</translation>
+        <source>Currency</source>
+        <translation>Currency</translation>
+    </message>
+    <message id="currentUser">
+        <source>Current user</source>
+        <translation>Current user</translation>
     </message>
     <message id="customer">
         <source>Customer</source>
@@ -172,20 +184,20 @@
         <translation>Dark mode</translation>
     </message>
     <message id="dateOfBirth">
-        <source>date Of Birth</source>
-        <translation>date Of Birth</translation>
+        <source>Date of Birth</source>
+        <translation>Date of Birth</translation>
     </message>
     <message id="displayedNameOnBill">
         <source>Display Name On Bill</source>
         <translation>Display Name On Bill</translation>
     </message>
     <message id="district">
-        <source>district</source>
-        <translation>district</translation>
+        <source>District</source>
+        <translation>District</translation>
     </message>
     <message id="districts">
-        <source>districts</source>
-        <translation>districts</translation>
+        <source>Districts</source>
+        <translation>Districts</translation>
     </message>
     <message id="districtsDownloading">
         <source>Districts downloading</source>
@@ -194,6 +206,10 @@
     <message id="done">
         <source>Done</source>
         <translation>Done</translation>
+    </message>
+    <message id="downloadStarting">
+        <source>Starting the download</source>
+        <translation>Starting the download</translation>
     </message>
     <message id="email">
         <source>Email</source>
@@ -239,17 +255,25 @@
         <source>Temporary</source>
         <translation>Temporary</translation>
     </message>
+    <message id="erpServer">
+        <source>ERP server</source>
+        <translation>ERP server</translation>
+    </message>
     <message id="exchange">
         <source>Exchange</source>
         <translation>Exchange</translation>
     </message>
     <message id="facebookSignup">
-        <source>Countine with Facebook</source>
-        <translation>Countine with Facebook</translation>
+        <source>Continue with Facebook</source>
+        <translation>Continue with Facebook</translation>
     </message>
     <message id="fieldIsRequired">
-        <source>field Is Required</source>
-        <translation>field Is Required</translation>
+        <source>Field is required</source>
+        <translation>Field is required</translation>
+    </message>
+    <message id="filter">
+        <source>Filter</source>
+        <translation>Filter</translation>
     </message>
     <message id="forgotPassword">
         <source>Forgot Password?</source>
@@ -272,16 +296,20 @@
         <translation>Goods Transfer Note</translation>
     </message>
     <message id="googleSignup">
-        <source>Countine with Google</source>
-        <translation>Countine with Google</translation>
+        <source>Continue with Google</source>
+        <translation>Continue with Google</translation>
+    </message>
+    <message id="hasError">
+        <source>An error occurred</source>
+        <translation>An error occurred</translation>
     </message>
     <message id="height">
         <source>Height</source>
         <translation>Height</translation>
     </message>
     <message id="homePage">
-        <source>home Page</source>
-        <translation>home Page</translation>
+        <source>Home Page</source>
+        <translation>Home Page</translation>
     </message>
     <message id="homepageSlide1">
         <source>Easy Management for your Store.</source>
@@ -351,6 +379,10 @@
         <source>Don’t have an account?</source>
         <translation>Don’t have an account?</translation>
     </message>
+    <message id="loginPage">
+        <source>Login page</source>
+        <translation>Login page</translation>
+    </message>
     <message id="logoffConfirmMessage">
         <source>Your data will be deleted, Are you sure to log off?</source>
         <translation>Your data will be deleted, Are you sure to log off?</translation>
@@ -372,24 +404,24 @@
         <translation>Manage</translation>
     </message>
     <message id="maxCreditLimit">
-        <source>max Credit Limit</source>
-        <translation>max Credit Limit</translation>
+        <source>Max Credit Limit</source>
+        <translation>Max Credit Limit</translation>
     </message>
     <message id="maxDebitLimit">
-        <source>maxDebitLimit</source>
-        <translation>maxDebitLimit</translation>
+        <source>Max Debit Limit</source>
+        <translation>Max Debit Limit</translation>
     </message>
     <message id="message">
-        <source>Welcome in Zeltra</source>
-        <translation>Welcome in Zeltra</translation>
+        <source>Welcome to Zeltra</source>
+        <translation>Welcome to Zeltra</translation>
     </message>
     <message id="name">
         <source>%1&apos;s name</source>
         <translation>%1&apos;s name</translation>
     </message>
     <message id="nameHint">
-        <source>Enyer your Name</source>
-        <translation>Enyer your Name</translation>
+        <source>Enter your name</source>
+        <translation>Enter your name</translation>
     </message>
     <message id="newPassword">
         <source>New password</source>
@@ -400,28 +432,32 @@
         <translation>Select Store First</translation>
     </message>
     <message id="noDataFound">
-        <source>Not Data Found</source>
-        <translation>Not Data Found</translation>
+        <source>No data found</source>
+        <translation>No data found</translation>
     </message>
     <message id="notAValidEmailOrPassword">
-        <source>الرجاء ادخال ايميل او رقم هاتف صحيح</source>
-        <translation>الرجاء ادخال ايميل او رقم هاتف صحيح</translation>
+        <source>Please enter a valid e-mail or phone number</source>
+        <translation>Please enter a valid e-mail or phone number</translation>
     </message>
     <message id="notes">
-        <source>notes</source>
-        <translation>notes</translation>
+        <source>Notes</source>
+        <translation>Notes</translation>
     </message>
     <message id="oldPassword">
         <source>Old password</source>
         <translation>Old password</translation>
+    </message>
+    <message id="password">
+        <source>Password</source>
+        <translation>Password</translation>
     </message>
     <message id="payments">
         <source>Payments</source>
         <translation>Payments</translation>
     </message>
     <message id="personalInformation">
-        <source>personal Information</source>
-        <translation>personal Information</translation>
+        <source>Personal Information</source>
+        <translation>Personal Information</translation>
     </message>
     <message id="pointOfSalesDownloaded">
         <source>Point of sales downloaded</source>
@@ -447,6 +483,10 @@
         <source>Price</source>
         <translation>Price</translation>
     </message>
+    <message id="process">
+        <source>Process</source>
+        <translation>Process</translation>
+    </message>
     <message id="product">
         <source>Product</source>
         <translation>Product</translation>
@@ -466,6 +506,10 @@
     <message id="receipts">
         <source>Receipts</source>
         <translation>Receipts</translation>
+    </message>
+    <message id="rememberMe">
+        <source>Remember me</source>
+        <translation>Remember me</translation>
     </message>
     <message id="reportsCurrency">
         <source>Reports&apos; Currency</source>
@@ -488,8 +532,12 @@
         <translation>Sales</translation>
     </message>
     <message id="salesReturn">
-        <source>Aales Return</source>
-        <translation>Aales Return</translation>
+        <source>Sales Return</source>
+        <translation>Sales Return</translation>
+    </message>
+    <message id="search">
+        <source>Search</source>
+        <translation>Search</translation>
     </message>
     <message id="send_update">
         <source>Upload updates</source>
@@ -500,12 +548,12 @@
         <translation>Settings</translation>
     </message>
     <message id="shipping">
-        <source>Ahipping</source>
-        <translation>Ahipping</translation>
+        <source>Shipping</source>
+        <translation>Shipping</translation>
     </message>
     <message id="shippingAndDelivery">
-        <source>Ahipping &amp; Delivery</source>
-        <translation>Ahipping &amp; Delivery</translation>
+        <source>Shipping &amp; Delivery</source>
+        <translation>Shipping &amp; Delivery</translation>
     </message>
     <message id="shipSeparately">
         <source>Ship Separately</source>
@@ -532,24 +580,24 @@
         <translation>Show Last Name</translation>
     </message>
     <message id="showNotification">
-        <source>show Notification</source>
-        <translation>show Notification</translation>
+        <source>Show notifications</source>
+        <translation>Show notifications</translation>
     </message>
     <message id="showOrderId">
         <source>Show Order #</source>
         <translation>Show Order #</translation>
     </message>
     <message id="showProductIndex">
-        <source>ShowProductIndex</source>
-        <translation>ShowProductIndex</translation>
+        <source>Show Product Index</source>
+        <translation>Show Product Index</translation>
     </message>
     <message id="showQRCode">
         <source>Show QR Code</source>
         <translation>Show QR Code</translation>
     </message>
     <message id="showSaller">
-        <source>ShowSaller</source>
-        <translation>ShowSaller</translation>
+        <source>Show Sellers</source>
+        <translation>Show Sellers</translation>
     </message>
     <message id="showTax">
         <source>Show Tax</source>
@@ -564,8 +612,8 @@
         <translation>Already have an account</translation>
     </message>
     <message id="state">
-        <source>state</source>
-        <translation>state</translation>
+        <source>State</source>
+        <translation>State</translation>
     </message>
     <message id="statementOfCashFlows">
         <source>Statement Of Cash Flows</source>
@@ -576,8 +624,8 @@
         <translation>States/Provinces downloading</translation>
     </message>
     <message id="states">
-        <source>states</source>
-        <translation>states</translation>
+        <source>States</source>
+        <translation>States</translation>
     </message>
     <message id="store">
         <source>Store</source>
@@ -588,8 +636,8 @@
         <translation>The Store Has been Selected</translation>
     </message>
     <message id="storeCategory">
-        <source>store Category</source>
-        <translation>store Category</translation>
+        <source>Store Category</source>
+        <translation>Store Category</translation>
     </message>
     <message id="storeCurrencies">
         <source>Store Currencies</source>
@@ -600,8 +648,8 @@
         <translation>Store Discount</translation>
     </message>
     <message id="storeOrders">
-        <source>Atore Orders</source>
-        <translation>Atore Orders</translation>
+        <source>Store Orders</source>
+        <translation>Store Orders</translation>
     </message>
     <message id="stores">
         <source>Stores</source>
@@ -614,6 +662,10 @@
     <message id="submitInfo">
         <source>Submit info.</source>
         <translation>Submit info.</translation>
+    </message>
+    <message id="sync">
+        <source>Sync</source>
+        <translation>Sync</translation>
     </message>
     <message id="Syncing_finish">
         <source>Start</source>
@@ -651,9 +703,17 @@
         <source>Use Expiry Date</source>
         <translation>Use Expiry Date</translation>
     </message>
+    <message id="userName">
+        <source>Username</source>
+        <translation>Username</translation>
+    </message>
+    <message id="userSettings">
+        <source>User settings</source>
+        <translation>User settings</translation>
+    </message>
     <message id="vender">
-        <source>vender</source>
-        <translation>vender</translation>
+        <source>Vendor</source>
+        <translation>Vendor</translation>
     </message>
     <message id="vendors">
         <source>Vendors</source>

@@ -203,7 +203,7 @@ QCoro::Task<bool> MyApp::signOut(bool discardPending) {
     }
 
     setLogoutDialogOpen(false);
-    showLoaderDialog(QStringLiteral("Logging off"));
+    showLoaderDialog(Messages::text("loggingOff"));
     if (hook) {
         try {
             co_await hook->process();
@@ -217,6 +217,10 @@ QCoro::Task<bool> MyApp::signOut(bool discardPending) {
     co_await navigator_->popToFirstAndPush(QStringLiteral("home"));
     if (self) signingOut_ = false;
     co_return true;
+}
+
+QString MyApp::progressMessageId(const QString& stepKey) const {
+    return Messages::progressMessageId(stepKey);
 }
 
 void MyApp::showLoaderDialog(const QString& text) {

@@ -84,6 +84,9 @@ public:
 
     // The wait dialog; a click outside does not close it.
     Q_INVOKABLE void showLoaderDialog(const QString& text);
+    // The catalogue id of a step of the download's progress (Messages::progressMessageId),
+    // for qsTrId so that the text follows a change of language.
+    Q_INVOKABLE QString progressMessageId(const QString& stepKey) const;
     Q_INVOKABLE void closeLoaderDialog();
     bool loaderOpen() const { return loaderOpen_; }
     QString loaderText() const { return loaderText_; }

@@ -12,6 +12,7 @@
 #include "foundation/Profile.h"
 #include "foundation/SecretProtector.h"
 #include "foundation/Toast.h"
+#include "i18n/Messages.h"
 #include "session/LoginBloc.h"
 #include "session/UtilHelper.h"
 #include "startup/Startup.h"
@@ -136,14 +137,20 @@ QCoro::Task<int> download() {
     ProgressLine line(QStringLiteral("download"));
     constexpr int kSteps = 13;
     BlocState last;
+    // The step as the catalogue words it; while products are fetched, the
+    // pages written so far.
     auto draw = [&] {
         int done = 0;
         for (const auto& e : progress->entries()) done += e.done ? 1 : 0;
-        QString step = progress->current();
-        if (step.isEmpty())
-            step = progress->entries().empty() ? QStringLiteral("starting")
-                                               : progress->entries().back().key;
-        line.update(step, downloader ? downloader->rowsWritten() : 0, done, kSteps);
+        QString key = progress->current();
+        if (key.isEmpty() && !progress->entries().empty()) key = progress->entries().back().key;
+        const QString step =
+            key.isEmpty() ? Messages::text("downloadStarting") : Messages::progressText(key);
+        const std::int64_t pages = downloader ? downloader->productPagesWritten() : 0;
+        const QString detail = key == QLatin1String("erp.productsDownloaded") && pages > 0
+                                   ? QStringLiteral("%1 pages").arg(pages)
+                                   : QString();
+        line.update(step, downloader ? downloader->rowsWritten() : 0, done, kSteps, detail);
     };
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, draw);
@@ -160,8 +167,9 @@ QCoro::Task<int> download() {
         err(QStringLiteral("zeltra-sync: %1").arg(last.failureText()));
         co_return failed();
     }
-    line.finish(QStringLiteral("download finished: %1 rows")
-                    .arg(downloader ? downloader->rowsWritten() : 0));
+    line.finish(QStringLiteral("download finished: %1 rows, %2 pages of products")
+                    .arg(downloader ? downloader->rowsWritten() : 0)
+                    .arg(downloader ? downloader->productPagesWritten() : 0));
     co_return Ok;
 }
 

@@ -49,9 +49,12 @@ std::int64_t nowMs() {
 ProgressLine::ProgressLine(QString label)
     : label_(std::move(label)), tty_(isTerminal(2)), startMs_(nowMs()) {}
 
-void ProgressLine::update(const QString& step, std::int64_t rows, int stepIndex, int stepCount) {
+void ProgressLine::update(const QString& step, std::int64_t rows, int stepIndex, int stepCount,
+                          const QString& detail) {
     const double seconds = std::max<std::int64_t>(1, nowMs() - startMs_) / 1000.0;
     const auto rate = static_cast<std::int64_t>(rows / seconds);
+    const QString shownStep =
+        detail.isEmpty() ? step : QStringLiteral("%1, %2").arg(step, detail);
     QString text;
     if (tty_) {
         const int width = 20;
@@ -61,28 +64,33 @@ void ProgressLine::update(const QString& step, std::int64_t rows, int stepIndex,
                         QString(width - filled, QLatin1Char('.')))
                    .arg(stepIndex)
                    .arg(stepCount)
-                   .arg(step)
+                   .arg(shownStep)
                    .arg(rows)
                    .arg(rate);
     } else {
-        text = QStringLiteral("%1: %2 (%3 rows, %4 rows/s)").arg(label_, step).arg(rows).arg(rate);
+        text = QStringLiteral("%1: %2 (%3 rows, %4 rows/s)")
+                   .arg(label_, shownStep)
+                   .arg(rows)
+                   .arg(rate);
     }
     const bool stepChanged = step != lastStep_;
+    const bool detailChanged = detail != lastDetail_;
     lastStep_ = step;
-    print(text, stepChanged);
+    // A detail not shown yet stays "changed" until it is.
+    if (print(text, stepChanged, tty_ ? 100 : detailChanged ? 1000 : 5000)) lastDetail_ = detail;
 }
 
-void ProgressLine::print(const QString& text, bool force) {
+bool ProgressLine::print(const QString& text, bool force, std::int64_t minIntervalMs) {
     const auto now = nowMs();
+    if (!force && now - lastPrintMs_ < minIntervalMs) return false;
     if (tty_) {
-        if (!force && now - lastPrintMs_ < 100) return;
         std::fprintf(stderr, "\r\033[K%s", text.toLocal8Bit().constData());
     } else {
-        if (!force && now - lastPrintMs_ < 5000) return;
         std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
     }
     std::fflush(stderr);
     lastPrintMs_ = now;
+    return true;
 }
 
 void ProgressLine::finish(const QString& message) {

@@ -19,15 +19,20 @@ QString readLineFromStdin();
 class ProgressLine {
 public:
     explicit ProgressLine(QString label);
-    // step: what runs now; rows: rows written so far.
-    void update(const QString& step, std::int64_t rows, int stepIndex, int stepCount);
+    // step: what runs now; rows: rows written so far; detail: how far the step
+    // is (e.g. "3 pages"), shown after the step. A new step is always shown; a
+    // new detail at most once a second when the output is not a terminal.
+    void update(const QString& step, std::int64_t rows, int stepIndex, int stepCount,
+                const QString& detail = {});
     void finish(const QString& message);
 
 private:
-    void print(const QString& text, bool force);
+    // Answers whether the text was printed.
+    bool print(const QString& text, bool force, std::int64_t minIntervalMs);
     QString label_;
     bool tty_;
     QString lastStep_;
+    QString lastDetail_;
     std::int64_t startMs_;
     std::int64_t lastPrintMs_ = 0;
 };

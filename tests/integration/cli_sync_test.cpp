@@ -10,6 +10,7 @@
 
 #include <QJsonArray>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -102,9 +103,15 @@ TEST_F(CliTest, FreshProfileThroughTheWholeSession) {
 
     r = run({"download"});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    // Not a terminal: plain progress lines, one per step at least.
-    EXPECT_TRUE(r.err.contains("download: erp.productsDownloaded")) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("download finished")) << r.err.toStdString();
+    // Not a terminal: plain progress lines, one per step at least, each step
+    // in the catalogue's words, never its key; the products' pages counted.
+    EXPECT_TRUE(r.err.contains("download: Products downloaded")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("download: Customers downloaded")) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains("erp.")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(
+        QRegularExpression(QStringLiteral("download finished: [1-9][0-9]* rows, [1-9][0-9]* "
+                                          "pages of products"))))
+        << r.err.toStdString();
     EXPECT_FALSE(r.err.contains('\r'));
 
     QJsonObject s = status();

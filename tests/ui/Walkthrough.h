@@ -15,11 +15,16 @@
 #include "startup/Startup.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <QXmlStreamReader>
 
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <set>
 
 namespace zeltra::uitest {
@@ -57,6 +62,87 @@ private:
     QTemporaryDir profile_;
 };
 
+// The texts a person can read in the window now: every visible text item
+// (labels, fields, placeholders, drop-downs, dialogs and drawers included)
+// that is not transparent and lies at least partly inside the window.
+inline QStringList visibleTexts(QQuickWindow* window) {
+    QStringList texts;
+    const QRectF view(QPointF(0, 0), QSizeF(window->size()));
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (!item->isVisible() || item->opacity() < 0.01) return;
+        if (item->inherits("QQuickText") || item->inherits("QQuickTextInput") ||
+            item->inherits("QQuickTextEdit")) {
+            const QString text = item->property("text").toString().trimmed();
+            const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            if (!text.isEmpty() && area.intersects(view)) texts << text;
+        }
+        for (auto* child : item->childItems()) walk(child);
+    };
+    walk(window->contentItem());
+    return texts;
+}
+
+// The message catalogue as the translators keep it (i18n/zeltra_<language>.ts):
+// key -> text.
+inline std::map<QString, QString> catalogueTexts(const QString& language) {
+    std::map<QString, QString> texts;
+    // The source folder as CMake knows it: __FILE__ may be relative to the
+    // build folder, and a test runs in a folder of its own.
+    QFile file(QStringLiteral(ZELTRA_SOURCE_DIR "/i18n/zeltra_%1.ts").arg(language));
+    if (!file.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read " << file.fileName().toStdString();
+        return texts;
+    }
+    QXmlStreamReader xml(&file);
+    QString key;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+        if (xml.name() == u"message")
+            key = xml.attributes().value(QLatin1String("id")).toString();
+        else if (xml.name() == u"translation")
+            texts[key] = xml.readElementText();
+    }
+    return texts;
+}
+
+// Finds texts that are not the catalogue's words for the language shown: a
+// message key on the screen (a text not looked up), or, in Arabic, an
+// English text of the catalogue (a text not translated, or not looked up).
+// Data (store names, e-mail addresses, numbers, codes) matches neither.
+class CatalogueTextCheck {
+public:
+    CatalogueTextCheck() {
+        english_ = catalogueTexts(QStringLiteral("en"));
+        for (const auto& [key, text] : english_) keys_.insert(key);
+        // The same in both languages on purpose: the product's name and the
+        // empty choice of a drop-down.
+        for (const char* same : {"appTitle", "undefinad_select_item"})
+            english_.erase(QString::fromLatin1(same));
+        for (const auto& [key, text] : english_) englishTexts_[text] = key;
+    }
+
+    // Records the faults of what the window shows now, under `screen`.
+    void check(QQuickWindow* window, const QString& language, const QString& screen) {
+        ++screensChecked;
+        for (const QString& text : visibleTexts(window)) {
+            if (keys_.count(text))
+                faults << QStringLiteral("%1 [%2]: shows the key \"%3\"")
+                              .arg(screen, language, text);
+            else if (language == QLatin1String("ar") && englishTexts_.count(text))
+                faults << QStringLiteral("%1 [%2]: shows the English text \"%3\" of %4")
+                              .arg(screen, language, text, englishTexts_.at(text));
+        }
+    }
+
+    QStringList faults;
+    int screensChecked = 0;
+
+private:
+    std::set<QString> keys_;
+    std::map<QString, QString> english_;
+    std::map<QString, QString> englishTexts_;  // English text -> its key
+};
+
 // Steps on the screens. Each answers whether it reached what it waits for;
 // `failure` says which step stopped and why.
 class Walk {
@@ -66,6 +152,42 @@ public:
         : w_(w), shotsDir_(std::move(shotsDir)), suffix_(std::move(suffix)) {}
 
     QString failure;
+    // When set, every screen the walk stops at (each shot) is checked for texts
+    // that are not the catalogue's.
+    CatalogueTextCheck* textCheck = nullptr;
+
+    // The main screens, from the sign-in home to the sign-out: sign in as
+    // the owner, the download, the store list, the store home with and without
+    // the drawer, the filter panel, the settings and the password change, the
+    // sign-out confirmation. Ends signed out, on the sign-in home.
+    bool tour(const QString& email, const QString& password) {
+        return on("HomePage") && shot("signin-home") && signIn(email, password) &&
+               syncToStoreList() && shot("stores") && openFilterPanel() &&
+               shot("stores-filter") && closeFilterPanel() && selectStore(0) &&
+               shot("store-home") && !openDrawer().empty() && shot("store-home-drawer") &&
+               openEntry("usersetting", "UserSettingsPage") && shot("settings") &&
+               click("changePasswordLink") && on("ChangePasswordPage") &&
+               shot("change-password") && back("UserSettingsPage") && signOut();
+    }
+
+    // The filter bar's panel of the page (the list's filters).
+    bool openFilterPanel() {
+        if (!click("filterButton")) return false;
+        auto* bar = w_.find(QStringLiteral("filterButton"));
+        QObject* panel = nullptr;
+        for (QObject* o = bar; o && !panel; o = o->parent())
+            if (o->property("panel").isValid()) panel = qvariant_cast<QObject*>(o->property("panel"));
+        return waitUntil([&] { return panel && panel->property("position").toDouble() == 1.0; }) ||
+               fail(QStringLiteral("the filter panel did not open"));
+    }
+    bool closeFilterPanel() {
+        if (!click("closePanel")) return false;
+        QTest::qWait(400);
+        return true;
+    }
+
+    // The title bar's back arrow.
+    bool back(const char* pageType) { return click("backButton") && on(pageType); }
 
     bool on(const char* pageType, int timeoutMs = 20000) {
         const QString wanted = QString::fromLatin1(pageType);
@@ -240,8 +362,14 @@ public:
                fail(QStringLiteral("a dialog stayed open after the sign-out"));
     }
 
-    // Saves a picture of the window when pictures are wanted.
+    // Saves a picture of the window when pictures are wanted, and checks its
+    // texts when a check is set.
     bool shot(const char* name) {
+        if (textCheck) {
+            QTest::qWait(300);  // transitions end, texts are retranslated
+            textCheck->check(w_.window(), w_.app()->getSelectedLangauge(),
+                             QString::fromLatin1(name));
+        }
         if (shotsDir_.isEmpty()) return true;
         // The pointer out of the way (no hover highlight), then transitions,
         // ripples and toasts settle.

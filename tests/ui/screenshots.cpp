@@ -1,13 +1,13 @@
 // Pictures of the main screens, taken on the way a person signs in against
-// zeltra-sandbox, downloads, chooses a store, opens the drawer and the
-// settings and signs out:
+// zeltra-sandbox, downloads, filters and chooses a store, opens the drawer,
+// the settings and the password change, and signs out (Walk::tour):
 //
 //   zeltra-ui-screenshots OUTPUT_DIR              all four: ar/en, light/dark
 //   zeltra-ui-screenshots OUTPUT_DIR LANG THEME   one (LANG ar|en, THEME light|dark)
 //
 // Each variant runs in a process of its own (the core is set up once per
-// process). Run it under a display (xvfb-run) for shadows; the offscreen
-// platform works too, with the software renderer.
+// process). The software renderer draws everything the pictures show (the
+// shadows are pictures), under a virtual display (xvfb-run) or offscreen.
 
 #include "Sandbox.h"
 #include "Walkthrough.h"
@@ -47,13 +47,7 @@ int capture(const QString& dir, const QString& language, bool dark) {
     w.app()->chnageThemeMode(dark);
     Walk walk(w, dir, language + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")));
 
-    const bool ok = walk.on("HomePage") && walk.shot("signin-home") &&
-                    walk.signIn(QStringLiteral("owner@zeltra.test"), QStringLiteral("owner123")) &&
-                    walk.syncToStoreList() && walk.shot("stores") && walk.selectStore(0) &&
-                    walk.shot("store-home") && !walk.openDrawer().empty() &&
-                    walk.shot("store-home-drawer") &&
-                    walk.openEntry("usersetting", "UserSettingsPage") && walk.shot("settings") &&
-                    walk.signOut();
+    const bool ok = walk.tour(QStringLiteral("owner@zeltra.test"), QStringLiteral("owner123"));
     if (!ok) std::fprintf(stderr, "stopped: %s\n", qPrintable(walk.failure));
     return ok ? 0 : 1;
 }

@@ -312,6 +312,11 @@ TEST_F(ShellTest, ArabicIsRightToLeftAndEnglishLeftToRight) {
         // arrow at the end.
         EXPECT_EQ(centreOf(menu).x() > half, c.rightToLeft);
         EXPECT_EQ(centreOf(back).x() < half, c.rightToLeft);
+        // The back arrow points the way back: right in Arabic, left in English
+        // (the right-pointing icon drawn mirrored).
+        auto* arrow = qvariant_cast<QQuickItem*>(back->property("contentItem"));
+        ASSERT_NE(arrow, nullptr);
+        EXPECT_EQ(arrow->property("mirroredNow").toBool(), !c.rightToLeft);
         EXPECT_EQ(title->property("effectiveHorizontalAlignment").toInt(),
                   c.rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
         EXPECT_EQ(title->property("text").toString(), Messages::text("store"));
@@ -357,7 +362,7 @@ TEST_F(ShellTest, ThemeSwitchAppliesToTheWholeWindow) {
     const QColor light = w->window()->color();
     w->app()->chnageThemeMode(true);
     EXPECT_TRUE(w->app()->themeMode());
-    ASSERT_TRUE(waitUntil([&] { return w->window()->color() == QColor(0xFF9E9E9E); }));
+    ASSERT_TRUE(waitUntil([&] { return w->window()->color() == QColor(0xFF212121); }));
     EXPECT_NE(light, w->window()->color());
     EXPECT_EQ(w->currentPage(), page);
 }

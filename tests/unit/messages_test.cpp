@@ -17,8 +17,9 @@ namespace {
 
 // The messages of a catalogue source (i18n/zeltra_<lang>.ts), id -> translation.
 QMap<QString, QString> catalogueSource(const QString& language) {
-    const QString path = QFileInfo(QStringLiteral(__FILE__)).absolutePath() +
-                         QStringLiteral("/../../i18n/zeltra_%1.ts").arg(language);
+    // The source folder as CMake knows it: __FILE__ may be relative to the
+    // build folder, and ctest runs the test in a folder of its own.
+    const QString path = QStringLiteral(ZELTRA_SOURCE_DIR "/i18n/zeltra_%1.ts").arg(language);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ADD_FAILURE() << "cannot read " << path.toStdString();
@@ -56,7 +57,7 @@ TEST(MessagesCatalogue, TablesAreCompiledUnderI18nResourceWithEveryKey) {
     const struct {
         const char* language;
         qsizetype count;
-    } tables[] = {{"en", 170}, {"ar", 169}};
+    } tables[] = {{"en", 185}, {"ar", 184}};
     for (const auto& table : tables) {
         SCOPED_TRACE(table.language);
         const auto source = catalogueSource(QString::fromLatin1(table.language));
@@ -87,17 +88,21 @@ TEST(MessagesCatalogue, ExactTexts) {
         {"ar", "Syncing_finish", " البدء"},
         {"ar", "goodsDeliveryNote", " توصيل منتجات"},
         {"en", "reportsCurrency", "Reports' Currency"},
-        {"en", "notAValidEmailOrPassword", "الرجاء ادخال ايميل او رقم هاتف صحيح"},
+        {"en", "notAValidEmailOrPassword", "Please enter a valid e-mail or phone number"},
         {"ar", "notAValidEmailOrPassword", "الرجاء ادخال ايميل او رقم هاتف صحيح"},
         {"en", "loginNoticed", "Don\u2019t have an account?"},
-        {"ar", "loginNoticed", "Don\u2019t have an account?"},
-        {"en", "shippingAndDelivery", "Ahipping & Delivery"},
+        {"ar", "loginNoticed", "ليس لديك حساب؟"},
+        {"en", "shippingAndDelivery", "Shipping & Delivery"},
         {"en", "showOrderId", "Show Order #"},
         {"en", "undefinad_select_item", "-------"},
-        {"en", "maxDebitLimit", "maxDebitLimit"},
-        {"en", "facebookSignup", "Countine with Facebook"},
+        {"en", "maxDebitLimit", "Max Debit Limit"},
+        {"en", "facebookSignup", "Continue with Facebook"},
+        {"ar", "Syncing_page", "مزامنة البيانات"},
+        {"ar", "employees", "الموظفين"},
+        {"en", "beta", "Beta"},
+        {"ar", "erpServer", "خادم ERP"},
         {"ar", "appTitle", "Zeltra Stores"},
-        {"ar", "forgotPassword", "نسيت كلمة المرور?"},
+        {"ar", "forgotPassword", "نسيت كلمة المرور؟"},
         {"ar", "logoffConfirmMessage", "سوف يتم مسح كل البيانات, هل تريد تسجيل الخروج؟"},
         {"ar", "cancel", "إلغاء"},
         {"en", "AllowSalesInDebit", "Allow Sales On Credit"},
@@ -113,8 +118,8 @@ TEST(MessagesCatalogue, ExactTexts) {
 
 TEST(MessagesCatalogue, ArabicFallsBackToEnglishForItsMissingKey) {
     ASSERT_EQ(Messages::load(QStringLiteral("ar")), QStringLiteral("ar"));
-    EXPECT_EQ(Messages::text("showProductIndex"), QStringLiteral("ShowProductIndex"));
-    EXPECT_EQ(qtTrId("showProductIndex"), QStringLiteral("ShowProductIndex"));
+    EXPECT_EQ(Messages::text("showProductIndex"), QStringLiteral("Show Product Index"));
+    EXPECT_EQ(qtTrId("showProductIndex"), QStringLiteral("Show Product Index"));
     // Every key answers with a text, never with the bare key.
     for (const QString& key : catalogueSource(QStringLiteral("en")).keys()) {
         EXPECT_NE(Messages::text(key), key) << key.toStdString();
@@ -141,6 +146,39 @@ TEST(MessagesCatalogue, MessagesWithAnArgument) {
     // An argument is inserted as it is, even when it looks like a marker.
     Messages::load(QStringLiteral("en"));
     EXPECT_EQ(Messages::name(QStringLiteral("%2 100%")), QStringLiteral("%2 100%'s name"));
+}
+
+TEST(MessagesCatalogue, DownloadStepsAreShownByTheirCatalogueText) {
+    const struct {
+        const char* stepKey;
+        const char* english;
+        const char* arabic;
+    } cases[] = {
+        {"ERP", "ERP server", "خادم ERP"},
+        {"erp.customersDownloaded", "Customers downloaded", "تم تحميل العملاء"},
+        {"erp.stateProvinceDownloading", "States/Provinces downloading", "تحميل بيانات المدن"},
+        {"erp.pointOfSalesDownloaded", "Point of sales downloaded", "تم تحميل نقاط المبيعات"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stepKey);
+        Messages::load(QStringLiteral("en"));
+        EXPECT_EQ(Messages::progressText(QString::fromLatin1(c.stepKey)), utf8(c.english));
+        Messages::load(QStringLiteral("ar"));
+        EXPECT_EQ(Messages::progressText(QString::fromLatin1(c.stepKey)), utf8(c.arabic));
+    }
+    // Every step the download reports has its text in both tables.
+    const auto english = catalogueSource(QStringLiteral("en"));
+    const auto arabic = catalogueSource(QStringLiteral("ar"));
+    for (const char* step :
+         {"ERP", "erp.employeesDownloaded", "erp.storesDownloaded", "erp.customersDownloaded",
+          "erp.vendorsDownloaded", "erp.accountsDownloaded", "erp.accountingClassesDownloaded",
+          "erp.currenciesDownloaded", "erp.warehousesDownloaded", "erp.pointOfSalesDownloaded",
+          "erp.productsDownloaded", "erp.countriesDownloading", "erp.stateProvinceDownloading",
+          "erp.districtsDownloading"}) {
+        const QString id = Messages::progressMessageId(QString::fromLatin1(step));
+        EXPECT_TRUE(english.contains(id)) << step;
+        EXPECT_TRUE(arabic.contains(id)) << step;
+    }
 }
 
 TEST(MessagesCatalogue, LocaleNamesChooseTheirTable) {

@@ -105,6 +105,13 @@ QString Messages::text(const QString& key) {
     return text(key.toUtf8().constData());
 }
 
+QString Messages::progressMessageId(const QString& stepKey) {
+    static const QString kErpPrefix = QStringLiteral("erp.");
+    if (stepKey == QLatin1String("ERP")) return QStringLiteral("erpServer");
+    if (stepKey.startsWith(kErpPrefix)) return stepKey.mid(kErpPrefix.size());
+    return stepKey;
+}
+
 QString Messages::add_Edit(const QString& x) {
     return text("add_Edit").arg(x);
 }

@@ -42,6 +42,16 @@ public:
     static QString text(const char* key);
     static QString text(const QString& key);
 
+    // The message id of a step of the download's progress, whose keys are
+    // ids of their own: "ERP" (the whole pass) -> "erpServer",
+    // "erp.customersDownloaded" -> "customersDownloaded". Any other key is
+    // taken as a message id as it is.
+    static QString progressMessageId(const QString& stepKey);
+    // The text of such a step in the current language.
+    static QString progressText(const QString& stepKey) {
+        return text(progressMessageId(stepKey));
+    }
+
     // The two messages with an argument.
     static QString add_Edit(const QString& x);  // "Add/Edit " + x
     static QString name(const QString& x);      // x + "'s name"

@@ -56,6 +56,7 @@ QCoro::Task<bool> SyncProcessEvent::process(StateSink sink, std::shared_ptr<Prog
     running_ = true;
     rows_ = 0;
     ticket_ = SessionWork::instance().begin();
+    pages_ = 0;
     try {
         co_await run(sink, *progress);
         sink(BlocSuccess());
@@ -292,6 +293,7 @@ QCoro::Task<void> SyncProcessEvent::downloadProducts(const ApiRestClient& api, M
                 "product category");
             db.userDao().saveProductsResume(currentUser().Id, resumeStore, resumePage);
             tx.commit();
+            ++pages_;
             currentUser().LastProductsStoreId = resumeStore;
             currentUser().LastProductsPage = resumePage;
 

@@ -30,6 +30,8 @@ public:
 
     // Rows written so far by the running pass (for progress displays).
     std::int64_t rowsWritten() const { return rows_; }
+    // Pages of products written so far by the running pass.
+    std::int64_t productPagesWritten() const { return pages_; }
     static bool isRunning() { return running_; }
 
 private:
@@ -37,6 +39,7 @@ private:
     QCoro::Task<void> downloadProducts(const ApiRestClient& api, MyAppDatabase& db,
                                        const std::vector<std::int64_t>& storeIds);
     std::int64_t rows_ = 0;
+    std::int64_t pages_ = 0;
     // Held while a pass runs: a sign-out stops the pass at its next wait.
     SessionWork::Ticket ticket_;
     static inline bool running_ = false;

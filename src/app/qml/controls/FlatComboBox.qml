@@ -3,25 +3,32 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Zeltra
 
-// The dense drop-down inside the grey boxes of the forms and the drawer:
-// black text at the start side, no frame of its own.
+// The dense drop-down inside the light grey boxes of the forms and the
+// drawer: black text at the start side, no frame of its own.
 ComboBox {
     id: combo
 
     flat: true
+    // The box is light in both themes, and so is its list of choices: its
+    // black text would not read on the dark theme's popup.
+    Material.theme: Material.Light
     topInset: 0
     bottomInset: 0
     leftPadding: 0
     rightPadding: 0
-    Material.foreground: Theme.black
+    Material.foreground: Theme.textOnBox
     Material.accent: Theme.brand
+    // Light in both themes like the box, drawn by hand (see BarBackground).
+    popup.background: PopupBackground {
+        color: Theme.white
+    }
 
     contentItem: Text {
         leftPadding: combo.mirrored ? combo.indicator.width + combo.spacing : 0
         rightPadding: combo.mirrored ? 0 : combo.indicator.width + combo.spacing
         text: combo.displayText
         font: combo.font
-        color: combo.enabled ? Theme.black : Theme.grey
+        color: combo.enabled ? Theme.textOnBox : Theme.grey700
         horizontalAlignment: Text.AlignLeft
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight

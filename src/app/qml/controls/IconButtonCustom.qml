@@ -3,12 +3,13 @@ import QtQuick.Controls
 import Zeltra
 
 // A small square icon button: 30 by 30, corners of 10, a white icon of 15 on
-// `color` (the highlight colour by default).
+// `color` (the theme's accent, the brand darkened so that the white icon
+// reads on it).
 AbstractButton {
     id: control
 
     property string iconName
-    property color color: Theme.highlight
+    property color color: Theme.accent
 
     implicitWidth: 30
     implicitHeight: 30
@@ -17,7 +18,7 @@ AbstractButton {
     contentItem: MaterialIcon {
         name: control.iconName
         size: 15
-        color: Theme.white
+        color: Theme.textOnAccent
     }
 
     background: Rectangle {

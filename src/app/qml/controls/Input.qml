@@ -11,7 +11,10 @@ import Zeltra
 // from the value when the input first appears; later values do not replace
 // what is shown. Every change of the text calls `setter` with the text, or for
 // "int" and "real" inputs with the parsed number (0 when it does not parse).
-Item {
+// The label stays above the field, also once text is typed. `singleLine`
+// keeps a text on one line (Enter emits accepted()); `obscureText` implies it.
+// Focusing the input focuses its field.
+FocusScope {
     id: root
 
     property var value
@@ -20,6 +23,7 @@ Item {
     property string label
     property string valueType: "text"
     property bool obscureText: false
+    property bool singleLine: false
     // Keyboard kind (input method hints); by default numeric for numbers.
     property int textInputType: valueType === "text" ? Qt.ImhNone : Qt.ImhFormattedNumbersOnly
     // A regular expression every kept character must match, e.g. /[0-9]/.
@@ -27,6 +31,8 @@ Item {
 
     readonly property Item editor: field.item
     readonly property string text: field.item ? field.item.text : ""
+
+    signal accepted
 
     implicitWidth: 240
     implicitHeight: ready ? column.implicitHeight : waiting.implicitHeight
@@ -85,7 +91,8 @@ Item {
             id: field
             width: parent.width
             active: root.ready
-            sourceComponent: root.obscureText ? lineEditor : areaEditor
+            focus: true
+            sourceComponent: root.obscureText || root.singleLine ? lineEditor : areaEditor
         }
 
         Item {
@@ -99,6 +106,7 @@ Item {
         TextArea {
             id: area
             property bool filled: false
+            focus: true
             wrapMode: TextEdit.Wrap
             inputMethodHints: root.textInputType
             leftPadding: 20
@@ -106,7 +114,8 @@ Item {
             topPadding: 18.67
             bottomPadding: 18.67
             color: Theme.foreground
-            selectionColor: Theme.brand
+            selectionColor: Theme.accent
+            selectedTextColor: Theme.textOnAccent
             horizontalAlignment: Text.AlignLeft
             background: InputOutline { control: area }
             Component.onCompleted: {
@@ -122,8 +131,12 @@ Item {
         TextField {
             id: line
             property bool filled: false
-            echoMode: TextInput.Password
-            inputMethodHints: root.textInputType | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+            focus: true
+            echoMode: root.obscureText ? TextInput.Password : TextInput.Normal
+            passwordCharacter: "\u2022"
+            inputMethodHints: root.obscureText
+                              ? root.textInputType | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+                              : root.textInputType
             leftPadding: 20
             rightPadding: 20
             topPadding: 18.67
@@ -131,7 +144,8 @@ Item {
             topInset: 0
             bottomInset: 0
             color: Theme.foreground
-            selectionColor: Theme.brand
+            selectionColor: Theme.accent
+            selectedTextColor: Theme.textOnAccent
             horizontalAlignment: Text.AlignLeft
             background: InputOutline { control: line }
             Component.onCompleted: {
@@ -139,6 +153,7 @@ Item {
                 filled = true
             }
             onTextChanged: if (filled) root.textEdited(line)
+            onAccepted: root.accepted()
         }
     }
 }

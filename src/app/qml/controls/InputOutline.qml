@@ -9,5 +9,5 @@ Rectangle {
     radius: 4
     border.width: control && control.activeFocus ? 2 : 1
     border.color: control && control.activeFocus ? Theme.brand
-                                                 : (Theme.dark ? Theme.grey300 : Theme.grey)
+                                                 : Theme.outline
 }

@@ -1,10 +1,12 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Zeltra
 
-// One row of a list: a card with the content at the start and, at the end,
+// One row of a list: a card with a soft shadow, 75 high with 5 above and
+// below, inset by Theme.shadowRoom on both sides (RenderStreamList reaches
+// that far into the page margin, so the card lines up with the page's other
+// content); the content at the start and, at the end,
 // the extra actions, a close button (when showDelete), the edit button (which
 // emits edit()) and an eye button (when showView). The close and eye buttons
 // have no action.
@@ -18,23 +20,30 @@ Item {
 
     signal edit
 
-    implicitWidth: 320
+    implicitWidth: 320 + 2 * Theme.shadowRoom
     implicitHeight: 85
 
-    Pane {
+    // The shadow is drawn by the card itself, inside the row's own room
+    // (Theme.shadowRoom on each side, 5 above and below), so that neither the
+    // neighbouring rows nor a clipping list cut it.
+    CardShadow {
+        target: card
+    }
+
+    Rectangle {
         id: card
         anchors.fill: parent
         anchors.topMargin: 5
         anchors.bottomMargin: 5
-        Material.elevation: 12
-        Material.background: Theme.card
-        leftPadding: 20
-        rightPadding: 20
-        topPadding: 0
-        bottomPadding: 0
+        anchors.leftMargin: Theme.shadowRoom
+        anchors.rightMargin: Theme.shadowRoom
+        radius: 4
+        color: Theme.card
 
         RowLayout {
             anchors.fill: parent
+            anchors.leftMargin: 20
+            anchors.rightMargin: 20
             spacing: 10
 
             Item {

@@ -4,13 +4,15 @@ import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
 import Zeltra
 
-// The raised brand-coloured button: at least two thirds of the window wide by
-// default, 50 high, rounded corners of 10.
+// The raised button in the theme's accent (the brand, darkened so that its
+// white text reads): at least two thirds of the window wide by default but
+// never wider than a form, 50 high, rounded corners of 10, its text as
+// written (not in capitals).
 Button {
     id: control
 
-    property real minWidth: Window.window ? Window.window.width / 1.5 : 200
-    property real buttonHeight: 50
+    property real minWidth: Math.min(Theme.formMaxWidth, Window.window ? Window.window.width / 1.5 : 200)
+    property real buttonHeight: Theme.buttonHeight
 
     implicitWidth: Math.max(minWidth, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: buttonHeight
@@ -24,27 +26,36 @@ Button {
         text: control.text
         font.pixelSize: 14
         font.weight: Font.Medium
-        color: Theme.white
+        font.capitalization: Font.MixedCase
+        color: Theme.textOnAccent
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
     }
 
-    background: Rectangle {
-        radius: 10
-        color: !control.enabled ? Theme.grey : control.down ? Theme.red : Theme.brand
-        layer.enabled: control.enabled
-        layer.effect: ElevationEffect {
-            elevation: control.down ? 1 : 20
+    // The shadow is a picture (CardShadow), not a layer effect: the effect
+    // draws nothing at all under the software renderer, the fill included.
+    background: Item {
+        CardShadow {
+            target: fill
+            visible: control.enabled && !control.down
+            // Lighter than a card's: buttons stand 10 apart.
+            opacity: 0.4
         }
-        Ripple {
-            clipRadius: 10
-            width: parent.width
-            height: parent.height
-            pressed: control.pressed
-            anchor: control
-            active: control.down || control.visualFocus
-            color: Qt.rgba(0.298, 0.686, 0.314, 0.5)
+        Rectangle {
+            id: fill
+            anchors.fill: parent
+            radius: 10
+            color: !control.enabled ? Theme.grey : control.down ? Theme.accentPressed : Theme.accent
+            Ripple {
+                clipRadius: 10
+                width: parent.width
+                height: parent.height
+                pressed: control.pressed
+                anchor: control
+                active: control.down || control.visualFocus
+                color: Qt.rgba(0.298, 0.686, 0.314, 0.5)
+            }
         }
     }
 }

@@ -13,7 +13,7 @@ Item {
     property Component delegate
     readonly property var rows: state && state.success && Array.isArray(state.data) ? state.data : []
 
-    BusyIndicator {
+    Spinner {
         anchors.centerIn: parent
         running: !root.state || root.state.kind === 0 || root.state.loading || root.state.partialSuccess
         visible: running
@@ -36,13 +36,19 @@ Item {
         visible: !!root.state && root.state.success && root.rows.length === 0
         text: qsTrId("noDataFound")
         font.pixelSize: 16
-        font.bold: true
+        bold: true
     }
 
+    // Reaches Theme.shadowRoom beyond the body on each side so that the
+    // cards' shadows (drawn inside each row) are not cut by the clipping;
+    // ListCardItem insets its card by the same room.
     ListView {
         id: list
         objectName: "rows"
         anchors.fill: parent
+        anchors.margins: -Theme.shadowRoom
+        topMargin: Theme.shadowRoom - 5
+        bottomMargin: Theme.shadowRoom
         visible: root.rows.length > 0
         clip: true
         model: root.rows

@@ -27,7 +27,7 @@ Column {
     property bool optional: false
     property bool hasError: false
     property real boxHeight: 60
-    property color color: Theme.grey200
+    property color color: Theme.box
 
     readonly property bool itemsReady: items !== undefined && items !== null
     readonly property var options: buildOptions(items, defaultItem, optional)
@@ -104,8 +104,8 @@ Column {
 
     Label {
         visible: root.itemsReady && root.hasError
-        text: "Has Error"
-        color: Theme.red
+        text: qsTrId("hasError")
+        color: Theme.errorText
     }
 
     Rectangle {

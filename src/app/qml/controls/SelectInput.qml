@@ -47,7 +47,7 @@ Column {
         width: root.width
         height: 50
         radius: 10
-        color: Theme.grey200
+        color: Theme.box
 
         FlatComboBox {
             id: combo

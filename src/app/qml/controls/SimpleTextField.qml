@@ -17,20 +17,20 @@ Column {
 
     Label {
         width: root.width
-        text: "Search"
+        text: qsTrId("search")
         font.pixelSize: 16
         font.weight: Font.Medium
-        color: field.activeFocus ? Theme.brand : Theme.grey700
+        color: field.activeFocus ? Theme.brandText : Theme.inputLabel.color
         horizontalAlignment: Text.AlignLeft
     }
 
     TextField {
         id: field
         width: root.width
-        color: Theme.black
-        placeholderTextColor: Qt.rgba(0, 0, 0, 0.45)
+        color: Theme.foreground
+        placeholderTextColor: Theme.muted
         selectionColor: Qt.rgba(0x71 / 255, 0x8e / 255, 0x14 / 255, 0.33)
-        selectedTextColor: Theme.black
+        selectedTextColor: Theme.foreground
         leftPadding: 12
         rightPadding: 12
         topPadding: 20
@@ -40,14 +40,14 @@ Column {
         horizontalAlignment: Text.AlignLeft
         cursorDelegate: Rectangle {
             width: 2
-            color: Theme.black
+            color: Theme.foreground
             visible: field.activeFocus && field.cursorVisible
         }
         background: Rectangle {
             color: "transparent"
             radius: 6
             border.width: field.activeFocus ? 1.25 : 1
-            border.color: field.activeFocus ? Theme.brand : Theme.grey400
+            border.color: field.activeFocus ? Theme.brand : Theme.outline
         }
         onTextEdited: if (typeof root.setter === "function") root.setter(text)
     }

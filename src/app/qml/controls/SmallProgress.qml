@@ -1,10 +1,7 @@
 import QtQuick
-import QtQuick.Controls
+import Zeltra
 
 // The small progress indicator shown while a control waits for its value.
-BusyIndicator {
-    implicitWidth: 24
-    implicitHeight: 24
-    padding: 0
-    running: visible
+Spinner {
+    size: Theme.smallSpinner
 }

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Zeltra
 
-// A switch in the theme's colours: brand thumb when on, the secondary colour
-// when off, on a grey 300 track.
+// A switch in the theme's colours: brand thumb when on, a grey that reads on
+// the surface when off, on a grey 300 track.
 Switch {
     id: control
     indicator: Item {
@@ -19,7 +19,7 @@ Switch {
             height: 14
             radius: 7
             y: (parent.height - height) / 2
-            color: Theme.grey300
+            color: Theme.switchTrack
         }
         Rectangle {
             width: 20
@@ -28,7 +28,7 @@ Switch {
             y: (parent.height - height) / 2
             x: Math.max(0, Math.min(parent.width - width,
                                     control.visualPosition * parent.width - width / 2))
-            color: control.checked ? Theme.brand : Theme.secondary
+            color: control.checked ? Theme.switchOn : Theme.switchOff
             border.width: control.checked ? 0 : 1
             border.color: Qt.rgba(0, 0, 0, 0.15)
             Behavior on x {

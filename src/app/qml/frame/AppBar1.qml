@@ -7,13 +7,14 @@ import Zeltra
 // The filter bar under a list's title bar: a filter icon and the title at the
 // start, a grid-or-list toggle at the end. The filter icon opens a panel from
 // the bottom (a third of the window high) with the secondary title bar and the
-// filter content; it does nothing when neither is given.
+// filter content; it does nothing when neither is given. The title is
+// "Filter" unless the page gives its own.
 Item {
     id: bar
 
     property Component secondaryAppBar: null
     property Component filterPanel: null
-    property string title: "title"
+    property string title: qsTrId("filter")
     property bool grid: true
     readonly property bool canFilter: secondaryAppBar !== null || filterPanel !== null
     readonly property alias panel: panel
@@ -47,8 +48,7 @@ Item {
         ThemedText {
             Layout.fillWidth: true
             text: bar.title
-            role: Theme.titleLarge
-            color: Theme.brand
+            role: Theme.barTitle
         }
 
         ToolButton {
@@ -72,6 +72,9 @@ Item {
         height: (parent ? parent.height : 600) / 3 + Qt.inputMethod.keyboardRectangle.height
         interactive: opened
         Material.background: Theme.surface
+        background: Rectangle {
+            color: Theme.surface
+        }
         Overlay.modal: Rectangle {
             color: Qt.rgba(0, 0, 0, 0.54)
         }

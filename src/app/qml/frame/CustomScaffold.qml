@@ -8,7 +8,9 @@ import Zeltra
 // start, the title, and at the end the extra actions, the add button (when
 // shown) and the back arrow; an optional bar under it (AppBar1); the body with
 // a margin of 20; an optional floating action at the bottom centre; and the
-// drawer, opening from the start side.
+// drawer, opening from the start side. A form page (`form: true`) keeps its
+// body at most Theme.formMaxWidth wide, centred, on a wide window; lists use
+// the whole width.
 RoutePage {
     id: page
 
@@ -17,6 +19,7 @@ RoutePage {
     property bool showAddButton: false
     property string addRoute
     property Item floatingAction: null
+    property bool form: false
     default property alias body: bodySlot.data
     readonly property alias drawer: drawer
 
@@ -24,7 +27,7 @@ RoutePage {
         id: bar
         Material.background: Theme.card
         Material.foreground: Theme.brand
-        Material.elevation: 4
+        background: BarBackground {}
         implicitHeight: titleRow.height + bottomSlot.height
 
         RowLayout {
@@ -53,8 +56,7 @@ RoutePage {
                 objectName: "pageTitle"
                 Layout.fillWidth: true
                 text: page.title
-                role: Theme.titleLarge
-                color: Theme.brand
+                role: Theme.barTitle
                 elide: Text.ElideRight
             }
 
@@ -71,17 +73,19 @@ RoutePage {
                     name: Icons.addCircle
                     size: Theme.appBarIconSize
                 }
-                ToolTip.text: "Add new Items"
+                ToolTip.text: qsTrId("addNewItems")
                 ToolTip.delay: 2000
                 ToolTip.visible: hovered || pressed
                 onClicked: Navigator.pushNamed(page.addRoute)
             }
 
+            // A right-pointing arrow is "back" in Arabic; in English it points left.
             ToolButton {
                 objectName: "backButton"
                 contentItem: MaterialIcon {
                     name: Icons.arrowCircleRight
                     size: Theme.appBarIconSize
+                    mirrorInLeftToRight: true
                 }
                 onClicked: Navigator.popRoute(true)
             }
@@ -104,8 +108,12 @@ RoutePage {
     Item {
         id: bodySlot
         objectName: "body"
-        anchors.fill: parent
-        anchors.margins: 20
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.topMargin: 20
+        anchors.bottomMargin: 20
+        width: page.form ? Math.min(parent.width - 40, Theme.formMaxWidth) : parent.width - 40
     }
 
     Item {

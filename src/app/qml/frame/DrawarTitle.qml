@@ -12,14 +12,14 @@ ItemDelegate {
     property string iconName
     property string title
     property string subtitle
-    property color subtitleColor: Theme.green
+    property color subtitleColor: Theme.success
     property bool selected: false
 
     implicitHeight: subtitle !== "" ? 52 : 40
     leftPadding: 16
     rightPadding: 16
     highlighted: selected
-    Material.foreground: selected ? Theme.brand : Theme.foreground
+    Material.foreground: selected ? Theme.brandText : Theme.foreground
 
     background: Rectangle {
         color: control.selected ? Qt.rgba(0x71 / 255, 0x8e / 255, 0x14 / 255, 0.14)
@@ -42,7 +42,7 @@ ItemDelegate {
                 width: parent.width
                 text: control.title
                 role: Theme.titleLarge
-                color: control.selected ? Theme.brand : Theme.foreground
+                color: control.selected ? Theme.brandText : Theme.foreground
                 elide: Text.ElideRight
             }
             ThemedText {

@@ -19,6 +19,9 @@ Drawer {
     height: parent ? parent.height : 0
     edge: MyApp.rightToLeft ? Qt.RightEdge : Qt.LeftEdge
     Material.background: Theme.surface
+    background: Rectangle {
+        color: Theme.surface
+    }
     Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.54)
     }
@@ -77,9 +80,7 @@ Drawer {
                     }
                     ThemedText {
                         text: qsTrId("homePageTitle")
-                        font.pixelSize: 14
-                        font.weight: Font.Bold
-                        color: Theme.highlight
+                        role: Theme.barTitle
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }
@@ -137,7 +138,7 @@ Drawer {
                 width: parent.width
                 iconName: Icons.person
                 title: qsTrId("customers")
-                subtitle: "Bate"
+                subtitle: qsTrId("beta")
                 selected: drawer.routeName === route
                 onClicked: drawer.go(route)
             }
@@ -151,7 +152,7 @@ Drawer {
                 width: parent.width
                 iconName: Icons.person
                 title: qsTrId("employees")
-                subtitle: "Bate"
+                subtitle: qsTrId("beta")
                 selected: drawer.routeName === route
                 onClicked: drawer.go(route)
             }
@@ -165,7 +166,7 @@ Drawer {
                 width: parent.width
                 iconName: Icons.person
                 title: qsTrId("vendors")
-                subtitle: "Bate"
+                subtitle: qsTrId("beta")
                 selected: drawer.routeName === route
                 onClicked: drawer.go(route)
             }
@@ -179,7 +180,7 @@ Drawer {
                 width: parent.width
                 iconName: Icons.warehouse
                 title: qsTrId("warehouses")
-                subtitle: "Bate"
+                subtitle: qsTrId("beta")
                 selected: drawer.routeName === route
                 onClicked: drawer.go(route)
             }
@@ -188,7 +189,7 @@ Drawer {
                 readonly property string route: "syncPage"
                 width: parent.width
                 iconName: Icons.list
-                title: "Sync"
+                title: qsTrId("sync")
                 selected: drawer.routeName === route
                 onClicked: drawer.go(route)
             }
@@ -197,7 +198,7 @@ Drawer {
                 readonly property string route: "usersetting"
                 width: parent.width
                 iconName: Icons.settings
-                title: "User Settings"
+                title: qsTrId("userSettings")
                 selected: drawer.routeName === route
                 onClicked: drawer.go(route)
             }

@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Zeltra
 
 // The title bar of the filter panel: a red close button at the start and the
-// title "Title".
+// title "Filter".
 Item {
     id: bar
 
@@ -30,9 +30,8 @@ Item {
 
         ThemedText {
             Layout.fillWidth: true
-            text: "Title"
-            role: Theme.titleLarge
-            color: Theme.brand
+            text: qsTrId("filter")
+            role: Theme.barTitle
         }
     }
 }

@@ -21,7 +21,7 @@ Column {
     Input {
         objectName: "employeePositionSearch"
         width: parent.width
-        label: "Position"
+        label: qsTrId("position")
         value: root.bloc ? root.bloc.searchPosition : undefined
         setter: root.bloc ? root.bloc.searchposition : null
     }

@@ -22,7 +22,7 @@ Item {
         anchors.fill: parent
         visible: root.selector.ready
         radius: 10
-        color: Theme.grey200
+        color: Theme.box
 
         FlatComboBox {
             id: combo

@@ -4,32 +4,38 @@ import QtQuick.Controls.Material
 import QtQuick.Controls.Material.impl
 import Zeltra
 
-// One tile of the store home page: a card with an icon above its text.
+// One tile of the store home page: a card in the theme's card colour with a
+// soft shadow, the icon in the brand colour above the text. Every tile looks
+// alike: each one is active.
 AbstractButton {
     id: tile
 
     property string iconName
-    property color color: Theme.white
 
     implicitWidth: 160
     implicitHeight: 120
     hoverEnabled: true
 
-    background: Rectangle {
-        radius: 4
-        color: tile.color
-        layer.enabled: true
-        layer.effect: ElevationEffect {
-            elevation: tile.down ? 8 : 20
+    background: Item {
+        CardShadow {
+            target: face
         }
-        Ripple {
-            clipRadius: 4
-            width: parent.width
-            height: parent.height
-            pressed: tile.pressed
-            anchor: tile
-            active: tile.down || tile.hovered || tile.visualFocus
-            color: Qt.rgba(0, 0, 0, 0.08)
+        Rectangle {
+            id: face
+            anchors.fill: parent
+            radius: 4
+            color: Theme.card
+            border.width: tile.visualFocus ? 2 : 0
+            border.color: Theme.brand
+            Ripple {
+                clipRadius: 4
+                width: parent.width
+                height: parent.height
+                pressed: tile.pressed
+                anchor: tile
+                active: tile.down || tile.hovered || tile.visualFocus
+                color: Qt.rgba(0x71 / 255, 0x8e / 255, 0x14 / 255, 0.12)
+            }
         }
     }
 
@@ -41,15 +47,13 @@ AbstractButton {
             anchors.horizontalCenter: parent.horizontalCenter
             name: tile.iconName
             size: 30
-            color: Theme.black
         }
 
-        Label {
+        ThemedText {
             width: tile.width
             horizontalAlignment: Text.AlignHCenter
             text: tile.text
-            font.pixelSize: 12
-            color: Theme.black
+            role: Theme.labelLarge
             elide: Text.ElideRight
         }
     }

@@ -10,14 +10,14 @@ CustomScaffold {
     title: qsTrId("store")
 
     readonly property var tiles: [
-        { key: "stores", icon: Icons.store, route: "storeList", grey: false },
-        { key: "products", icon: Icons.shoppingBasket, route: "productList", grey: false },
-        { key: "poss", icon: Icons.pointOfSale, route: "pointofSalseList", grey: false },
-        { key: "customer", icon: Icons.person, route: "customersList", grey: true },
-        { key: "warehouses", icon: Icons.warehouse, route: "warehouseList", grey: true },
-        { key: "vendors", icon: Icons.person, route: "vendorList", grey: true },
-        { key: "employees", icon: Icons.groups, route: "employeeList", grey: true },
-        { key: "settings", icon: Icons.settings, route: "usersetting", grey: false }
+        { key: "stores", icon: Icons.store, route: "storeList" },
+        { key: "products", icon: Icons.shoppingBasket, route: "productList" },
+        { key: "poss", icon: Icons.pointOfSale, route: "pointofSalseList" },
+        { key: "customer", icon: Icons.person, route: "customersList" },
+        { key: "warehouses", icon: Icons.warehouse, route: "warehouseList" },
+        { key: "vendors", icon: Icons.person, route: "vendorList" },
+        { key: "employees", icon: Icons.groups, route: "employeeList" },
+        { key: "settings", icon: Icons.settings, route: "usersetting" }
     ]
 
     Component.onCompleted: {
@@ -43,7 +43,6 @@ CustomScaffold {
                     objectName: "tile_" + modelData.route
                     text: qsTrId(modelData.key)
                     iconName: modelData.icon
-                    color: modelData.grey ? Theme.grey : Theme.white
                     onClicked: Navigator.pushNamed(modelData.route)
                 }
             }

@@ -9,6 +9,7 @@ import Zeltra.Core
 CustomScaffold {
     id: page
     title: qsTrId("changePassword")
+    form: true
 
     ChangePasswordBloc { id: bloc }
     Component.onDestruction: bloc.dispose()
@@ -27,8 +28,8 @@ CustomScaffold {
                 Layout.topMargin: 10
                 Layout.bottomMargin: 10
                 spacing: 12
-                ThemedText { text: "Current User"; role: Theme.headlineMedium }
-                ThemedText { text: "Email"; role: Theme.titleSmall }
+                ThemedText { text: qsTrId("currentUser"); role: Theme.headlineMedium }
+                ThemedText { text: qsTrId("email"); role: Theme.titleSmall }
             }
             Input {
                 objectName: "oldPassword"

@@ -10,6 +10,7 @@ CustomScaffold {
     id: page
 
     title: qsTrId("settings")
+    form: true
     bottomBar: AppBar1 {}
 
     UploadBloc { id: upload }
@@ -36,17 +37,17 @@ CustomScaffold {
                 ThemedText {
                     objectName: "userName"
                     text: CurrentUser.name
-                    font.bold: true
+                    bold: true
                 }
                 ThemedText {
                     text: CurrentUser.email
-                    color: Theme.grey
+                    color: Theme.muted
                     font.pixelSize: 14
                 }
                 ThemedText {
                     objectName: "changePasswordLink"
                     text: qsTrId("changePassword")
-                    color: "#2196f3"
+                    color: Theme.link
                     font.underline: true
                     MouseArea {
                         anchors.fill: parent
@@ -95,7 +96,6 @@ CustomScaffold {
             PrimaryButton {
                 objectName: "uploadButton"
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 10
                 text: qsTrId("send_update")
                 onClicked: {
                     processDialog.open()
@@ -106,7 +106,6 @@ CustomScaffold {
             PrimaryButton {
                 objectName: "logoutButton"
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 10
                 text: qsTrId("logout")
                 onClicked: MyApp.logout()
             }
@@ -117,15 +116,16 @@ CustomScaffold {
     Dialog {
         id: processDialog
         objectName: "processDialog"
-        title: "Process"
+        title: qsTrId("process")
         modal: true
         anchors.centerIn: Overlay.overlay
+        background: PopupBackground {}
         closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
         width: 360
         height: 200
         readonly property var state: upload.state
         contentItem: Item {
-            BusyIndicator {
+            Spinner {
                 anchors.centerIn: parent
                 running: processDialog.state.kind === 0 || processDialog.state.loading
                 visible: running

@@ -14,6 +14,7 @@ Dialog {
     }
     closePolicy: Popup.NoAutoClose
     anchors.centerIn: Overlay.overlay
+    background: PopupBackground {}
     visible: MyApp.loaderOpen
 
     contentItem: RowLayout {
@@ -21,7 +22,8 @@ Dialog {
         LayoutMirroring.childrenInherit: true
         spacing: 7
 
-        BusyIndicator {
+        Spinner {
+            size: Theme.largeSpinner
             running: dialog.visible
         }
         ThemedText {

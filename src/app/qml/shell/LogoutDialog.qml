@@ -15,6 +15,7 @@ Dialog {
         color: Qt.rgba(0, 0, 0, 0.54)
     }
     anchors.centerIn: Overlay.overlay
+    background: PopupBackground {}
     width: Math.min(480, (parent ? parent.width : 480) - 48)
     visible: MyApp.logoutDialogOpen
     title: qsTrId("loggingOff")

@@ -13,7 +13,7 @@ ApplicationWindow {
     minimumWidth: 640
     minimumHeight: 480
     visible: true
-    title: "Zeltra"
+    title: qsTrId("appTitle")
 
     locale: Qt.locale(MyApp.localeName)
     font.family: MyApp.fontFamily
@@ -22,7 +22,9 @@ ApplicationWindow {
 
     Material.theme: MyApp.darkMode ? Material.Dark : Material.Light
     Material.primary: Theme.brand
-    Material.accent: Theme.brand
+    // Texts in the accent (flat dialog buttons, links) must read on the
+    // surface: the brand darkened in light, lightened in dark.
+    Material.accent: Theme.brandText
     Material.background: Theme.surface
     Material.foreground: Theme.foreground
 

@@ -34,6 +34,8 @@ Item {
             text: ToastQueue.text
             role: Theme.bodyMedium
             font.pixelSize: 14
+            // Black reads on all three toast colours; white would not on green or orange.
+            color: Theme.toastText
         }
     }
 }

@@ -5,8 +5,8 @@ import QtQuick.Controls.Material
 import Zeltra
 import Zeltra.Core
 
-// The sign-in screen: user name, password, "Remember Me" and the sign-in.
-// Its texts are fixed English texts in both languages.
+// The sign-in screen: user name, password, "Remember me" and the sign-in,
+// in the labelled inputs and the primary button of the other forms.
 RoutePage {
     id: page
 
@@ -24,21 +24,21 @@ RoutePage {
     Component.onDestruction: bloc.dispose()
 
     header: ToolBar {
-        Material.background: Theme.card
+        background: BarBackground {}
         RowLayout {
             anchors.fill: parent
             ThemedText {
                 Layout.fillWidth: true
                 leftPadding: 20
                 rightPadding: 20
-                text: "Login Page"
-                role: Theme.titleLarge
-                color: Theme.brand
+                text: qsTrId("loginPage")
+                role: Theme.barTitle
             }
             ToolButton {
                 contentItem: MaterialIcon {
                     name: Icons.arrowCircleRight
                     size: Theme.appBarIconSize
+                    mirrorInLeftToRight: true
                 }
                 onClicked: Navigator.popRoute(true)
             }
@@ -50,59 +50,68 @@ RoutePage {
         contentWidth: availableWidth
 
         ColumnLayout {
-            width: Math.min(parent.width - 40, 480)
+            width: Math.min(parent.width - 40, Theme.formMaxWidth)
             x: (parent.width - width) / 2
-            spacing: 16
+            spacing: 0
 
             Item { Layout.preferredHeight: 40 }
             ThemedText {
-                text: "Login"
+                Layout.bottomMargin: 24
+                text: qsTrId("login")
                 role: Theme.headlineMedium
-                font.bold: true
+                bold: true
             }
-            TextField {
+            // Labelled, outlined inputs like every other form; each label
+            // stays above its field while text is typed.
+            Input {
                 id: userName
                 objectName: "userName"
                 Layout.fillWidth: true
-                placeholderText: "Username"
-                inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-                onTextChanged: bloc.changeUserName(text)
+                label: qsTrId("userName")
+                value: ""
+                singleLine: true
+                textInputType: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                setter: bloc.changeUserName
                 onAccepted: password.forceActiveFocus()
             }
-            TextField {
+            Input {
                 id: password
                 objectName: "password"
                 Layout.fillWidth: true
-                placeholderText: "Password"
-                echoMode: TextInput.Password
-                passwordCharacter: "•"
-                onTextChanged: bloc.changePassword(text)
+                label: qsTrId("password")
+                value: ""
+                obscureText: true
+                setter: bloc.changePassword
                 onAccepted: bloc.submit()
             }
             RowLayout {
                 Layout.fillWidth: true
+                Layout.bottomMargin: 10
+                spacing: 0
                 CheckBox {
+                    objectName: "rememberMe"
                     checked: bloc.rememberMe
                     onToggled: bloc.changeRememberMe(checked)
                 }
-                ThemedText { text: "Remember Me" }
+                ThemedText { text: qsTrId("rememberMe") }
                 Item { Layout.fillWidth: true }
                 Button {
                     flat: true
-                    text: "Forgot Password?"
+                    font.capitalization: Font.MixedCase
+                    Material.foreground: Theme.brandText
+                    text: qsTrId("forgotPassword")
                 }
             }
-            Button {
+            PrimaryButton {
                 objectName: "loginButton"
                 Layout.fillWidth: true
-                Layout.preferredHeight: 50
-                highlighted: true
-                text: "Login"
+                text: qsTrId("login")
                 enabled: !bloc.busy
                 onClicked: bloc.submit()
             }
-            BusyIndicator {
+            SmallProgress {
                 Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 16
                 running: bloc.busy
                 visible: running
             }

@@ -59,13 +59,13 @@ CustomScaffold {
                     objectName: "currentMark"
                     visible: bloc.currentStoreId === modelData.id
                     name: Icons.check
-                    color: Theme.green
+                    color: Theme.success
                 }
                 ThemedText {
                     Layout.fillWidth: true
                     text: modelData.name
                     font.pixelSize: 16
-                    font.bold: true
+                    bold: true
                     elide: Text.ElideRight
                 }
             }
@@ -74,7 +74,7 @@ CustomScaffold {
                 IconButtonCustom {
                     objectName: "selectButton"
                     iconName: Icons.check
-                    color: Theme.brand
+                    color: Theme.accent
                     onClicked: bloc.selectStore(modelData.id)
                 }
             ]

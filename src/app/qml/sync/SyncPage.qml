@@ -4,7 +4,9 @@ import QtQuick.Layouts
 import Zeltra
 import Zeltra.Core
 
-// The sync screen: runs the download at once and lists its progress.
+// The sync screen: runs the download at once and lists its progress. The
+// rows show the catalogue's text of each step (MyApp.progressMessageId), never
+// the step's key.
 CustomScaffold {
     id: page
     title: qsTrId("Syncing_page")
@@ -17,7 +19,7 @@ CustomScaffold {
 
     readonly property var state: bloc.state
 
-    BusyIndicator {
+    Spinner {
         anchors.centerIn: parent
         running: page.state.kind === 0 || page.state.loading
         visible: running
@@ -35,23 +37,28 @@ CustomScaffold {
                 spacing: 12
                 MaterialIcon {
                     name: modelData.done ? Icons.check : Icons.hourglass
-                    color: modelData.done ? Theme.green : Theme.grey
+                    color: modelData.done ? Theme.success : Theme.muted
                 }
                 ThemedText {
+                    objectName: "stepText"
                     Layout.fillWidth: true
-                    text: modelData.key
-                    color: modelData.done ? Theme.green : Theme.grey
+                    text: qsTrId(MyApp.progressMessageId(modelData.key))
+                    color: modelData.done ? Theme.success : Theme.muted
                 }
-                BusyIndicator {
-                    implicitWidth: 24
-                    implicitHeight: 24
-                    running: modelData.running
-                    visible: modelData.running
-                }
-                MaterialIcon {
-                    visible: modelData.done && !modelData.running
-                    name: Icons.check
-                    color: Theme.green
+                Item {
+                    implicitWidth: Theme.smallSpinner
+                    implicitHeight: Theme.smallSpinner
+                    SmallProgress {
+                        anchors.centerIn: parent
+                        running: modelData.running
+                        visible: running
+                    }
+                    MaterialIcon {
+                        anchors.centerIn: parent
+                        visible: modelData.done && !modelData.running
+                        name: Icons.check
+                        color: Theme.success
+                    }
                 }
             }
         }
@@ -64,8 +71,8 @@ CustomScaffold {
         ThemedText {
             Layout.alignment: Qt.AlignHCenter
             text: qsTrId("Syncing_finish")
-            color: Theme.grey
-            font.bold: true
+            color: Theme.muted
+            bold: true
             font.pixelSize: 16
         }
         PrimaryButton {
