@@ -283,6 +283,7 @@ TEST_F(CliTest, UploadRefusalsFailAndLogoutKeepsWhatWaits) {
     r = run({"logout", "--discard"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_FALSE(status().value("user")["signedIn"].toBool());
+}
 
 TEST_F(CliTest, ProfileWithoutItsFolderIsBadUsage) {
     for (const QStringList& args :
