@@ -65,13 +65,14 @@ TEST(ToastQueueTest, ShowsToastsOneAfterAnotherInOrder) {
 
     // Each stays its 3 s, fades for 0.35 s, and only then the next one shows.
     // Precise timers may fire late on a busy machine, never early, so only
-    // the shortest times are checked.
+    // the shortest times are checked; the signals seen here come after the
+    // window has followed the change, up to some 100 ms after the timer started.
     ASSERT_EQ(fades.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const qint64 next = i + 1 < shown.size() ? shown[i + 1].at : end;
-        EXPECT_GE(fades[i] - shown[i].at, ToastQueue::kShowMs - 5);
-        EXPECT_GE(next - fades[i], ToastQueue::kFadeMs - 5);
+        EXPECT_GE(fades[i] - shown[i].at, ToastQueue::kShowMs - 100);
+        EXPECT_GE(next - fades[i], ToastQueue::kFadeMs - 100);
     }
 }
 
