@@ -20,6 +20,8 @@ void IdentityStartup::registerServices(Registry& r) {
 
 void CommonStartup::registerServices(Registry& r) {
     auto connectivity = std::make_shared<ConnectivityService>();
+    // The answer at start is for the hub and the upload on reconnect.
+    connectivity->setCheckAtStart(startupOptions().hub || startupOptions().uploadOnReconnect);
     r.registerSingleton<IConnectivityService>(connectivity);
     connectivity->startMonitoring();
     r.registerSingleton<CookieManager>(std::make_shared<CookieManager>());

@@ -58,7 +58,7 @@ void ConnectivityService::startMonitoring() {
         qCDebug(lcConnectivity) << "no network information backend; checking once at start only";
     }
     // A machine whose network never changes still learns whether the server answers.
-    QTimer::singleShot(0, this, [this] { checkAndNotify(); });
+    if (checkAtStart_) QTimer::singleShot(0, this, [this] { checkAndNotify(); });
 }
 
 void ConnectivityService::platformChanged(int reachability) {

@@ -25,6 +25,10 @@ public:
     ~ConnectivityService() override;
 
     void startMonitoring() override;
+    // Whether startMonitoring checks the server at once (default). A process
+    // in which nobody listens for the answer (the command-line client) skips
+    // it, so that no request is left in flight when a short command ends.
+    void setCheckAtStart(bool check) { checkAtStart_ = check; }
     int onChange(int key, Handler handler) override;
     void removeHandler(int key) override { methods_.erase(key); }
     bool isReachable() const override { return reachable_; }
@@ -54,6 +58,7 @@ private:
     QTimer retryTimer_;
     std::uint64_t checks_ = 0;
     bool monitoring_ = false;
+    bool checkAtStart_ = true;
     bool reachable_ = false;
     std::optional<int> lastPlatformReport_;
     std::map<int, Handler> methods_;
