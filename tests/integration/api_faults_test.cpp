@@ -15,17 +15,6 @@
 using namespace zeltra;
 using namespace zeltra::test;
 
-namespace {
-
-// The error text of an operation, or "" when it succeeded.
-template <class T>
-QString errorOf(QCoro::Task<T> task) {
-    auto out = finish(std::move(task));
-    return out ? QString() : out.error;
-}
-
-}  // namespace
-
 class ApiFaults : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -234,7 +223,7 @@ TEST_F(ApiFaults, TimeOutComesFromTheProfileSettings) {
     EXPECT_EQ(id.http().session().timeoutMs, 300);
     ASSERT_TRUE(sandbox->fault({{"path", "/api/Outh/Login"}, {"delayMs", 3000}}));
     const QString text = errorOf(id.login({"owner@zeltra.test", "owner123", "pc", "d"}));
-    EXPECT_TRUE(
-        text.contains("did not answer POST " + sandbox->base() + "/api/Outh/Login within 0.3 seconds"))
+    EXPECT_TRUE(text.contains("did not answer POST " + sandbox->base() +
+                              "/api/Outh/Login within 0.3 seconds"))
         << text.toStdString();
 }

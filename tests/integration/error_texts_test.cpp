@@ -22,16 +22,6 @@ inline std::ostream& operator<<(std::ostream& os, const QString& s) {
 using namespace zeltra;
 using namespace zeltra::test;
 
-namespace {
-
-template <class T>
-QString errorOf(QCoro::Task<T> task) {
-    auto out = finish(std::move(task));
-    return out ? QString() : out.error;
-}
-
-}  // namespace
-
 class ErrorTexts : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -142,10 +132,8 @@ TEST_F(ErrorTexts, RequestFailuresNameTheAddressOrTheSettingToCorrect) {
 
 TEST_F(ErrorTexts, ProfileWithoutItsFolderIsRefused) {
     const QStringList refused[] = {
-        {"--profile"},
-        {"--profile", "--verbose", "status"},
-        {"status", "--profile"},
-        {"--profile=", "status"},
+        {"--profile"},           {"--profile", "--verbose", "status"},
+        {"status", "--profile"}, {"--profile=", "status"},
         {"--profile", ""},
     };
     for (const auto& args : refused) {

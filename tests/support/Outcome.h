@@ -59,6 +59,13 @@ auto finish(QCoro::Task<T> task) {
     return QCoro::waitFor(settle(std::move(task)));
 }
 
+// The error text of an operation, or "" when it succeeded.
+template <class T>
+QString errorOf(QCoro::Task<T> task) {
+    auto out = finish(std::move(task));
+    return out ? QString() : out.error;
+}
+
 // The task's value; a failed task throws std::runtime_error with its error text.
 template <class T>
 T must(QCoro::Task<T> task) {

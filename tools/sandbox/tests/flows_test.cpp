@@ -39,6 +39,12 @@ protected:
     static Reply upload(const QString& op, const QJsonValue& data, qint64 userId = s_userId) {
         return post(s_sandbox->api(op), QJsonObject{{"UserId", userId}, {"Data", data}}, *s_auth);
     }
+    static QJsonObject firstPointOfSale() {
+        return apiGet(QString("DownloadData/GetPointOfSales?storeId=%1").arg(s_storeId))
+            .array()
+            .first()
+            .toObject();
+    }
     static QJsonObject productsPage(qint64 storeId, int page) {
         return apiGet(QString("DownloadData/GetProducts?storeId=%1&pageIndex=%2")
                           .arg(storeId)
@@ -108,11 +114,7 @@ TEST_F(Flows, ProductPagesHoldEachMappingWithItsProductAndStopShort) {
 
 TEST_F(Flows, UploadsAreAcceptedRefusedOrRejectedAndRecorded) {
     ASSERT_EQ(http("DELETE", s_sandbox->admin("received")).status, 200);
-    const QJsonObject pos =
-        apiGet(QString("DownloadData/GetPointOfSales?storeId=%1").arg(s_storeId))
-            .array()
-            .first()
-            .toObject();
+    const QJsonObject pos = firstPointOfSale();
     const QJsonObject page = productsPage(s_storeId, 0);
     const QJsonObject product = page.value("products").toArray().first().toObject();
     const QJsonObject mapping = page.value("productsMappings").toArray().first().toObject();
@@ -232,11 +234,7 @@ TEST_F(Flows, UploadsAreAcceptedRefusedOrRejectedAndRecorded) {
 // is the record the first upload made, never a second one; a different
 // ObjectGuid is a new record.
 TEST_F(Flows, ANewRecordSentTwiceIsOneRecord) {
-    const QJsonObject pos =
-        apiGet(QString("DownloadData/GetPointOfSales?storeId=%1").arg(s_storeId))
-            .array()
-            .first()
-            .toObject();
+    const QJsonObject pos = firstPointOfSale();
     const QJsonObject page = productsPage(s_storeId, 0);
     const QJsonObject product = page.value("products").toArray().first().toObject();
     const QJsonObject mapping = page.value("productsMappings").toArray().first().toObject();
@@ -269,11 +267,7 @@ TEST_F(Flows, ANewRecordSentTwiceIsOneRecord) {
 }
 
 TEST_F(Flows, ASaleTakesItsQuantityFromTheWarehouse) {
-    const QJsonObject pos =
-        apiGet(QString("DownloadData/GetPointOfSales?storeId=%1").arg(s_storeId))
-            .array()
-            .first()
-            .toObject();
+    const QJsonObject pos = firstPointOfSale();
     const qint64 warehouseId = pos.value("WarehouseId").toInteger();
     auto quantityOf = [&](qint64 productId) {
         for (const QJsonValue& q :
@@ -350,11 +344,7 @@ TEST_F(Flows, FoundPersonsRegisterOnceAsCustomerVendorOrEmployee) {
 }
 
 TEST_F(Flows, PaymentPreparationOffersMethodsWithTheirFields) {
-    const QJsonObject pos =
-        apiGet(QString("DownloadData/GetPointOfSales?storeId=%1").arg(s_storeId))
-            .array()
-            .first()
-            .toObject();
+    const QJsonObject pos = firstPointOfSale();
     const qint64 productId = productsPage(s_storeId, 0)
                                  .value("products")
                                  .toArray()
