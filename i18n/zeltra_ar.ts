@@ -207,6 +207,10 @@
         <source>Done</source>
         <translation>تم</translation>
     </message>
+    <message id="downloadRunning">
+        <source>A download is already running; wait for it to finish.</source>
+        <translation>يجري تنزيل بالفعل؛ انتظر حتى ينتهي.</translation>
+    </message>
     <message id="downloadStarting">
         <source>Starting the download</source>
         <translation>بدء التحميل</translation>
@@ -394,6 +398,10 @@
     <message id="logoutDiscard">
         <source>Discard %1 changes and sign out</source>
         <translation>تجاهل %1 من التغييرات وتسجيل الخروج</translation>
+    </message>
+    <message id="logoutOffline">
+        <source>Can't logout while the device is offline</source>
+        <translation>لا يمكن تسجيل الخروج والجهاز غير متصل</translation>
     </message>
     <message id="logoutPendingUploads">
         <source>%1 changes have not reached the server yet. Upload them first, or sign out and discard them.</source>
@@ -599,6 +607,18 @@
         <source>Show Tax</source>
         <translation>اظهار الضريبة</translation>
     </message>
+    <message id="signInFinished">
+        <source>All finished!</source>
+        <translation>اكتمل كل شيء!</translation>
+    </message>
+    <message id="signInSucceeded">
+        <source>Login successful!</source>
+        <translation>تم تسجيل الدخول بنجاح!</translation>
+    </message>
+    <message id="signInWait">
+        <source>Please wait, processing...</source>
+        <translation>يرجى الانتظار، جارٍ المعالجة...</translation>
+    </message>
     <message id="signup">
         <source>Sign up</source>
         <translation>تسجيل جديد</translation>
@@ -694,6 +714,10 @@
     <message id="uploadRefused">
         <source>%1 records were not accepted by the server; they wait for the next upload. First reason: %2</source>
         <translation>لم يقبل الخادم %1 من السجلات؛ ستنتظر الرفع التالي. السبب الأول: %2</translation>
+    </message>
+    <message id="uploadRunning">
+        <source>An upload is already running; wait for it to finish.</source>
+        <translation>يجري رفع بالفعل؛ انتظر حتى ينتهي.</translation>
     </message>
     <message id="useExpiryDate">
         <source>Use Expiry Date</source>

@@ -207,6 +207,10 @@
         <source>Done</source>
         <translation>Done</translation>
     </message>
+    <message id="downloadRunning">
+        <source>A download is already running; wait for it to finish.</source>
+        <translation>A download is already running; wait for it to finish.</translation>
+    </message>
     <message id="downloadStarting">
         <source>Starting the download</source>
         <translation>Starting the download</translation>
@@ -394,6 +398,10 @@
     <message id="logoutDiscard">
         <source>Discard %1 changes and sign out</source>
         <translation>Discard %1 changes and sign out</translation>
+    </message>
+    <message id="logoutOffline">
+        <source>Can't logout while the device is offline</source>
+        <translation>Can't logout while the device is offline</translation>
     </message>
     <message id="logoutPendingUploads">
         <source>%1 changes have not reached the server yet. Upload them first, or sign out and discard them.</source>
@@ -603,6 +611,18 @@
         <source>Show Tax</source>
         <translation>Show Tax</translation>
     </message>
+    <message id="signInFinished">
+        <source>All finished!</source>
+        <translation>All finished!</translation>
+    </message>
+    <message id="signInSucceeded">
+        <source>Login successful!</source>
+        <translation>Login successful!</translation>
+    </message>
+    <message id="signInWait">
+        <source>Please wait, processing...</source>
+        <translation>Please wait, processing...</translation>
+    </message>
     <message id="signup">
         <source>Sign up</source>
         <translation>Sign up</translation>
@@ -698,6 +718,10 @@
     <message id="uploadRefused">
         <source>%1 records were not accepted by the server; they wait for the next upload. First reason: %2</source>
         <translation>%1 records were not accepted by the server; they wait for the next upload. First reason: %2</translation>
+    </message>
+    <message id="uploadRunning">
+        <source>An upload is already running; wait for it to finish.</source>
+        <translation>An upload is already running; wait for it to finish.</translation>
     </message>
     <message id="useExpiryDate">
         <source>Use Expiry Date</source>

@@ -108,10 +108,10 @@ QCoro::Task<int> login(QStringList options) {
     // The sign-in screen's progress texts are diagnostics here; what went
     // wrong is always written.
     QObject::connect(&bloc, &LoginBloc::snackBar, [](const QString& text, int) {
-        static const QStringList progress{QStringLiteral("wait proceess..."),
-                                          QStringLiteral("finish Login Successful!"),
-                                          QStringLiteral("finish finish finish!")};
-        if (verbose() || !progress.contains(text)) err(text);
+        const bool progress = text == Messages::text("signInWait") ||
+                              text == Messages::text("signInSucceeded") ||
+                              text == Messages::text("signInFinished");
+        if (verbose() || !progress) err(text);
     });
     bloc.changeUserName(email);
     bloc.changePassword(password);

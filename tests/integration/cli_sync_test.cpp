@@ -178,8 +178,8 @@ TEST_F(CliTest, BadUsageIsStatusTwoAndNothingIsSent) {
 // The sign-in screen's progress texts and the debug lines are diagnostics:
 // written only with --verbose. What went wrong is always written.
 TEST_F(CliTest, SignInSaysOnlyWhatMattersUnlessVerbose) {
-    const QStringList progress{"wait proceess...", "finish Login Successful!",
-                               "finish finish finish!"};
+    const QStringList progress{"Please wait, processing...", "Login successful!",
+                               "All finished!"};
     const struct {
         const char* what;
         bool verbose;

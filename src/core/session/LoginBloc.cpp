@@ -4,6 +4,7 @@
 #include "foundation/Engine.h"
 #include "foundation/Error.h"
 #include "foundation/SessionWork.h"
+#include "i18n/Messages.h"
 #include "foundation/Toast.h"
 #include "session/SessionEvents.h"
 
@@ -52,17 +53,17 @@ QCoro::Task<bool> LoginBloc::login() {
             co_return false;
         }
         if (answer.isAuthenticated) {
-            Q_EMIT snackBar(QStringLiteral("wait proceess..."), 4000);
+            Q_EMIT snackBar(Messages::text("signInWait"), 4000);
             auto user = Engine::get<IUserContext>();
             user->setUserId(answer.id);
             user->setToken(answer.token);
             user->setData(JsonValue(answer.data).toVariant().toMap());
-            Q_EMIT snackBar(QStringLiteral("finish Login Successful!"), 4000);
+            Q_EMIT snackBar(Messages::text("signInSucceeded"), 4000);
             const auto postLogin = Engine::get<EPostLogin>();
             co_await postLogin->process();
             ok = true;
             if (self) {
-                Q_EMIT snackBar(QStringLiteral("finish finish finish!"), 4000);
+                Q_EMIT snackBar(Messages::text("signInFinished"), 4000);
                 Q_EMIT signedIn();
             }
         } else {

@@ -95,7 +95,7 @@ QCoro::Task<bool> SyncDeviceLogout::check() {
     // The last answer may be old either way (the server was down at start, or
     // went away since): ask the server now.
     if (co_await Engine::get<IConnectivityService>()->checkAndNotify()) co_return true;
-    ToastHelper::danger(QStringLiteral("Can't logout while the device is offline"));
+    ToastHelper::danger(Messages::text("logoutOffline"));
     co_return false;
 }
 

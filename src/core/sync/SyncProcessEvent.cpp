@@ -5,6 +5,7 @@
 #include "db/OpenDatabase.h"
 #include "foundation/Error.h"
 #include "foundation/SessionWork.h"
+#include "i18n/Messages.h"
 #include "foundation/Toast.h"
 
 #include <QLoggingCategory>
@@ -50,7 +51,7 @@ std::int64_t addOrUpdateAll(MyAppDatabase& db, const std::vector<BaseObject>& ob
 
 QCoro::Task<bool> SyncProcessEvent::process(StateSink sink, std::shared_ptr<ProgressMap> progress) {
     if (running_) {
-        sink(BlocFailure(QStringLiteral("A download is already running; wait for it to finish.")));
+        sink(BlocFailure(Messages::text("downloadRunning")));
         co_return true;
     }
     running_ = true;

@@ -291,7 +291,7 @@ QCoro::Task<void> UploadBloc::uploadData() {
         }
     };
     if (running_) {
-        sink(BlocFailure(QStringLiteral("An upload is already running; wait for it to finish.")));
+        sink(BlocFailure(Messages::text("uploadRunning")));
         co_return;
     }
     running_ = true;
