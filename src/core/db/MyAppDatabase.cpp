@@ -79,6 +79,14 @@ MyAppDatabase::MyAppDatabase(const QString& path)
         c.exec(QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
         tx.commit();
     }
+    // What waits for upload is asked at every start, every upload and every
+    // sign-out; without an index each question reads the whole table (the
+    // catalogue: 100,000 rows). Indexes change no table, so files of this
+    // version with or without them are the same schema to every reader.
+    for (const char* table : {"BaseObject", "Product", "PointOfSale"})
+        c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS `%1_TransferStatusId` ON `%1` "
+                              "(`TransferStatusId`)")
+                   .arg(QLatin1String(table)));
 }
 
 MyAppDatabase::~MyAppDatabase() = default;

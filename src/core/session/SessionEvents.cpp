@@ -122,36 +122,40 @@ QCoro::Task<void> SyncDeviceLogout::process() {
 }
 
 QCoro::Task<void> PostLogoutEvent::process() {
-    auto& db = OpenDatabase::get();
-    // One transaction: the database is emptied as a whole or not at all.
-    Transaction tx(db.connection());
-    db.baseObjectDao().deleteAll();
-    db.storeCustomerDao().deleteAll();
-    db.storeDao().deleteAll();
-    db.storeEmployeeDao().deleteAll();
-    db.storeVendorDao().deleteAll();
-    db.warehouseDao().deleteAll();
-    db.orderDao().deleteAll();
-    db.pointOfSaleDao().deleteAll();
-    db.pointOfSaleInvoiceDao().deleteAll();
-    db.categoryDao().deleteAll();
-    db.productCategoryDao().deleteAll();
-    db.productDao().deleteAll();
-    db.storeProductMappingDao().deleteAll();
-    db.inventoryTransactionDao().deleteAll();
-    db.journalVoucherDao().deleteAll();
-    db.journalVoucherEntryDao().deleteAll();
-    db.journalVoucherEntryDetailDao().deleteAll();
-    db.accountDao().deleteAll();
-    db.accountingClassDao().deleteAll();
-    db.localizedPropertyDao().deleteAll();
-    db.storeCurrencyMappingDao().deleteAll();
-    currentUser() = blankUser();
-    for (const auto& u : db.userDao().findAllUsers()) db.userDao().deleteById(u.Id);
-    db.userDao().insertUser(currentUser());
-    tx.commit();
+    // Emptying a catalogue of 100,000 products takes longer than a frame: it
+    // runs on the database thread while the window goes on.
+    const User blank = blankUser();
+    currentUser() = blank;
+    auto emptying = OpenDatabase::worker().run([blank](MyAppDatabase& db) {
+        // One transaction: the database is emptied as a whole or not at all.
+        Transaction tx(db.connection());
+        db.baseObjectDao().deleteAll();
+        db.storeCustomerDao().deleteAll();
+        db.storeDao().deleteAll();
+        db.storeEmployeeDao().deleteAll();
+        db.storeVendorDao().deleteAll();
+        db.warehouseDao().deleteAll();
+        db.orderDao().deleteAll();
+        db.pointOfSaleDao().deleteAll();
+        db.pointOfSaleInvoiceDao().deleteAll();
+        db.categoryDao().deleteAll();
+        db.productCategoryDao().deleteAll();
+        db.productDao().deleteAll();
+        db.storeProductMappingDao().deleteAll();
+        db.inventoryTransactionDao().deleteAll();
+        db.journalVoucherDao().deleteAll();
+        db.journalVoucherEntryDao().deleteAll();
+        db.journalVoucherEntryDetailDao().deleteAll();
+        db.accountDao().deleteAll();
+        db.accountingClassDao().deleteAll();
+        db.localizedPropertyDao().deleteAll();
+        db.storeCurrencyMappingDao().deleteAll();
+        for (const auto& u : db.userDao().findAllUsers()) db.userDao().deleteById(u.Id);
+        db.userDao().insertUser(blank);
+        tx.commit();
+    });
+    co_await emptying;
     currentEmployee() = StoreEmployee{};
-    co_return;
 }
 
 }  // namespace zeltra

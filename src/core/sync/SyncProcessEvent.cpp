@@ -47,6 +47,59 @@ std::int64_t addOrUpdateAll(MyAppDatabase& db, const std::vector<BaseObject>& ob
     return static_cast<std::int64_t>(objects.size());
 }
 
+// Writes one answer in one transaction on the database thread, so that a
+// large answer (thousands of customers) never holds up the window. `write`
+// runs there: it gets the database and the answer, and returns what the
+// caller needs back (the rows written, messages to show). A pass stopped
+// while the answer came writes nothing; one stopped during the write ends
+// right after it.
+template <class Answer, class Write>
+auto inOneTransaction(const SessionWork::Ticket& ticket, Answer answer, Write write)
+    -> QCoro::Task<std::invoke_result_t<Write&, MyAppDatabase&, const Answer&>> {
+    using Result = std::invoke_result_t<Write&, MyAppDatabase&, const Answer&>;
+    ticket.check();
+    auto shared = std::make_shared<const Answer>(std::move(answer));
+    // The job and its task are named: GCC 12 destroys a lambda temporary of a
+    // co_await expression twice.
+    auto job = [shared, write](MyAppDatabase& db) mutable {
+        Transaction tx(db.connection());
+        Result r = write(db, *shared);
+        tx.commit();
+        return r;
+    };
+    auto task = OpenDatabase::worker().run(std::move(job));
+    Result result = co_await task;
+    ticket.check();
+    co_return result;
+}
+
+// Pages of products written together, with the place a later pass resumes at.
+struct ProductBatch {
+    std::vector<ProductMappingDto> pages;
+    std::int64_t userRowId = 0;
+    std::int64_t resumeStore = 0;
+    std::int64_t resumePage = 0;
+};
+
+std::int64_t writeProductBatch(MyAppDatabase& db, const ProductBatch& batch) {
+    std::int64_t rows = 0;
+    Transaction tx(db.connection());
+    for (const auto& page : batch.pages) {
+        rows += logged(db.productDao().saveAll(page.products), "product");
+        rows += logged(db.storeProductMappingDao().saveAll(page.productsMappings),
+                       "product mapping");
+        rows += logged(db.localizedPropertyDao().saveAll(page.locales), "locale");
+        if (!page.categories.empty())
+            rows += logged(db.categoryDao().saveAll(page.categories), "category");
+        rows += logged(
+            db.productCategoryDao().saveAll(page.productsCategories, SaveRule::InsertOnly),
+            "product category");
+    }
+    db.userDao().saveProductsResume(batch.userRowId, batch.resumeStore, batch.resumePage);
+    tx.commit();
+    return rows;
+}
+
 }  // namespace
 
 QCoro::Task<bool> SyncProcessEvent::process(StateSink sink, std::shared_ptr<ProgressMap> progress) {
@@ -79,118 +132,120 @@ QCoro::Task<void> SyncProcessEvent::run(const StateSink& sink, ProgressMap& prog
     };
     report();
     const auto api = Constants::apiClient();
-    auto& db = OpenDatabase::get();
+    // The database must be open before the first request.
+    OpenDatabase::worker();
 
     // Store categories, replaced as a whole; the first failure ends this loop only.
-    {
-        const auto categories = co_await api->getStoreCategories();
-        ticket_.check();
-        Transaction tx(db.connection());
-        auto& dao = db.storeCategoryDao();
-        dao.deleteAll();
-        try {
-            for (const auto& c : categories) {
-                dao.insertStoreCategory(c);
-                ++rows_;
+    rows_ += co_await inOneTransaction(ticket_,
+        co_await api->getStoreCategories(), [](MyAppDatabase& db, const auto& categories) {
+            auto& dao = db.storeCategoryDao();
+            dao.deleteAll();
+            std::int64_t rows = 0;
+            try {
+                for (const auto& c : categories) {
+                    dao.insertStoreCategory(c);
+                    ++rows;
+                }
+            } catch (const std::exception& e) {
+                qCDebug(lcDownload) << "store categories stopped:" << e.what();
             }
-        } catch (const std::exception& e) {
-            qCDebug(lcDownload) << "store categories stopped:" << e.what();
-        }
-        tx.commit();
-    }
+            return rows;
+        });
     // Roles and permission records; the records are replaced as a whole.
-    {
-        const auto roles = co_await api->getRoles();
-        ticket_.check();
-        Transaction tx(db.connection());
-        db.permissionRecordDao().deleteAll();
-        rows_ += logged(db.customerRoleDao().saveAll(roles.roles), "role");
-        rows_ +=
-            logged(db.permissionRecordDao().saveAll(roles.permissionRecords, SaveRule::InsertOnly),
-                   "permission record");
-        tx.commit();
-    }
+    rows_ += co_await inOneTransaction(ticket_,
+        co_await api->getRoles(), [](MyAppDatabase& db, const RolesDto& roles) {
+            db.permissionRecordDao().deleteAll();
+            return logged(db.customerRoleDao().saveAll(roles.roles), "role") +
+                   logged(db.permissionRecordDao().saveAll(roles.permissionRecords,
+                                                           SaveRule::InsertOnly),
+                          "permission record");
+        });
 
-    // Stores with their base objects and employees.
+    // Stores with their base objects and employees; a store refused is shown.
     std::vector<Store> stores;
     {
         auto answer = co_await api->getStores(currentUser().UserId);
         ticket_.check();
-        Transaction tx(db.connection());
-        rows_ += addOrUpdateAll(db, answer.baseObjects);
-        const auto saved = db.storeDao().saveAll(answer.stores);
-        for (const auto& e : saved.errors) ToastHelper::danger(e.message);
-        rows_ += static_cast<std::int64_t>(saved.saved());
-        rows_ += logged(db.storeEmployeeDao().saveAll(answer.employees), "employee");
-        tx.commit();
-        stores = std::move(answer.stores);
+        stores = answer.stores;
+        const auto [rows, refused] = co_await inOneTransaction(ticket_,
+            std::move(answer), [](MyAppDatabase& db, const StoresDto& a) {
+                std::int64_t n = addOrUpdateAll(db, a.baseObjects);
+                const auto saved = db.storeDao().saveAll(a.stores);
+                QStringList messages;
+                for (const auto& e : saved.errors) messages.push_back(e.message);
+                n += static_cast<std::int64_t>(saved.saved());
+                n += logged(db.storeEmployeeDao().saveAll(a.employees), "employee");
+                return std::make_pair(n, messages);
+            });
+        for (const auto& message : refused) ToastHelper::danger(message);
+        rows_ += rows;
     }
     progress.setDone(kEmployees);
     advance(kStores, kCustomers);
 
     for (const auto& store : stores) {
-        const auto answer = co_await api->getCustomers(store.Id);
-        ticket_.check();
-        Transaction tx(db.connection());
-        rows_ += addOrUpdateAll(db, answer.baseObjects);
-        rows_ += logged(db.storeCustomerDao().saveAll(answer.customers), "customer");
-        tx.commit();
+        rows_ += co_await inOneTransaction(ticket_,
+            co_await api->getCustomers(store.Id), [](MyAppDatabase& db, const CustomersDto& a) {
+                return addOrUpdateAll(db, a.baseObjects) +
+                       logged(db.storeCustomerDao().saveAll(a.customers), "customer");
+            });
     }
     advance(kCustomers, kVendors);
 
     for (const auto& store : stores) {
-        const auto answer = co_await api->getSuppliers(store.Id);
-        ticket_.check();
-        Transaction tx(db.connection());
-        rows_ += addOrUpdateAll(db, answer.baseObjects);
-        rows_ += logged(db.storeVendorDao().saveAll(answer.vendors), "vendor");
-        tx.commit();
+        rows_ += co_await inOneTransaction(ticket_,
+            co_await api->getSuppliers(store.Id), [](MyAppDatabase& db, const VendorsDto& a) {
+                return addOrUpdateAll(db, a.baseObjects) +
+                       logged(db.storeVendorDao().saveAll(a.vendors), "vendor");
+            });
     }
     advance(kVendors, kAccounts);
 
-    {
-        const auto answer = co_await api->getAccounts();
-        ticket_.check();
-        Transaction tx(db.connection());
-        rows_ += logged(db.accountDao().saveAll(answer.accounts), "account");
-        rows_ += logged(db.localizedPropertyDao().saveAll(answer.locales), "locale");
-        tx.commit();
-    }
+    rows_ += co_await inOneTransaction(ticket_,
+        co_await api->getAccounts(), [](MyAppDatabase& db, const AccountsDto& a) {
+            return logged(db.accountDao().saveAll(a.accounts), "account") +
+                   logged(db.localizedPropertyDao().saveAll(a.locales), "locale");
+        });
     advance(kAccounts, kAccountingClasses);
 
     for (const auto& store : stores) {
-        const auto answer = co_await api->getAccountingClasses(store.Id);
-        ticket_.check();
-        Transaction tx(db.connection());
-        rows_ +=
-            logged(db.accountingClassDao().saveAll(answer.accountingClasses), "accounting class");
-        rows_ += logged(db.localizedPropertyDao().saveAll(answer.locales), "locale");
-        tx.commit();
+        rows_ += co_await inOneTransaction(ticket_,
+            co_await api->getAccountingClasses(store.Id),
+            [](MyAppDatabase& db, const AccountingClassDto& a) {
+                return logged(db.accountingClassDao().saveAll(a.accountingClasses),
+                              "accounting class") +
+                       logged(db.localizedPropertyDao().saveAll(a.locales), "locale");
+            });
     }
     advance(kAccountingClasses, kCurrencies);
 
     for (const auto& store : stores) {
-        const auto currencies = co_await api->getStoreCurrencies(store.Id);
+        auto currencies = co_await api->getStoreCurrencies(store.Id);
         ticket_.check();
         if (currencies.empty()) continue;
-        rows_ += logged(db.storeCurrencyMappingDao().saveAll(currencies), "currency");
+        rows_ += co_await inOneTransaction(ticket_,
+            std::move(currencies),
+            [](MyAppDatabase& db, const std::vector<StoreCurrencyMapping>& a) {
+                return logged(db.storeCurrencyMappingDao().saveAll(a), "currency");
+            });
     }
     advance(kCurrencies, kWarehouses);
 
     for (const auto& store : stores) {
-        const auto answer = co_await api->getWarehouses(store.Id);
-        ticket_.check();
-        Transaction tx(db.connection());
-        rows_ += addOrUpdateAll(db, answer.baseObjects);
-        rows_ += logged(db.warehouseDao().saveAll(answer.warehouses), "warehouse");
-        tx.commit();
+        rows_ += co_await inOneTransaction(ticket_,
+            co_await api->getWarehouses(store.Id), [](MyAppDatabase& db, const WarehousesDto& a) {
+                return addOrUpdateAll(db, a.baseObjects) +
+                       logged(db.warehouseDao().saveAll(a.warehouses), "warehouse");
+            });
     }
     advance(kWarehouses, kPointOfSales);
 
     for (const auto& store : stores) {
-        const auto points = co_await api->getPointOfSales(store.Id);
-        ticket_.check();
-        rows_ += logged(db.pointOfSaleDao().saveAll(points), "point of sale");
+        rows_ += co_await inOneTransaction(ticket_,
+            co_await api->getPointOfSales(store.Id),
+            [](MyAppDatabase& db, const std::vector<PointOfSale>& a) {
+                return logged(db.pointOfSaleDao().saveAll(a), "point of sale");
+            });
     }
     advance(kPointOfSales, kProducts);
 
@@ -198,45 +253,43 @@ QCoro::Task<void> SyncProcessEvent::run(const StateSink& sink, ProgressMap& prog
         std::vector<std::int64_t> storeIds;
         storeIds.reserve(stores.size());
         for (const auto& store : stores) storeIds.push_back(store.Id);
-        co_await downloadProducts(*api, db, storeIds);
+        co_await downloadProducts(*api, storeIds);
     }
     advance(kProducts, kCountries);
 
-    {
-        const auto answer = co_await api->getCountries();
-        ticket_.check();
-        Transaction tx(db.connection());
-        rows_ += logged(db.countryDao().saveAll(answer.countries), "country");
-        rows_ += logged(db.localizedPropertyDao().saveAll(answer.locales), "locale");
-        tx.commit();
-    }
+    rows_ += co_await inOneTransaction(ticket_,
+        co_await api->getCountries(), [](MyAppDatabase& db, const CountryDto& a) {
+            return logged(db.countryDao().saveAll(a.countries), "country") +
+                   logged(db.localizedPropertyDao().saveAll(a.locales), "locale");
+        });
     progress.setDone(kCountries);
     report();
     progress.setRunning(kStates);
     report();
-    {
-        const auto answer = co_await api->getStates();
-        ticket_.check();
-        rows_ += logged(db.localizedPropertyDao().saveAll(answer.locales), "locale");
-    }
+    rows_ += co_await inOneTransaction(ticket_,
+        co_await api->getStates(), [](MyAppDatabase& db, const StateProvinceDto& a) {
+            return logged(db.localizedPropertyDao().saveAll(a.locales), "locale");
+        });
     progress.setDone(kStates);
     report();
     progress.setRunning(kDistricts);
     report();
-    {
-        const auto answer = co_await api->getDistricts();
-        ticket_.check();
-        rows_ += logged(db.localizedPropertyDao().saveAll(answer.locales), "locale");
-    }
+    rows_ += co_await inOneTransaction(ticket_,
+        co_await api->getDistricts(), [](MyAppDatabase& db, const DistrictDto& a) {
+            return logged(db.localizedPropertyDao().saveAll(a.locales), "locale");
+        });
     progress.setDone(kDistricts);
     report();
 }
 
-QCoro::Task<void> SyncProcessEvent::downloadProducts(const ApiRestClient& api, MyAppDatabase& db,
+QCoro::Task<void> SyncProcessEvent::downloadProducts(const ApiRestClient& api,
                                                      const std::vector<std::int64_t>& storeIds) {
     // A page with fewer than 20 mappings is the last one; the count of
     // mappings decides, not the count of products.
     constexpr std::size_t kFullPage = 20;
+    // Pages written in one transaction: small transactions of rows with random
+    // keys rewrite the same index pages again and again.
+    constexpr std::size_t kPagesPerBatch = 50;
 
     // Where an interrupted pass stopped. A store no longer in the list (or a
     // negative page) starts the step from the beginning.
@@ -252,58 +305,130 @@ QCoro::Task<void> SyncProcessEvent::downloadProducts(const ApiRestClient& api, M
         }
     }
 
-    for (std::size_t s = first; s < storeIds.size(); ++s) {
-        const std::int64_t storeId = storeIds[s];
-        for (std::int64_t pageIndex = s == first ? firstPage : 0;; ++pageIndex) {
-            auto page = co_await api.getProducts(storeId, pageIndex);
-            ticket_.check();
+    // The pages received and not yet handed to the database thread, and the
+    // batch it is writing (at most one, so memory stays bounded while the next
+    // pages are fetched).
+    auto batch = std::make_shared<ProductBatch>();
+    batch->userRowId = currentUser().Id;
+    struct Writing {
+        QCoro::Task<std::int64_t> rows;
+        std::shared_ptr<const ProductBatch> batch;
+    };
+    std::optional<Writing> writing;
 
-            // Each mapping shares the ObjectGuid of its product of the same page.
-            std::unordered_map<std::int64_t, QString> guidById;
-            guidById.reserve(page.products.size());
-            for (const auto& p : page.products) guidById.emplace(p.Id, p.ObjectGuid);
-
-            const bool lastPage = page.productsMappings.size() < kFullPage;
-            // Where the next pass goes on once this page is saved: the next
-            // page, the next store, or (after the last page) nowhere.
-            std::int64_t resumeStore = storeId;
-            std::int64_t resumePage = pageIndex + 1;
-            if (lastPage) {
-                resumeStore = s + 1 < storeIds.size() ? storeIds[s + 1] : 0;
-                resumePage = 0;
-            }
-
-            Transaction tx(db.connection());
-            rows_ += logged(db.productDao().saveAll(page.products), "product");
-            for (auto& mapping : page.productsMappings) {
-                const auto it = guidById.find(mapping.ProductId);
-                if (it == guidById.end())
-                    throw AppError(
-                        QStringLiteral(
-                            "The product %1 of a store product mapping is not in the same page.")
-                            .arg(mapping.ProductId));
-                mapping.ObjectGuid = it->second;
-            }
-            rows_ += logged(db.storeProductMappingDao().saveAll(page.productsMappings),
-                            "product mapping");
-            rows_ += logged(db.localizedPropertyDao().saveAll(page.locales), "locale");
-            if (!page.categories.empty())
-                rows_ += logged(db.categoryDao().saveAll(page.categories), "category");
-            rows_ += logged(
-                db.productCategoryDao().saveAll(page.productsCategories, SaveRule::InsertOnly),
-                "product category");
-            db.userDao().saveProductsResume(currentUser().Id, resumeStore, resumePage);
-            tx.commit();
-            ++pages_;
-            currentUser().LastProductsStoreId = resumeStore;
-            currentUser().LastProductsPage = resumePage;
-
-            if (lastPage) break;
+    // Waits for the batch being written; its resume point is then the saved one.
+    // Once a batch failed, no later page may be written: the saved resume
+    // point would pass over the pages of the failed batch.
+    bool writeFailed = false;
+    auto settle = [this, &writeFailed](std::optional<Writing>& w) -> QCoro::Task<void> {
+        if (!w) co_return;
+        Writing done = std::move(*w);
+        w.reset();
+        try {
+            rows_ += co_await std::move(done.rows);
+        } catch (...) {
+            writeFailed = true;
+            throw;
         }
+        pages_ += static_cast<std::int64_t>(done.batch->pages.size());
+        currentUser().LastProductsStoreId = done.batch->resumeStore;
+        currentUser().LastProductsPage = done.batch->resumePage;
+    };
+    // Hands the received pages to the database thread (after the batch before).
+    auto hand = [&]() -> QCoro::Task<void> {
+        co_await settle(writing);
+        if (batch->pages.empty()) co_return;
+        std::shared_ptr<const ProductBatch> full = std::exchange(batch, std::make_shared<ProductBatch>());
+        batch->userRowId = full->userRowId;
+        writing.emplace(Writing{OpenDatabase::worker().run([full](MyAppDatabase& db) {
+                                    return writeProductBatch(db, *full);
+                                }),
+                                full});
+    };
+
+    // The next page is asked for while this one is decoded and written, when
+    // there is one for sure (this page was full).
+    std::optional<QCoro::Task<ProductMappingDto>> next;
+    std::exception_ptr failure;
+    try {
+        for (std::size_t s = first; s < storeIds.size(); ++s) {
+            const std::int64_t storeId = storeIds[s];
+            for (std::int64_t pageIndex = s == first ? firstPage : 0;; ++pageIndex) {
+                ProductMappingDto page;
+                if (next) {
+                    auto fetching = std::move(*next);
+                    next.reset();
+                    page = co_await std::move(fetching);
+                } else {
+                    page = co_await api.getProducts(storeId, pageIndex);
+                }
+                ticket_.check();
+
+                const bool lastPage = page.productsMappings.size() < kFullPage;
+                if (!lastPage) next.emplace(api.getProducts(storeId, pageIndex + 1));
+
+                // Each mapping shares the ObjectGuid of its product of the same page.
+                std::unordered_map<std::int64_t, QString> guidById;
+                guidById.reserve(page.products.size());
+                for (const auto& p : page.products) guidById.emplace(p.Id, p.ObjectGuid);
+                for (auto& mapping : page.productsMappings) {
+                    const auto it = guidById.find(mapping.ProductId);
+                    if (it == guidById.end())
+                        throw AppError(QStringLiteral("The product %1 of a store product mapping "
+                                                      "is not in the same page.")
+                                           .arg(mapping.ProductId));
+                    mapping.ObjectGuid = it->second;
+                }
+
+                // Where the next pass goes on once this page is saved: the next
+                // page, the next store, or (after the last page) nowhere.
+                batch->pages.push_back(std::move(page));
+                batch->resumeStore = storeId;
+                batch->resumePage = pageIndex + 1;
+                if (lastPage) {
+                    batch->resumeStore = s + 1 < storeIds.size() ? storeIds[s + 1] : 0;
+                    batch->resumePage = 0;
+                }
+                if (batch->pages.size() >= kPagesPerBatch) co_await hand();
+                if (lastPage) break;
+            }
+        }
+        co_await hand();
+        co_await settle(writing);
+    } catch (...) {
+        failure = std::current_exception();
     }
+    if (failure) {
+        // A request still under way is let finish (its answer dropped), the
+        // batch being written is waited for, and unless the pass was stopped
+        // the pages received before the failure are written too: the next
+        // pass resumes exactly at the page that failed.
+        if (next) {
+            try {
+                co_await std::move(*next);
+            } catch (...) {
+            }
+            next.reset();
+        }
+        try {
+            co_await settle(writing);
+            if (!ticket_.cancelled() && !writeFailed) co_await hand();
+            co_await settle(writing);
+        } catch (const std::exception& e) {
+            qCDebug(lcDownload) << "products: the pages before the failure not written:"
+                                << e.what();
+            writing.reset();
+        }
+        std::rethrow_exception(failure);
+    }
+
     // No store at all: a saved place of an earlier store list is dropped.
     if (currentUser().LastProductsStoreId != 0 || currentUser().LastProductsPage != 0) {
-        db.userDao().saveProductsResume(currentUser().Id, 0, 0);
+        const std::int64_t userRowId = currentUser().Id;
+        auto task = OpenDatabase::worker().run([userRowId](MyAppDatabase& db) {
+            db.userDao().saveProductsResume(userRowId, 0, 0);
+        });
+        co_await task;
         currentUser().LastProductsStoreId = 0;
         currentUser().LastProductsPage = 0;
     }

@@ -15,15 +15,19 @@ class ApiRestClient;
 class MyAppDatabase;
 
 // The download: fills the local database with the master data of every store
-// the signed-in user may work in. Each answer (and each page of products) is
-// written in one transaction; per-row failures follow the rule of their step.
+// the signed-in user may work in. Each answer is written in one transaction
+// on the database thread (OpenDatabase::worker()), so the window never waits
+// for a write; per-row failures follow the rule of their step.
 //
-// The products, the one step that can take thousands of requests, resume: each
-// page's transaction also writes the User row's LastProductsStoreId and
-// LastProductsPage (the store and the next page to fetch), so a pass that was
-// interrupted skips the stores whose products were complete and goes on at the
-// page that was not saved. Both go back to 0 with the last page of the step.
-// The other steps run whole every time.
+// The products, the one step that can take thousands of requests, are
+// written 50 pages to a transaction, while the next pages are fetched, and
+// resume: each batch's transaction also writes the User row's
+// LastProductsStoreId and LastProductsPage (the store and the next page to
+// fetch), so a pass that was interrupted skips the stores whose products were
+// complete and goes on at the first page that was not saved. A pass that
+// fails (not one stopped by a sign-out) first writes the pages it received.
+// Both go back to 0 with the last page of the step. The other steps run whole
+// every time.
 class SyncProcessEvent : public ISyncProcessEvent {
 public:
     QCoro::Task<bool> process(StateSink sink, std::shared_ptr<ProgressMap> progress) override;
@@ -36,7 +40,7 @@ public:
 
 private:
     QCoro::Task<void> run(const StateSink& sink, ProgressMap& progress);
-    QCoro::Task<void> downloadProducts(const ApiRestClient& api, MyAppDatabase& db,
+    QCoro::Task<void> downloadProducts(const ApiRestClient& api,
                                        const std::vector<std::int64_t>& storeIds);
     std::int64_t rows_ = 0;
     std::int64_t pages_ = 0;
