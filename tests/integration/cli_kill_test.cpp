@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -113,10 +114,10 @@ protected:
     }
     void SetUp() override { sandbox->adminDelete("faults"); }
 
-    // Requests the sandbox logged for a path.
-    static int seen(const QString& path) {
+    // Requests a sandbox logged for a path.
+    static int seen(const QString& path, Sandbox* server = sandbox) {
         int n = 0;
-        for (const auto& v : sandbox->requestLog())
+        for (const auto& v : server->requestLog())
             if (v.toObject().value("path").toString() == path) ++n;
         return n;
     }
@@ -179,6 +180,50 @@ TEST_F(CliKill, KilledDownloadLeavesASoundFileAndTheNextRunCompletesIt) {
         profile.expectSound();
         EXPECT_EQ(profile.tables(), expected);
     }
+}
+
+// Product pages are written 50 to a transaction while the next ones are
+// fetched. Killed after whole batches were written, the file holds exactly
+// the pages before its saved place, and the next run asks from that page on.
+TEST_F(CliKill, KilledAfterWholeBatchesOfProductPagesResumesAtTheSavedPage) {
+    // 125 full pages of 20 and the empty last one.
+    Sandbox big;
+    ASSERT_TRUE(big.start({"--stores", "1", "--products", "2500", "--customers", "5"}));
+    const CliProfile profile(big.base());
+    ASSERT_TRUE(profile.login());
+    ASSERT_TRUE(big.fault(
+        {{"path", "/api/DownloadData/GetProducts"}, {"delayMs", 10}, {"count", 0}}));
+    const QString products = QStringLiteral("/api/DownloadData/GetProducts");
+    ASSERT_TRUE(killWhen(profile, {"download"}, [&] { return seen(products, &big) >= 80; }))
+        << "the download ended before the kill";
+    big.adminDelete("faults");
+    profile.expectSound();
+
+    std::int64_t savedPage = 0;
+    {
+        Connection db(profile.database());
+        savedPage = db.queryInt("SELECT LastProductsPage FROM User WHERE UserId = 501");
+        EXPECT_EQ(db.queryInt("SELECT LastProductsStoreId FROM User WHERE UserId = 501"), 100);
+        EXPECT_GE(savedPage, 50);
+        EXPECT_EQ(savedPage % 50, 0);
+        EXPECT_EQ(db.queryInt("SELECT COUNT(*) FROM Product"), savedPage * 20);
+        EXPECT_EQ(db.queryInt("SELECT COUNT(*) FROM StoreProductMapping"), savedPage * 20);
+    }
+
+    big.adminDelete("requests");
+    const CliRun again = profile.run({"download"});
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    profile.expectSound();
+    int first = -1;
+    for (const auto& v : big.requestLog()) {
+        const QJsonObject r = v.toObject();
+        if (r.value("path").toString() != products) continue;
+        first = QUrlQuery(r.value("query").toString()).queryItemValue("pageIndex").toInt();
+        break;
+    }
+    EXPECT_EQ(first, savedPage);
+    EXPECT_EQ(seen(products, &big), 126 - savedPage);
+    EXPECT_EQ(profile.tables().at("Product"), 2500);
 }
 
 TEST_F(CliKill, KilledUploadSendsEveryRecordOnceTheSecondRunEnds) {
