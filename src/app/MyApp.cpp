@@ -15,7 +15,11 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPointer>
+#include <QTimer>
 #include <QQmlEngine>
+
+#include <memory>
+#include <optional>
 
 namespace zeltra::app {
 
@@ -113,27 +117,44 @@ void MyApp::start() {
 
 QCoro::Task<void> MyApp::startAsync() {
     QPointer<MyApp> self(this);
-    co_await navigator_->push(QString::fromLatin1(kFirstRoute));
-    if (!self) co_return;
+    // The restored screen is the first one drawn: a signed-in user never sees
+    // the first route slide away. Only a restore slower than kRestoreWaitMs
+    // shows the first route meanwhile, so the window is never left empty.
+    auto restoring = std::make_shared<bool>(true);
+    auto firstShown = std::make_shared<std::optional<QCoro::Task<bool>>>();
+    QTimer::singleShot(kRestoreWaitMs, this, [this, restoring, firstShown] {
+        if (*restoring) firstShown->emplace(navigator_->push(QString::fromLatin1(kFirstRoute)));
+    });
 
     RestoredSession session;
+    bool restored = true;
     try {
         if (Engine::has<ISessionRestore>())
             session = co_await Engine::get<ISessionRestore>()->initialize();
     } catch (const std::exception& e) {
-        // The database could not be read: stay on the first route.
+        // The database could not be read: the first route stays.
         qWarning() << "zeltra: session not restored:" << e.what();
-        if (self) {
-            self->started_ = true;
-            Q_EMIT self->started();
-        }
+        restored = false;
+    }
+    *restoring = false;
+    if (!self) co_return;
+    if (*firstShown) {
+        co_await std::move(**firstShown);
+        if (!self) co_return;
+    }
+
+    if (!restored) {
+        if (!*firstShown) co_await navigator_->push(QString::fromLatin1(kFirstRoute));
+        if (!self) co_return;
+        started_ = true;
+        Q_EMIT started();
         co_return;
     }
-    if (!self) co_return;
 
     if (session.langId == 1) changeLanguage(kEnglish);
     const QString route =
         session.userId != 0 ? QStringLiteral("storeHomePage") : QStringLiteral("home");
+    // On an empty stack this is the first page, shown without a transition.
     co_await navigator_->replace(route);
     if (!self) co_return;
     initialRoute_ = route;

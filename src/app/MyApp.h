@@ -41,6 +41,9 @@ public:
     // The route the first frame shows; before the session is restored it
     // resolves to the sign-in home page.
     static constexpr const char* kFirstRoute = "storeList";
+    // How long the start waits for the session restore before it shows the
+    // first route meanwhile.
+    static constexpr int kRestoreWaitMs = 400;
 
     explicit MyApp(QQmlEngine* engine);
     ~MyApp() override;

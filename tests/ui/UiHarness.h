@@ -13,6 +13,7 @@
 #include "i18n/Messages.h"
 
 #include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
 #include <QElapsedTimer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -56,7 +57,10 @@ class FakeSessionRestore : public app::ISessionRestore {
 public:
     app::RestoredSession result;
     bool fail = false;
+    // While true, a restore waits (a slow file).
+    bool hold = false;
     QCoro::Task<app::RestoredSession> initialize() override {
+        while (hold) co_await QCoro::sleepFor(std::chrono::milliseconds(5));
         if (fail) throw std::runtime_error("database unreadable");
         co_return result;
     }
@@ -121,10 +125,13 @@ struct Services {
 // The application window, loaded as the program loads it.
 class Window {
 public:
-    explicit Window(const QString& language = QStringLiteral("ar")) {
+    // `beforeLoad` sees the application object before the window starts it.
+    explicit Window(const QString& language = QStringLiteral("ar"),
+                    const std::function<void(app::MyApp*)>& beforeLoad = {}) {
         Messages::load(language);
         engine_.addImportPath(QStringLiteral("qrc:/qt/qml"));
         app_ = app::MyApp::of(&engine_);
+        if (beforeLoad) beforeLoad(app_);
         engine_.load(QUrl(QStringLiteral("qrc:/qt/qml/Zeltra/qml/shell/Main.qml")));
         if (engine_.rootObjects().isEmpty()) {
             ADD_FAILURE() << "the window did not load";

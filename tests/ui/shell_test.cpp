@@ -82,13 +82,34 @@ TEST_F(ShellTest, StartEndsOnThePageOfTheRestoredSession) {
         services.user->setUserId(c.sessionUserId);
         services.restore->result = c.stored;
         services.restore->fail = c.fails;
-        Window w(QStringLiteral("ar"));
+        // Every route the stack showed: the restored page is the first one.
+        QStringList shown;
+        Window w(QStringLiteral("ar"), [&](app::MyApp* app) {
+            QObject::connect(app->navigator(), &app::Navigator::stackChanged, app,
+                             [&shown, app] { shown << app->navigator()->currentRouteName(); });
+        });
         ASSERT_TRUE(w.started());
+        EXPECT_EQ(shown, QStringList{c.route});
         EXPECT_EQ(w.depth(), 1);
         EXPECT_EQ(w.currentPageType(), c.page);
         EXPECT_EQ(w.currentRoute(), c.route);
         EXPECT_EQ(w.app()->getSelectedLangauge(), c.language);
     }
+}
+
+// A restore that takes long shows the first route meanwhile (the window is
+// never empty), then the restored page takes its place.
+TEST_F(ShellTest, SlowRestoreShowsTheFirstRouteUntilTheSessionIsBack) {
+    services.user->setUserId(5);
+    services.restore->result = {5, 1};
+    services.restore->hold = true;
+    Window w(QStringLiteral("ar"));
+    ASSERT_TRUE(waitUntil([&] { return w.currentRoute() == "storeList"; }));
+    EXPECT_FALSE(w.app()->hasStarted());
+    services.restore->hold = false;
+    ASSERT_TRUE(w.started());
+    EXPECT_EQ(w.depth(), 1);
+    EXPECT_EQ(w.currentRoute(), "storeHomePage");
 }
 
 TEST_F(ShellTest, RefusedPermissionLeavesThePageInPlace) {
