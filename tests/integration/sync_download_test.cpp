@@ -121,6 +121,25 @@ TEST_F(DownloadTest, ProductPagesEndAtTheFirstPageWithFewerThanTwentyMappings) {
     }
 }
 
+// Large answers (here a store's 3,000 customers, about a megabyte) are parsed
+// and decoded on another thread: the rows and the errors are the same.
+TEST_F(DownloadTest, LargeAnswersAreReadWholeOrRefusedWhole) {
+    w.freshSession({{"stores", 1}, {"customers", 3000}});
+    // An answer of 100 KB that ends in the middle of its list.
+    ASSERT_TRUE(w.fault({{"path", "/api/DownloadData/GetCustomers"},
+                         {"body", "[" + QString("1,").repeated(50000)}}));
+    const DownloadRun broken = w.download();
+    ASSERT_TRUE(broken.last().isFailure());
+    EXPECT_TRUE(broken.last().failureText().contains("not valid JSON"))
+        << broken.last().failureText().toStdString();
+    EXPECT_EQ(w.count("StoreCustomer"), 0);
+
+    w.clearFaults();
+    ASSERT_TRUE(w.download().succeeded());
+    EXPECT_EQ(w.count("StoreCustomer"), 3000);
+    EXPECT_EQ(w.count("BaseObject", "Name = ''"), 0);
+}
+
 TEST_F(DownloadTest, FailingCustomersOfTheSecondStoreStopThePassAndKeepTheFirst) {
     w.freshSession();
     ASSERT_TRUE(w.fault({{"path", "/api/DownloadData/GetCustomers"},

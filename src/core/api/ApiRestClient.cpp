@@ -1,5 +1,6 @@
 #include "ApiRestClient.h"
 
+#include "foundation/Elsewhere.h"
 #include "foundation/Engine.h"
 #include "foundation/JsonRead.h"
 #include "foundation/Profile.h"
@@ -105,6 +106,16 @@ QCoro::Task<JsonValue> ApiRestClient::get(QString path, QueryList query) const {
     co_return std::move(answer.json);
 }
 
+template <class Dto>
+QCoro::Task<Dto> ApiRestClient::getDecoded(QString path, QueryList query,
+                                           Dto (*decode)(const JsonValue&)) const {
+    auto answer = co_await request("GET", std::move(path), std::move(query));
+    if (answer.body.size() < kParseElsewhereBytes) co_return decode(answer.json);
+    auto json = std::make_shared<const JsonValue>(std::move(answer.json));
+    auto decoding = offThread([json, decode] { return decode(*json); });
+    co_return co_await decoding;
+}
+
 QCoro::Task<JsonValue> ApiRestClient::post(QString path, JsonValue body) const {
     auto answer = co_await request("POST", std::move(path), {}, {}, std::move(body));
     co_return std::move(answer.json);
@@ -118,14 +129,14 @@ QCoro::Task<StoresDto> ApiRestClient::getStores(std::int64_t userId) const {
 
 QCoro::Task<CustomersDto> ApiRestClient::getCustomers(std::int64_t storeId) const {
     QueryList query{{QString::fromLatin1("storeId"), num(storeId)}};
-    co_return CustomersDto::fromJson(
-        co_await get(QString::fromLatin1("/DownloadData/GetCustomers"), query));
+    co_return co_await getDecoded(QString::fromLatin1("/DownloadData/GetCustomers"), std::move(query),
+                                  &CustomersDto::fromJson);
 }
 
 QCoro::Task<VendorsDto> ApiRestClient::getSuppliers(std::int64_t storeId) const {
     QueryList query{{QString::fromLatin1("storeId"), num(storeId)}};
-    co_return VendorsDto::fromJson(
-        co_await get(QString::fromLatin1("/DownloadData/GetSuppliers"), query));
+    co_return co_await getDecoded(QString::fromLatin1("/DownloadData/GetSuppliers"), std::move(query),
+                                  &VendorsDto::fromJson);
 }
 
 QCoro::Task<AccountsDto> ApiRestClient::getAccounts() const {
@@ -162,8 +173,8 @@ QCoro::Task<ProductMappingDto> ApiRestClient::getProducts(std::int64_t storeId,
                                                           std::int64_t pageIndex) const {
     QueryList query{{QString::fromLatin1("storeId"), num(storeId)},
                     {QString::fromLatin1("pageIndex"), num(pageIndex)}};
-    co_return ProductMappingDto::fromJson(
-        co_await get(QString::fromLatin1("/DownloadData/GetProducts"), query));
+    co_return co_await getDecoded(QString::fromLatin1("/DownloadData/GetProducts"),
+                                  std::move(query), &ProductMappingDto::fromJson);
 }
 
 QCoro::Task<CountryDto> ApiRestClient::getCountries() const {

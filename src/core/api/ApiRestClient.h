@@ -88,6 +88,10 @@ public:
     QCoro::Task<bool> deleteRegisterDevice(DeviceRegistration registration) const;
 
 private:
+    // A GET whose answer, when large, is decoded on a thread of its own.
+    template <class Dto>
+    QCoro::Task<Dto> getDecoded(QString path, QueryList query,
+                                Dto (*decode)(const JsonValue&)) const;
     // Every operation goes through here: the request, and on 401 the renewal
     // and one repeat.
     QCoro::Task<HttpAnswer> request(QByteArray method, QString path, QueryList query = {},

@@ -1,5 +1,6 @@
 #include "HttpClient.h"
 
+#include "foundation/Elsewhere.h"
 #include "foundation/Error.h"
 #include "foundation/Profile.h"
 
@@ -142,12 +143,27 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray method, QString path, QueryL
         throw HttpStatusError(answer.status, text);
     }
     if (kind == AnswerKind::Json) {
-        QString parseError;
-        auto json = JsonValue::parse(answer.body, &parseError);
-        if (!json)
+        struct Parsed {
+            std::optional<JsonValue> json;
+            QString error;
+        };
+        auto parse = [body = answer.body] {
+            Parsed p;
+            p.json = JsonValue::parse(body, &p.error);
+            return p;
+        };
+        // A large answer (thousands of records) is parsed away from the event loop.
+        Parsed parsed;
+        if (answer.body.size() < kParseElsewhereBytes) {
+            parsed = parse();
+        } else {
+            auto parsing = offThread(std::move(parse));
+            parsed = co_await parsing;
+        }
+        if (!parsed.json)
             throw AppError(QStringLiteral("The server's answer to %1 is not valid JSON (%2).")
-                               .arg(where, parseError));
-        answer.json = std::move(*json);
+                               .arg(where, parsed.error));
+        answer.json = std::move(*parsed.json);
     }
     co_return answer;
 }

@@ -31,6 +31,11 @@ struct HttpSession {
 // How an answer body is read.
 enum class AnswerKind { Json, Text };
 
+// Answers at least this large are parsed (and by ApiRestClient decoded) on a
+// thread of their own: a list of thousands of records takes tens of
+// milliseconds, longer than a frame.
+inline constexpr qsizetype kParseElsewhereBytes = 64 * 1024;
+
 struct HttpAnswer {
     int status = 0;
     QByteArray body;

@@ -22,17 +22,13 @@
 // seen by the caller's connection at its next read.
 
 #include "db/MyAppDatabase.h"
+#include "foundation/Elsewhere.h"
 
-#include <QCoro/QCoroFuture>
 #include <QCoro/QCoroTask>
-#include <QFuture>
-#include <QPromise>
 #include <QString>
 
-#include <exception>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <type_traits>
 
 class QThread;
@@ -52,29 +48,8 @@ public:
 
     template <class Job>
     auto run(Job job) -> QCoro::Task<std::invoke_result_t<Job&, MyAppDatabase&>> {
-        using Result = std::invoke_result_t<Job&, MyAppDatabase&>;
-        struct State {
-            std::conditional_t<std::is_void_v<Result>, bool, std::optional<Result>> value{};
-            std::exception_ptr error;
-            QPromise<void> done;
-        };
-        auto state = std::make_shared<State>();
-        QFuture<void> finished = state->done.future();
-        state->done.start();
-        post([this, state, job = std::move(job)]() mutable {
-            try {
-                if constexpr (std::is_void_v<Result>)
-                    job(database());
-                else
-                    state->value.emplace(job(database()));
-            } catch (...) {
-                state->error = std::current_exception();
-            }
-            state->done.finish();
-        });
-        co_await finished;
-        if (state->error) std::rethrow_exception(state->error);
-        if constexpr (!std::is_void_v<Result>) co_return std::move(*state->value);
+        return runElsewhere([this](std::function<void()> fn) { post(std::move(fn)); },
+                            [this, job = std::move(job)]() mutable { return job(database()); });
     }
 
 private:
