@@ -87,8 +87,9 @@ public:
 
     // Counts from now: a step that holds the loop before the first tick counts.
     void start(const QString& step) {
-        step_ = stepAtLast_ = step;
         clock_.start();
+        step_ = step;
+        steps_ = {{step, 0}};
         timer_.start();
     }
     // The time since the last tick counts as one more gap.
@@ -97,13 +98,27 @@ public:
         timer_.stop();
         wallNs_ = clock_.nsecsElapsed();
     }
-    void setStep(const QString& step) { step_ = step; }
+    // The steps named since the last tick are what a gap ending now fell in.
+    void setStep(const QString& step) {
+        if (step == step_) return;
+        step_ = step;
+        steps_.push_back({step, clock_.nsecsElapsed()});
+    }
     QString step() const { return step_; }
     qint64 elapsedMs() const { return clock_.elapsed(); }
 
     double longestMs() const { return double(longestNs_) / 1e6; }
+    // "step (time in it) -> next step (time) ...", over the longest gap.
     QString longestDuring() const {
-        return longestFrom_ == longestTo_ ? longestFrom_ : longestFrom_ + " -> " + longestTo_;
+        QStringList out;
+        for (std::size_t i = 0; i < longestSteps_.size(); ++i) {
+            const qint64 end =
+                i + 1 < longestSteps_.size() ? longestSteps_[i + 1].second : longestEndNs_;
+            out << QStringLiteral("%1 (%2 ms)")
+                       .arg(longestSteps_[i].first)
+                       .arg(double(end - longestSteps_[i].second) / 1e6, 0, 'f', 1);
+        }
+        return out.join(QStringLiteral(" -> "));
     }
     double longestAtMs() const { return double(longestAtNs_) / 1e6; }
     int over(double ms) const {
@@ -122,19 +137,21 @@ private:
         if (stall > longestNs_) {
             longestNs_ = stall;
             longestAtNs_ = last_;
-            longestFrom_ = stepAtLast_;
-            longestTo_ = step_;
+            longestSteps_ = steps_;
+            longestEndNs_ = now;
         }
         last_ = now;
-        stepAtLast_ = step_;
+        steps_ = {{step_, now}};
         ++ticks_;
     }
 
     QTimer timer_;
     QElapsedTimer clock_;
-    qint64 last_ = 0, longestNs_ = 0, longestAtNs_ = 0, wallNs_ = 0, ticks_ = 0;
+    qint64 last_ = 0, longestNs_ = 0, longestAtNs_ = 0, longestEndNs_ = 0, wallNs_ = 0, ticks_ = 0;
     std::vector<qint64> gapsNs_;
-    QString step_, stepAtLast_, longestFrom_, longestTo_;
+    // The steps named since the last tick, each with the time it was named.
+    QString step_;
+    std::vector<std::pair<QString, qint64>> steps_, longestSteps_;
 };
 
 // The probe's figures, prefixed with the scenario's name; answers whether the
