@@ -110,7 +110,7 @@ inline bool checkBuild(const char* program, const char* buildType, bool anyBuild
 }
 
 // The numbers of "name: value unit" lines, in order of first appearance; a
-// line whose value is not a number (a step's name) is left out.
+// line whose value is not a number and a unit (a step's name) is left out.
 struct Figures {
     std::vector<QByteArray> names;
     std::map<QByteArray, std::pair<std::vector<double>, QByteArray>> values;
@@ -119,6 +119,7 @@ struct Figures {
         const qsizetype colon = text.indexOf(": ");
         if (colon <= 0) return;
         const QList<QByteArray> rest = text.mid(colon + 2).trimmed().split(' ');
+        if (rest.size() > 2) return;  // a text, not "value unit"
         bool ok = false;
         const double v = rest.front().toDouble(&ok);
         if (!ok) return;

@@ -97,6 +97,8 @@ public:
         tick();
         timer_.stop();
         wallNs_ = clock_.nsecsElapsed();
+        std::stable_sort(gaps_.begin(), gaps_.end(),
+                         [](const Gap& a, const Gap& b) { return a.stallNs > b.stallNs; });
     }
     // The steps named since the last tick are what a gap ending now fell in.
     void setStep(const QString& step) {
@@ -107,23 +109,22 @@ public:
     QString step() const { return step_; }
     qint64 elapsedMs() const { return clock_.elapsed(); }
 
-    double longestMs() const { return double(longestNs_) / 1e6; }
-    // "step (time in it) -> next step (time) ...", over the longest gap.
-    QString longestDuring() const {
-        QStringList out;
-        for (std::size_t i = 0; i < longestSteps_.size(); ++i) {
-            const qint64 end =
-                i + 1 < longestSteps_.size() ? longestSteps_[i + 1].second : longestEndNs_;
-            out << QStringLiteral("%1 (%2 ms)")
-                       .arg(longestSteps_[i].first)
-                       .arg(double(end - longestSteps_[i].second) / 1e6, 0, 'f', 1);
-        }
-        return out.join(QStringLiteral(" -> "));
-    }
-    double longestAtMs() const { return double(longestAtNs_) / 1e6; }
+    double longestMs() const { return double(longest_.stallNs) / 1e6; }
+    double longestAtMs() const { return double(longest_.atNs) / 1e6; }
+    QString longestDuring() const { return longest_.during; }
     int over(double ms) const {
-        return int(std::count_if(gapsNs_.begin(), gapsNs_.end(),
-                                 [ms](qint64 g) { return double(g) / 1e6 > ms; }));
+        return int(std::count_if(gaps_.begin(), gaps_.end(),
+                                 [ms](const Gap& g) { return double(g.stallNs) / 1e6 > ms; }));
+    }
+    // "X ms at Y s in step, ..." for the `n` longest stalls.
+    QString longest(std::size_t n) const {
+        QStringList out;
+        for (std::size_t i = 0; i < std::min(n, gaps_.size()); ++i)
+            out << QStringLiteral("%1 ms at %2 s in %3")
+                       .arg(double(gaps_[i].stallNs) / 1e6, 0, 'f', 1)
+                       .arg(double(gaps_[i].atNs) / 1e9, 0, 'f', 2)
+                       .arg(gaps_[i].during);
+        return out.join(QStringLiteral("; "));
     }
     qint64 ticks() const { return ticks_; }
     double wallSeconds() const { return double(wallNs_) / 1e9; }
@@ -132,26 +133,38 @@ private:
     void tick() {
         const qint64 now = clock_.nsecsElapsed();
         const qint64 stall = std::max<qint64>(0, now - last_ - kIntervalNs);
+        if (stall > longest_.stallNs) longest_ = {stall, last_, during(now)};
         // Only what a person could notice is kept (a frame at 60 Hz and more).
-        if (stall > 16'000'000) gapsNs_.push_back(stall);
-        if (stall > longestNs_) {
-            longestNs_ = stall;
-            longestAtNs_ = last_;
-            longestSteps_ = steps_;
-            longestEndNs_ = now;
-        }
+        if (stall > 16'000'000) gaps_.push_back({stall, last_, during(now)});
         last_ = now;
         steps_ = {{step_, now}};
         ++ticks_;
     }
 
+    // "step (time in it) -> next step (time) ...", for the gap ending at `end`.
+    QString during(qint64 end) const {
+        QStringList out;
+        for (std::size_t i = 0; i < steps_.size(); ++i) {
+            const qint64 to = i + 1 < steps_.size() ? steps_[i + 1].second : end;
+            out << QStringLiteral("%1 (%2 ms)")
+                       .arg(steps_[i].first)
+                       .arg(double(to - steps_[i].second) / 1e6, 0, 'f', 1);
+        }
+        return out.join(QStringLiteral(" -> "));
+    }
+
+    struct Gap {
+        qint64 stallNs = 0, atNs = 0;
+        QString during;
+    };
     QTimer timer_;
     QElapsedTimer clock_;
-    qint64 last_ = 0, longestNs_ = 0, longestAtNs_ = 0, longestEndNs_ = 0, wallNs_ = 0, ticks_ = 0;
-    std::vector<qint64> gapsNs_;
+    qint64 last_ = 0, wallNs_ = 0, ticks_ = 0;
+    Gap longest_;
+    std::vector<Gap> gaps_;  // over 16 ms; longest first once stopped
     // The steps named since the last tick, each with the time it was named.
     QString step_;
-    std::vector<std::pair<QString, qint64>> steps_, longestSteps_;
+    std::vector<std::pair<QString, qint64>> steps_;
 };
 
 // The probe's figures, prefixed with the scenario's name; answers whether the
@@ -163,6 +176,7 @@ bool reportStalls(const char* scenario, const StallProbe& probe, double cpu) {
     line((s + " longest stall at").constData(), probe.longestAtMs() / 1000, "s");
     line((s + " stalls over 50 ms").constData(), probe.over(50), "", 0);
     line((s + " stalls over 16 ms").constData(), probe.over(16), "", 0);
+    std::printf("%s five longest stalls: %s\n", scenario, qPrintable(probe.longest(5)));
     line((s + " wall").constData(), probe.wallSeconds(), "s");
     line((s + " cpu").constData(), cpu, "s");
     const bool met = probe.longestMs() <= kStallTargetMs;
