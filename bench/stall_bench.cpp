@@ -530,6 +530,8 @@ std::optional<StartupRun> startOnce(const QString& program, const QStringList& a
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::SeparateChannels);
     p.setStandardOutputFile(QProcess::nullDevice());
+    // waitForReadyRead() waits for the read channel only: the line comes on stderr.
+    p.setReadChannel(QProcess::StandardError);
     QElapsedTimer clock;
     clock.start();
     p.start(program, args);
