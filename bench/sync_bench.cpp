@@ -21,6 +21,8 @@
 // Every figure is a line "name: value unit"; the parent repeats the lines of
 // its children and ends with the range of each figure over the runs.
 
+#include "BenchSupport.h"
+
 #include "api/ApiRestClient.h"
 #include "db/CurrentSession.h"
 #include "db/MyAppDatabase.h"
@@ -28,8 +30,6 @@
 #include "foundation/Diagnostics.h"
 #include "foundation/Engine.h"
 #include "foundation/LargePages.h"
-#include "foundation/Profile.h"
-#include "session/LoginBloc.h"
 #include "session/UtilHelper.h"
 #include "startup/Startup.h"
 #include "sync/SyncProcessEvent.h"
@@ -39,7 +39,6 @@
 #include <QFile>
 #include <QLocale>
 #include <QLoggingCategory>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -47,61 +46,22 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
-#include <map>
 #include <stdexcept>
 #include <string_view>
 
 using namespace zeltra;
+using namespace zeltra::bench;
 
 namespace {
 
 constexpr double kTarget = 1.2;
-
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-long peakRssKb() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
-}
-// The 1- and 5-minute load averages of the machine.
-std::pair<double, double> loadAverage() {
-    double one = -1, five = -1;
-    if (FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf %lf", &one, &five) != 2) one = five = -1;
-        std::fclose(f);
-    }
-    return {one, five};
-}
-// User + system CPU time of another process (the sandbox), from /proc.
-double processCpuSeconds(qint64 pid) {
-    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!f.open(QIODevice::ReadOnly)) return 0;
-    const QByteArray stat = f.readAll();
-    // Fields after the command name (which may hold blanks): state is field 3,
-    // utime field 14, stime field 15.
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13) return 0;
-    return double(fields[11].toLongLong() + fields[12].toLongLong()) /
-           double(sysconf(_SC_CLK_TCK));
-}
-
-void line(const char* name, double value, const char* unit, int decimals = 2) {
-    std::printf("%s: %.*f%s%s\n", name, decimals, value, *unit ? " " : "", unit);
-}
 
 // Wall time, CPU time of this process and of the sandbox over one step.
 struct StepClock {
@@ -390,11 +350,6 @@ InsertCount insertEverything(Connection& c, const Fetched& f) {
     return n;
 }
 
-template <class T>
-T wait(QCoro::Task<T> task) {
-    return QCoro::waitFor(std::move(task));
-}
-
 // ---- one run (child process) ----
 
 int runOnce(const QUrl& base, const QString& logFile, qint64 sandboxPid) {
@@ -404,22 +359,13 @@ int runOnce(const QUrl& base, const QString& logFile, qint64 sandboxPid) {
     line("load average 5 min at start", load5, "");
 
     QTemporaryDir dir;
-    Profile::init(dir.path() + QStringLiteral("/profile"));
-    AppSettings::setValue(QStringLiteral("servers/erp"), base.toString());
-    AppSettings::setValue(QStringLiteral("servers/identity"), base.toString());
-    AppSettings::setValue(QStringLiteral("secrets/useKeyring"), false);
+    useProfile(dir.path() + QStringLiteral("/profile"), base.toString());
     startApplicationCore({.welcomeToast = false, .hub = false});
     wait([]() -> QCoro::Task<bool> {
         co_await UtilHelper::initialize();
         co_return true;
     }());
-    LoginBloc login;
-    login.changeUserName(QStringLiteral("owner@zeltra.test"));
-    login.changePassword(QStringLiteral("owner123"));
-    if (!wait(login.login())) {
-        std::fprintf(stderr, "sign-in failed\n");
-        return 1;
-    }
+    if (!signInAsOwner()) return 1;
     qint64 logAt = 0;
     loggedSince(logFile, logAt);  // skip what came before (sign-in, earlier runs)
 
@@ -511,85 +457,16 @@ int runOnce(const QUrl& base, const QString& logFile, qint64 sandboxPid) {
 
 // ---- the parent: sandbox, runs, summary ----
 
-// Benchmarks of a debug or sanitizer build measure the instrumentation.
-bool checkBuild(bool anyBuild) {
-    QStringList problems;
-    if (QLatin1String(ZELTRA_BENCH_BUILD_TYPE) != QLatin1String("Release"))
-        problems << QStringLiteral("this build's type is \"%1\", not Release")
-                        .arg(QLatin1String(ZELTRA_BENCH_BUILD_TYPE));
-#if defined(__SANITIZE_ADDRESS__)
-    problems << QStringLiteral("sync_bench is built with AddressSanitizer");
-#endif
-    QFile sandbox(QStringLiteral(ZELTRA_SANDBOX_BIN));
-    if (!sandbox.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "no sandbox at %s: build the target zeltra-sandbox\n",
-                     ZELTRA_SANDBOX_BIN);
-        return false;
-    }
-    const QByteArray image = sandbox.readAll();
-    if (image.contains("__asan_init") || image.contains("__ubsan_handle_"))
-        problems << QStringLiteral("%1 is a sanitizer build").arg(sandbox.fileName());
-    if (problems.isEmpty()) return true;
-    for (const QString& p : problems)
-        std::fprintf(stderr, "%s: %s\n", anyBuild ? "WARNING" : "refused", qPrintable(p));
-    if (!anyBuild) {
-        std::fprintf(stderr,
-                     "Build the benchmark in a Release directory without sanitizers (see "
-                     "bench/README.md), or pass --any-build to measure anyway.\n");
-        return false;
-    }
-    std::fprintf(stderr, "WARNING: THESE FIGURES DO NOT MEASURE A RELEASE BUILD\n");
-    return true;
-}
-
-// The numbers of the child's "name: value unit" lines, in order of first appearance.
-struct Figures {
-    std::vector<QByteArray> names;
-    std::map<QByteArray, std::pair<std::vector<double>, QByteArray>> values;
-    void add(const QByteArray& text) {
-        const qsizetype colon = text.indexOf(": ");
-        if (colon <= 0) return;
-        const QList<QByteArray> rest = text.mid(colon + 2).trimmed().split(' ');
-        bool ok = false;
-        const double v = rest.front().toDouble(&ok);
-        if (!ok) return;
-        const QByteArray name = text.left(colon);
-        auto& [list, unit] = values[name];
-        if (list.empty()) names.push_back(name);
-        list.push_back(v);
-        unit = rest.size() > 1 ? rest.back() : QByteArray();
-    }
-};
-
-// The sandbox runs as it does on its own: without the large pages this
-// program started itself with.
-QProcessEnvironment sandboxEnvironment() {
-    auto env = QProcessEnvironment::systemEnvironment();
-    QStringList tunables =
-        env.value(QStringLiteral("GLIBC_TUNABLES")).split(QLatin1Char(':'), Qt::SkipEmptyParts);
-    tunables.removeAll(QStringLiteral("glibc.malloc.hugetlb=1"));
-    if (tunables.isEmpty())
-        env.remove(QStringLiteral("GLIBC_TUNABLES"));
-    else
-        env.insert(QStringLiteral("GLIBC_TUNABLES"), tunables.join(QLatin1Char(':')));
-    return env;
-}
-
 int runPageSize(const QString& self, int pageSize, int runs, int products, int customers) {
     QTemporaryDir dir;
     const QString logFile = dir.filePath(QStringLiteral("sandbox.log"));
-    QProcess sandbox;
-    sandbox.setStandardErrorFile(logFile);
-    sandbox.setProcessEnvironment(sandboxEnvironment());
-    sandbox.start(QStringLiteral(ZELTRA_SANDBOX_BIN),
-                  {"--port", "0", "--stores", "1", "--products", QString::number(products),
-                   "--customers", QString::number(customers), "--page-size",
-                   QString::number(pageSize), "--log"});
-    if (!sandbox.waitForStarted(10000) || !sandbox.waitForReadyRead(60000)) {
-        std::fprintf(stderr, "zeltra-sandbox did not start\n");
+    SandboxProcess sandbox;
+    if (!sandbox.start(QStringLiteral(ZELTRA_SANDBOX_BIN),
+                       {"--stores", "1", "--products", QString::number(products), "--customers",
+                        QString::number(customers), "--page-size", QString::number(pageSize),
+                        "--log"},
+                       logFile))
         return 1;
-    }
-    const QString base = QString::fromUtf8(sandbox.readLine()).trimmed().mid(10);
     std::printf("page size: %d products\n", pageSize);
     std::printf("data: 1 store, %d products, %d customers\n", products, customers);
     std::fflush(stdout);
@@ -599,38 +476,17 @@ int runPageSize(const QString& self, int pageSize, int runs, int products, int c
     for (int run = 1; run <= runs; ++run) {
         std::printf("run: %d of %d\n", run, runs);
         std::fflush(stdout);
-        QProcess child;
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(self, {"--run", base, logFile, QString::number(sandbox.processId())});
-        child.waitForStarted(-1);
-        while (child.state() != QProcess::NotRunning || child.canReadLine()) {
-            if (!child.canReadLine()) child.waitForReadyRead(1000);
-            while (child.canReadLine()) {
-                const QByteArray l = child.readLine();
-                std::fwrite(l.constData(), 1, std::size_t(l.size()), stdout);
-                figures.add(l);
-            }
-            std::fflush(stdout);
-        }
-        code = std::max(code, child.exitStatus() == QProcess::NormalExit ? child.exitCode() : 1);
+        code = std::max(code, runChild(self,
+                                       {"--run", sandbox.base(), logFile,
+                                        QString::number(sandbox.pid())},
+                                       figures));
         if (code == 1) break;
     }
-    sandbox.terminate();
-    sandbox.waitForFinished(5000);
+    sandbox.stop();
     if (code == 1) return 1;
 
-    std::printf("summary, page size %d, %d runs (lowest-highest):\n", pageSize, runs);
-    for (const QByteArray& name : figures.names) {
-        const auto& [list, unit] = figures.values[name];
-        const auto [lo, hi] = std::minmax_element(list.begin(), list.end());
-        const bool whole = std::all_of(list.begin(), list.end(),
-                                       [](double v) { return v == std::floor(v); });
-        const int decimals = whole || *hi >= 1000 ? 0 : 2;
-        std::printf("  %s: %.*f", name.constData(), decimals, *lo);
-        if (*hi != *lo) std::printf("-%.*f", decimals, *hi);
-        std::printf("%s%s\n", unit.isEmpty() ? "" : " ", unit.constData());
-    }
-    std::fflush(stdout);
+    figures.printRanges(
+        QStringLiteral("summary, page size %1, %2 runs").arg(pageSize).arg(runs).toUtf8().constData());
     return code;
 }
 
@@ -680,7 +536,8 @@ int main(int argc, char** argv) {
         }
     }
     if (pageSizes.empty()) pageSizes = {20, 500};
-    if (!checkBuild(anyBuild)) return 2;
+    if (!checkBuild("sync_bench", ZELTRA_BENCH_BUILD_TYPE, anyBuild, {ZELTRA_SANDBOX_BIN}))
+        return 2;
     QTimer::singleShot(0, &app, [&] {
         for (const int size : pageSizes) {
             code = std::max(code, runPageSize(self, size, std::max(1, runs), products, customers));

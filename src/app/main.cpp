@@ -3,6 +3,7 @@
 #include "MyApp.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/LargePages.h"
+#include "foundation/ProcessClock.h"
 #include "foundation/Profile.h"
 #include "foundation/SecretProtector.h"
 #include "i18n/Messages.h"
@@ -11,12 +12,40 @@
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCoro/QCoroQml>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <memory>
+
 Q_IMPORT_QML_PLUGIN(ZeltraPlugin)
+
+// One line at the first frame of the screen the start leads to (the store
+// home page or the sign-in home page), with the time since the process
+// started: what the start-up benchmark waits for. Off like every zeltra.*
+// debug category; QT_LOGGING_RULES="zeltra.startup.debug=true" turns it on.
+Q_LOGGING_CATEGORY(lcStartup, "zeltra.startup")
+
+namespace {
+
+void reportFirstRestoredFrame(zeltra::app::MyApp* myApp, QQuickWindow* window) {
+    if (!lcStartup().isDebugEnabled() || !window) return;
+    // started() comes once the restored route is shown; it may already have
+    // come while the window was loaded.
+    auto restored = std::make_shared<bool>(myApp->hasStarted());
+    QObject::connect(myApp, &zeltra::app::MyApp::started, window, [restored] { *restored = true; });
+    auto frames = std::make_shared<QMetaObject::Connection>();
+    *frames = QObject::connect(window, &QQuickWindow::frameSwapped, window, [restored, frames] {
+        if (!*restored) return;
+        QObject::disconnect(*frames);
+        qCDebug(lcStartup, "first frame of the restored screen: %lld ms after the process started",
+                static_cast<long long>(zeltra::millisecondsSinceProcessStart()));
+    });
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     zeltra::restartWithLargePages(argv);
@@ -46,9 +75,10 @@ int main(int argc, char** argv) {
     QCoro::Qml::registerTypes();
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    zeltra::app::MyApp::of(&engine);
+    auto* myApp = zeltra::app::MyApp::of(&engine);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zeltra/qml/shell/Main.qml")));
     if (engine.rootObjects().isEmpty()) return 1;
+    reportFirstRestoredFrame(myApp, qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst()));
     // ZELTRA_SCREENSHOT=FILE[:MS] saves a picture of the window after MS
     // milliseconds (default 6000) and quits: documentation pictures and checks.
     if (const QString shot = qEnvironmentVariable("ZELTRA_SCREENSHOT"); !shot.isEmpty()) {
