@@ -94,7 +94,10 @@ QCoro::Task<HttpAnswer> ApiRestClient::request(QByteArray method, QString path, 
     *renewed = token;
     setAuthorization(headers, token);
     try {
-        co_return co_await http.send(method, path, query, headers, body);
+        auto answer = co_await http.send(method, path, query, headers, body);
+        // The renewed sign-in is accepted: no new sign-in is needed any more.
+        signInNeededFlag() = false;
+        co_return answer;
     } catch (const HttpStatusError& e) {
         if (e.status() == 401) SessionRenewal::expired();
         throw;

@@ -28,7 +28,8 @@ struct SessionRenewal {
     using Renew = std::function<QCoro::Task<QString>()>;
     static void install(Renew renew);
     static const Renew& installed();
-    // True once a request of this process ended with SignInExpired.
+    // True once a request of this process ended with SignInExpired, until a
+    // later renewal is accepted.
     static bool signInNeeded();
     [[noreturn]] static void expired();
 };

@@ -84,13 +84,26 @@ struct ProductBatch {
 std::int64_t writeProductBatch(MyAppDatabase& db, const ProductBatch& batch) {
     std::int64_t rows = 0;
     Transaction tx(db.connection());
+    // Every page carries the categories again: each is written once, as the
+    // last page of the batch has it (what writing them page by page leaves).
+    std::vector<Category> categories;
+    {
+        std::unordered_map<std::int64_t, std::size_t> at;
+        for (const auto& page : batch.pages)
+            for (const auto& c : page.categories) {
+                const auto [it, added] = at.emplace(c.Id, categories.size());
+                if (added)
+                    categories.push_back(c);
+                else
+                    categories[it->second] = c;
+            }
+    }
+    if (!categories.empty()) rows += logged(db.categoryDao().saveAll(categories), "category");
     for (const auto& page : batch.pages) {
         rows += logged(db.productDao().saveAll(page.products), "product");
         rows += logged(db.storeProductMappingDao().saveAll(page.productsMappings),
                        "product mapping");
         rows += logged(db.localizedPropertyDao().saveAll(page.locales), "locale");
-        if (!page.categories.empty())
-            rows += logged(db.categoryDao().saveAll(page.categories), "category");
         rows += logged(
             db.productCategoryDao().saveAll(page.productsCategories, SaveRule::InsertOnly),
             "product category");
