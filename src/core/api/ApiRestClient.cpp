@@ -180,6 +180,13 @@ QCoro::Task<ProductMappingDto> ApiRestClient::getProducts(std::int64_t storeId,
                                   std::move(query), &ProductMappingDto::fromJson);
 }
 
+QCoro::Task<JsonValue> ApiRestClient::getProductsJson(std::int64_t storeId,
+                                                     std::int64_t pageIndex) const {
+    QueryList query{{QString::fromLatin1("storeId"), num(storeId)},
+                    {QString::fromLatin1("pageIndex"), num(pageIndex)}};
+    co_return co_await get(QString::fromLatin1("/DownloadData/GetProducts"), std::move(query));
+}
+
 QCoro::Task<CountryDto> ApiRestClient::getCountries() const {
     co_return CountryDto::fromJson(
         co_await get(QString::fromLatin1("/DownloadData/GetCountries")));

@@ -54,6 +54,9 @@ public:
     QCoro::Task<WarehousesDto> getWarehouses(std::int64_t storeId) const;
     QCoro::Task<std::vector<PointOfSale>> getPointOfSales(std::int64_t storeId) const;
     QCoro::Task<ProductMappingDto> getProducts(std::int64_t storeId, std::int64_t pageIndex) const;
+    // The same page read but not decoded (ProductMappingDto::fromJson decodes
+    // it): the download asks for the next page before it decodes this one.
+    QCoro::Task<JsonValue> getProductsJson(std::int64_t storeId, std::int64_t pageIndex) const;
     QCoro::Task<CountryDto> getCountries() const;
     QCoro::Task<StateProvinceDto> getStates() const;
     QCoro::Task<DistrictDto> getDistricts() const;

@@ -3,6 +3,7 @@
 #include "api/ApiRestClient.h"
 #include "db/CurrentSession.h"
 #include "db/OpenDatabase.h"
+#include "foundation/Elsewhere.h"
 #include "foundation/Error.h"
 #include "foundation/SessionWork.h"
 #include "i18n/Messages.h"
@@ -72,6 +73,17 @@ auto inOneTransaction(const SessionWork::Ticket& ticket, Answer answer, Write wr
     ticket.check();
     co_return result;
 }
+
+// The count of store mappings in a products answer, read before the answer
+// is decoded (decoding checks the rest); 0 when the list is missing.
+std::size_t mappingsIn(const JsonValue& answer) {
+    if (!answer.isObject()) return 0;
+    const JsonValue* list = answer.toObject().find(QStringLiteral("productsMappings"));
+    return list && list->isArray() ? static_cast<std::size_t>(list->toArray().size()) : 0;
+}
+
+// Pages with more mappings than this are decoded away from the event loop.
+constexpr std::size_t kDecodeHereMappings = 100;
 
 // Pages of products written together, with the place a later pass resumes at.
 struct ProductBatch {
@@ -359,26 +371,37 @@ QCoro::Task<void> SyncProcessEvent::downloadProducts(const ApiRestClient& api,
                                 full});
     };
 
-    // The next page is asked for while this one is decoded and written, when
-    // there is one for sure (this page was full).
-    std::optional<QCoro::Task<ProductMappingDto>> next;
+    // The next page is asked for before this one is decoded, when there is
+    // one for sure (this page was full): the server makes it meanwhile.
+    std::optional<QCoro::Task<JsonValue>> next;
     std::exception_ptr failure;
     try {
         for (std::size_t s = first; s < storeIds.size(); ++s) {
             const std::int64_t storeId = storeIds[s];
             for (std::int64_t pageIndex = s == first ? firstPage : 0;; ++pageIndex) {
-                ProductMappingDto page;
+                JsonValue answer;
                 if (next) {
                     auto fetching = std::move(*next);
                     next.reset();
-                    page = co_await std::move(fetching);
+                    answer = co_await std::move(fetching);
                 } else {
-                    page = co_await api.getProducts(storeId, pageIndex);
+                    answer = co_await api.getProductsJson(storeId, pageIndex);
                 }
                 ticket_.check();
 
-                const bool lastPage = page.productsMappings.size() < kFullPage;
-                if (!lastPage) next.emplace(api.getProducts(storeId, pageIndex + 1));
+                const bool lastPage = mappingsIn(answer) < kFullPage;
+                if (!lastPage) next.emplace(api.getProductsJson(storeId, pageIndex + 1));
+                ProductMappingDto page;
+                if (mappingsIn(answer) <= kDecodeHereMappings) {
+                    page = ProductMappingDto::fromJson(answer);
+                } else {
+                    // A large page is decoded on a pool thread.
+                    auto shared = std::make_shared<const JsonValue>(std::move(answer));
+                    auto decoding =
+                        offThread([shared] { return ProductMappingDto::fromJson(*shared); });
+                    page = co_await decoding;
+                    ticket_.check();
+                }
 
                 // Each mapping shares the ObjectGuid of its product of the same page.
                 std::unordered_map<std::int64_t, QString> guidById;
