@@ -2,11 +2,19 @@
 
 #include "AppHooks.h"
 #include "Permissions.h"
+#include "business/customers/CustomerDataBloc.h"
+#include "business/customers/CustomerListBloc.h"
+#include "business/employees/EmployeeBlocs.h"
+#include "business/framework/BaseObjectAddorUpdateBloc.h"
+#include "business/framework/OptionListModel.h"
+#include "business/pointsofsale/PointOfSaleBlocs.h"
+#include "business/stores/StoreListBloc.h"
+#include "business/vendors/VendorBlocs.h"
+#include "business/warehouses/WarehouseBlocs.h"
 #include "db/CurrentSession.h"
 #include "db/OpenDatabase.h"
 #include "foundation/Engine.h"
 #include "foundation/Toast.h"
-#include "lists/StoreListBloc.h"
 #include "session/LoginBloc.h"
 #include "session/SessionEvents.h"
 #include "session/UtilHelper.h"
@@ -41,24 +49,12 @@ public:
     QCoro::Task<void> process() override { co_await UtilHelper::logoutProcess(); }
 };
 
-// The stores of the local database with the names of their base objects.
+// The stores of the local database with the names of their base objects:
+// the rows of the store list.
 class DatabaseStoreList : public IStoreListSource {
 public:
     QCoro::Task<std::vector<StoreItem>> stores() override {
-        std::vector<StoreItem> items;
-        auto& db = OpenDatabase::get();
-        Statement query(
-            db.connection().handle(),
-            QStringLiteral("SELECT s.`Id`, COALESCE(b.`Name`, '') FROM `Store` s "
-                           "LEFT JOIN `BaseObject` b ON b.`ObjectGuid` = s.`ObjectGuid` "
-                           "ORDER BY s.`Id`"));
-        while (query.step()) {
-            StoreItem item;
-            query.read(0, item.id);
-            query.read(1, item.name);
-            items.push_back(std::move(item));
-        }
-        co_return items;
+        co_return loadStoreRows(OpenDatabase::get());
     }
 };
 
@@ -70,11 +66,7 @@ public:
     QCoro::Task<bool> authorize(QString systemName) override {
         if (!OpenDatabase::isOpen()) co_return false;
         try {
-            Statement query(
-                OpenDatabase::get().connection().handle(),
-                QStringLiteral("SELECT 1 FROM `PermissionRecord` WHERE `SystemName` = ?1 LIMIT 1"));
-            query.bind(1, systemName);
-            co_return query.step();
+            co_return OpenDatabase::get().permissionRecordDao().hasPermissionRecord(systemName);
         } catch (const std::exception&) {
             co_return false;
         }
@@ -141,7 +133,24 @@ void registerCoreQmlTypes() {
     qmlRegisterType<SyncBloc>("Zeltra.Core", 1, 0, "SyncBloc");
     qmlRegisterType<UploadBloc>("Zeltra.Core", 1, 0, "UploadBloc");
     qmlRegisterType<UpdatesRunner>("Zeltra.Core", 1, 0, "UpdatesRunner");
+    qRegisterMetaType<OptionList>();
     qmlRegisterType<StoreListBloc>("Zeltra.Core", 1, 0, "StoreListBloc");
+    qmlRegisterType<CustomerListBloc>("Zeltra.Core", 1, 0, "CustomerListBloc");
+    qmlRegisterType<CustomerDataBloc>("Zeltra.Core", 1, 0, "CustomerDataBloc");
+    qmlRegisterType<VendorListBloc>("Zeltra.Core", 1, 0, "VendorListBloc");
+    qmlRegisterType<VendorDataBloc>("Zeltra.Core", 1, 0, "VendorDataBloc");
+    qmlRegisterType<WarehouseListBloc>("Zeltra.Core", 1, 0, "WarehouseListBloc");
+    qmlRegisterType<WarehouseDataBloc>("Zeltra.Core", 1, 0, "WarehouseDataBloc");
+    qmlRegisterType<EmployeeListBloc>("Zeltra.Core", 1, 0, "EmployeeListBloc");
+    qmlRegisterType<EmployeeDataBloc>("Zeltra.Core", 1, 0, "EmployeeDataBloc");
+    qmlRegisterType<PointOfSaleListBloc>("Zeltra.Core", 1, 0, "PointOfSaleListBloc");
+    qmlRegisterType<PointOfSaleDataBloc>("Zeltra.Core", 1, 0, "PointOfSaleDataBloc");
+    qmlRegisterType<OptionListModel>("Zeltra.Core", 1, 0, "OptionListModel");
+    qmlRegisterType<baseObjectAddorUpdateBloc>("Zeltra.Core", 1, 0, "BaseObjectAddorUpdateBloc");
+    qmlRegisterUncreatableType<BaseObjectDataBloc>("Zeltra.Core", 1, 0, "BaseObjectDataBloc",
+                                                   QStringLiteral("owned by an editor"));
+    qmlRegisterUncreatableType<BaseObjectFilterModel>("Zeltra.Core", 1, 0, "BaseObjectFilterModel",
+                                                      QStringLiteral("owned by a list"));
     static SessionInfo session;
     qmlRegisterSingletonInstance("Zeltra.Core", 1, 0, "CurrentUser", &session);
 }
