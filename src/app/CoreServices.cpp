@@ -2,15 +2,8 @@
 
 #include "AppHooks.h"
 #include "Permissions.h"
-#include "business/customers/CustomerDataBloc.h"
-#include "business/customers/CustomerListBloc.h"
-#include "business/employees/EmployeeBlocs.h"
-#include "business/framework/BaseObjectAddorUpdateBloc.h"
 #include "business/framework/OptionListModel.h"
-#include "business/pointsofsale/PointOfSaleBlocs.h"
 #include "business/stores/StoreListBloc.h"
-#include "business/vendors/VendorBlocs.h"
-#include "business/warehouses/WarehouseBlocs.h"
 #include "db/CurrentSession.h"
 #include "db/OpenDatabase.h"
 #include "foundation/Engine.h"
@@ -134,23 +127,6 @@ void registerCoreQmlTypes() {
     qmlRegisterType<UploadBloc>("Zeltra.Core", 1, 0, "UploadBloc");
     qmlRegisterType<UpdatesRunner>("Zeltra.Core", 1, 0, "UpdatesRunner");
     qRegisterMetaType<OptionList>();
-    qmlRegisterType<StoreListBloc>("Zeltra.Core", 1, 0, "StoreListBloc");
-    qmlRegisterType<CustomerListBloc>("Zeltra.Core", 1, 0, "CustomerListBloc");
-    qmlRegisterType<CustomerDataBloc>("Zeltra.Core", 1, 0, "CustomerDataBloc");
-    qmlRegisterType<VendorListBloc>("Zeltra.Core", 1, 0, "VendorListBloc");
-    qmlRegisterType<VendorDataBloc>("Zeltra.Core", 1, 0, "VendorDataBloc");
-    qmlRegisterType<WarehouseListBloc>("Zeltra.Core", 1, 0, "WarehouseListBloc");
-    qmlRegisterType<WarehouseDataBloc>("Zeltra.Core", 1, 0, "WarehouseDataBloc");
-    qmlRegisterType<EmployeeListBloc>("Zeltra.Core", 1, 0, "EmployeeListBloc");
-    qmlRegisterType<EmployeeDataBloc>("Zeltra.Core", 1, 0, "EmployeeDataBloc");
-    qmlRegisterType<PointOfSaleListBloc>("Zeltra.Core", 1, 0, "PointOfSaleListBloc");
-    qmlRegisterType<PointOfSaleDataBloc>("Zeltra.Core", 1, 0, "PointOfSaleDataBloc");
-    qmlRegisterType<OptionListModel>("Zeltra.Core", 1, 0, "OptionListModel");
-    qmlRegisterType<baseObjectAddorUpdateBloc>("Zeltra.Core", 1, 0, "BaseObjectAddorUpdateBloc");
-    qmlRegisterUncreatableType<BaseObjectDataBloc>("Zeltra.Core", 1, 0, "BaseObjectDataBloc",
-                                                   QStringLiteral("owned by an editor"));
-    qmlRegisterUncreatableType<BaseObjectFilterModel>("Zeltra.Core", 1, 0, "BaseObjectFilterModel",
-                                                      QStringLiteral("owned by a list"));
     static SessionInfo session;
     qmlRegisterSingletonInstance("Zeltra.Core", 1, 0, "CurrentUser", &session);
 }
