@@ -16,7 +16,6 @@ EditorPage {
         guid: page.objectGuid
     }
 
-    readonly property real half: width / 2.1
     readonly property var placeholder: ({ "value": 0, "text": qsTrId("undefinad_select_item") })
 
     TabBar {
@@ -35,103 +34,103 @@ EditorPage {
 
     Item { width: 1; height: 10 }
 
-    StackLayout {
+    // The tabs' pages: only the current one is shown (the column skips the other).
+    Column {
+        id: info
         width: parent.width
-        currentIndex: tabs.currentIndex
-        height: currentIndex === 0 ? info.implicitHeight : access.implicitHeight
-
-        Column {
-            id: info
-            spacing: 4
+        visible: tabs.currentIndex === 0
+        spacing: 4
+        Input {
+            objectName: "nameInput"
+            width: parent.width
+            label: qsTrId("name").arg(qsTrId("employee"))
+            value: bloc.baseObject.name
+            setter: bloc.baseObject.changeName
+        }
+        RowLayout {
+            width: parent.width
             Input {
-                objectName: "nameInput"
-                width: parent.width
-                label: qsTrId("name").arg(qsTrId("employee"))
-                value: bloc.baseObject.name
-                setter: bloc.baseObject.changeName
+                objectName: "positionInput"
+                Layout.preferredWidth: info.width / 2.1
+                label: qsTrId("position")
+                value: bloc.position
+                setter: bloc.changePosition
             }
-            RowLayout {
-                width: parent.width
-                Input {
-                    objectName: "positionInput"
-                    Layout.preferredWidth: page.half
-                    label: qsTrId("position")
-                    value: bloc.position
-                    setter: bloc.changePosition
-                }
-                Item { Layout.fillWidth: true }
-                Select {
-                    objectName: "employmentTypeSelect"
-                    Layout.preferredWidth: page.half
-                    label: qsTrId("employmentTypeId")
-                    value: bloc.employmentTypeId
-                    items: bloc.employmentTypesList
-                    setter: bloc.changeEmploymentTypeId
-                    defaultItem: page.placeholder
-                }
-            }
-            RowLayout {
-                width: parent.width
-                Input {
-                    objectName: "salaryInput"
-                    Layout.preferredWidth: page.half
-                    label: qsTrId("salary")
-                    valueType: "real"
-                    inputFilter: /[0-9]/
-                    value: bloc.salary
-                    setter: bloc.changeSalary
-                }
-                Item { Layout.fillWidth: true }
-                Select {
-                    objectName: "currencySelect"
-                    Layout.preferredWidth: page.half
-                    label: qsTrId("currency")
-                    value: bloc.currencyId
-                    items: bloc.currenciesList
-                    setter: bloc.changeCurrencyId
-                    defaultItem: page.placeholder
-                }
-            }
-            RowLayout {
-                width: parent.width
-                Input {
-                    objectName: "hoursCountInput"
-                    Layout.preferredWidth: page.half
-                    label: qsTrId("hoursCount")
-                    valueType: "real"
-                    inputFilter: /[0-9]/
-                    value: bloc.hoursCount
-                    setter: bloc.changeHoursCount
-                }
-                Item { Layout.fillWidth: true }
-                Select {
-                    objectName: "hoursTypeSelect"
-                    Layout.preferredWidth: page.half
-                    label: qsTrId("hoursTypeId")
-                    value: bloc.hoursTypeId
-                    items: bloc.getHoursTypesList
-                    setter: bloc.changeHoursTypeId
-                    defaultItem: page.placeholder
-                }
-            }
-            Input {
-                objectName: "notesInput"
-                width: parent.width
-                label: qsTrId("notes")
-                value: bloc.notes
-                setter: bloc.changeNotes
+            Item { Layout.fillWidth: true }
+            Select {
+                objectName: "employmentTypeSelect"
+                Layout.preferredWidth: info.width / 2.1
+                label: qsTrId("employmentTypeId")
+                value: bloc.employmentTypeId
+                items: bloc.employmentTypesList
+                setter: bloc.changeEmploymentTypeId
+                defaultItem: page.placeholder
             }
         }
-
-        Column {
-            id: access
-            CheckboxInput {
-                objectName: "customizeAccessListSwitch"
-                width: parent.width
-                label: qsTrId("customizeAccessList")
-                value: bloc.customizeAccessList
-                setter: bloc.changeCustomizeAccessList
+        RowLayout {
+            width: parent.width
+            Input {
+                objectName: "salaryInput"
+                Layout.preferredWidth: info.width / 2.1
+                label: qsTrId("salary")
+                // Digits only: a whole number (the field holds a real).
+                valueType: "int"
+                inputFilter: /[0-9]/
+                value: bloc.salary
+                setter: bloc.changeSalary
             }
+            Item { Layout.fillWidth: true }
+            Select {
+                objectName: "currencySelect"
+                Layout.preferredWidth: info.width / 2.1
+                label: qsTrId("currency")
+                value: bloc.currencyId
+                items: bloc.currenciesList
+                setter: bloc.changeCurrencyId
+                defaultItem: page.placeholder
+            }
+        }
+        RowLayout {
+            width: parent.width
+            Input {
+                objectName: "hoursCountInput"
+                Layout.preferredWidth: info.width / 2.1
+                label: qsTrId("hoursCount")
+                valueType: "int"
+                inputFilter: /[0-9]/
+                value: bloc.hoursCount
+                setter: bloc.changeHoursCount
+            }
+            Item { Layout.fillWidth: true }
+            Select {
+                objectName: "hoursTypeSelect"
+                Layout.preferredWidth: info.width / 2.1
+                label: qsTrId("hoursTypeId")
+                value: bloc.hoursTypeId
+                items: bloc.getHoursTypesList
+                setter: bloc.changeHoursTypeId
+                defaultItem: page.placeholder
+            }
+        }
+        Input {
+            objectName: "notesInput"
+            width: parent.width
+            label: qsTrId("notes")
+            value: bloc.notes
+            setter: bloc.changeNotes
+        }
+    }
+
+    Column {
+        id: access
+        width: parent.width
+        visible: tabs.currentIndex === 1
+        CheckboxInput {
+            objectName: "customizeAccessListSwitch"
+            width: parent.width
+            label: qsTrId("customizeAccessList")
+            value: bloc.customizeAccessList
+            setter: bloc.changeCustomizeAccessList
         }
     }
 }
