@@ -179,6 +179,10 @@
         <source>Customers downloaded</source>
         <translation>تم تحميل العملاء</translation>
     </message>
+    <message id="customizeAccessList">
+        <source>customize Access List </source>
+        <translation>تخصيص قائمة الصلاحيات</translation>
+    </message>
     <message id="darkmode">
         <source>Dark mode</source>
         <translation>الوضع المظلم</translation>
@@ -475,9 +479,25 @@
         <source>Point of sale</source>
         <translation>نقطة مبيعات</translation>
     </message>
+    <message id="pos_warehouse_required">
+        <source>Choose a warehouse of this store before saving the point of sale</source>
+        <translation>اختر مستودعاً من مستودعات هذا المتجر قبل حفظ نقطة البيع</translation>
+    </message>
+    <message id="posAccountingClassId">
+        <source>accountingClassId</source>
+        <translation>فئة المحاسبة</translation>
+    </message>
+    <message id="posCanSellFromOtherWarehouses">
+        <source>canSellFromOtherWarehouses</source>
+        <translation>البيع من مستودعات أخرى</translation>
+    </message>
     <message id="position">
         <source>Position</source>
         <translation>المنصب</translation>
+    </message>
+    <message id="posName">
+        <source>Name</source>
+        <translation>الاسم</translation>
     </message>
     <message id="poss">
         <source>Point of sales</source>
@@ -486,6 +506,10 @@
     <message id="posting">
         <source>Posting</source>
         <translation>ترحيل</translation>
+    </message>
+    <message id="posWarehouseId">
+        <source>warehouseId</source>
+        <translation>المستودع</translation>
     </message>
     <message id="price">
         <source>Price</source>

@@ -179,6 +179,10 @@
         <source>Customers downloaded</source>
         <translation>Customers downloaded</translation>
     </message>
+    <message id="customizeAccessList">
+        <source>customize Access List </source>
+        <translation>customize Access List </translation>
+    </message>
     <message id="darkmode">
         <source>Dark mode</source>
         <translation>Dark mode</translation>
@@ -475,9 +479,25 @@
         <source>Point of sale</source>
         <translation>Point of sale</translation>
     </message>
+    <message id="pos_warehouse_required">
+        <source>Choose a warehouse of this store before saving the point of sale</source>
+        <translation>Choose a warehouse of this store before saving the point of sale</translation>
+    </message>
+    <message id="posAccountingClassId">
+        <source>accountingClassId</source>
+        <translation>accountingClassId</translation>
+    </message>
+    <message id="posCanSellFromOtherWarehouses">
+        <source>canSellFromOtherWarehouses</source>
+        <translation>canSellFromOtherWarehouses</translation>
+    </message>
     <message id="position">
         <source>Position</source>
         <translation>Position</translation>
+    </message>
+    <message id="posName">
+        <source>Name</source>
+        <translation>Name</translation>
     </message>
     <message id="poss">
         <source>Point of sales</source>
@@ -486,6 +506,10 @@
     <message id="posting">
         <source>Posting</source>
         <translation>Posting</translation>
+    </message>
+    <message id="posWarehouseId">
+        <source>warehouseId</source>
+        <translation>warehouseId</translation>
     </message>
     <message id="price">
         <source>Price</source>

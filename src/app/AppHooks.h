@@ -5,6 +5,8 @@
 // Each is looked up in the registry; registerAppDefaults() fills the gaps
 // with stand-ins so the window runs before the real ones are registered.
 
+#include "business/stores/StoreListBloc.h"
+
 #include <QCoro/QCoroTask>
 #include <QString>
 
@@ -42,11 +44,8 @@ public:
     virtual QCoro::Task<void> process() = 0;
 };
 
-// One entry of the store selector.
-struct StoreItem {
-    std::int64_t id = 0;
-    QString name;
-};
+// One entry of the store selector: a row of the store list.
+using StoreItem = StoreModel;
 
 // The stores the user may work in. Throws when they cannot be read.
 class IStoreListSource {

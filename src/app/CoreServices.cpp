@@ -2,11 +2,12 @@
 
 #include "AppHooks.h"
 #include "Permissions.h"
+#include "business/framework/OptionListModel.h"
+#include "business/stores/StoreListBloc.h"
 #include "db/CurrentSession.h"
 #include "db/OpenDatabase.h"
 #include "foundation/Engine.h"
 #include "foundation/Toast.h"
-#include "lists/StoreListBloc.h"
 #include "session/LoginBloc.h"
 #include "session/SessionEvents.h"
 #include "session/UtilHelper.h"
@@ -41,24 +42,12 @@ public:
     QCoro::Task<void> process() override { co_await UtilHelper::logoutProcess(); }
 };
 
-// The stores of the local database with the names of their base objects.
+// The stores of the local database with the names of their base objects:
+// the rows of the store list.
 class DatabaseStoreList : public IStoreListSource {
 public:
     QCoro::Task<std::vector<StoreItem>> stores() override {
-        std::vector<StoreItem> items;
-        auto& db = OpenDatabase::get();
-        Statement query(
-            db.connection().handle(),
-            QStringLiteral("SELECT s.`Id`, COALESCE(b.`Name`, '') FROM `Store` s "
-                           "LEFT JOIN `BaseObject` b ON b.`ObjectGuid` = s.`ObjectGuid` "
-                           "ORDER BY s.`Id`"));
-        while (query.step()) {
-            StoreItem item;
-            query.read(0, item.id);
-            query.read(1, item.name);
-            items.push_back(std::move(item));
-        }
-        co_return items;
+        co_return loadStoreRows(OpenDatabase::get());
     }
 };
 
@@ -70,11 +59,7 @@ public:
     QCoro::Task<bool> authorize(QString systemName) override {
         if (!OpenDatabase::isOpen()) co_return false;
         try {
-            Statement query(
-                OpenDatabase::get().connection().handle(),
-                QStringLiteral("SELECT 1 FROM `PermissionRecord` WHERE `SystemName` = ?1 LIMIT 1"));
-            query.bind(1, systemName);
-            co_return query.step();
+            co_return OpenDatabase::get().permissionRecordDao().hasPermissionRecord(systemName);
         } catch (const std::exception&) {
             co_return false;
         }
@@ -141,7 +126,7 @@ void registerCoreQmlTypes() {
     qmlRegisterType<SyncBloc>("Zeltra.Core", 1, 0, "SyncBloc");
     qmlRegisterType<UploadBloc>("Zeltra.Core", 1, 0, "UploadBloc");
     qmlRegisterType<UpdatesRunner>("Zeltra.Core", 1, 0, "UpdatesRunner");
-    qmlRegisterType<StoreListBloc>("Zeltra.Core", 1, 0, "StoreListBloc");
+    qRegisterMetaType<OptionList>();
     static SessionInfo session;
     qmlRegisterSingletonInstance("Zeltra.Core", 1, 0, "CurrentUser", &session);
 }

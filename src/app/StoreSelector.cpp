@@ -8,40 +8,15 @@
 
 namespace zeltra::app {
 
-int StoreListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(stores_.size());
-}
-
-QVariant StoreListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= rowCount()) return {};
-    const auto& s = stores_[static_cast<std::size_t>(index.row())];
-    switch (role) {
-        case IdRole:
-            return QVariant::fromValue<qint64>(s.id);
-        case NameRole:
-        case Qt::DisplayRole:
-            return s.name;
-        default:
-            return {};
-    }
-}
-
-QHash<int, QByteArray> StoreListModel::roleNames() const {
-    return {{IdRole, "storeId"}, {NameRole, "name"}};
-}
-
-void StoreListModel::setStores(std::vector<StoreItem> stores) {
-    beginResetModel();
-    stores_ = std::move(stores);
-    endResetModel();
-}
-
-int StoreListModel::indexOfId(std::int64_t id) const {
+namespace {
+// The row of the store with this id, -1 when absent (or when id is 0).
+int rowOfStore(const RowListModel<StoreModel>& model, std::int64_t id) {
     if (id == 0) return -1;
-    for (std::size_t i = 0; i < stores_.size(); ++i)
-        if (stores_[i].id == id) return static_cast<int>(i);
+    for (int i = 0; i < model.rowCount(); ++i)
+        if (model.at(i).id == id) return i;
     return -1;
 }
+}  // namespace
 
 StoreSelector::StoreSelector(QObject* parent) : QObject(parent) {}
 
@@ -77,14 +52,14 @@ QCoro::Task<void> StoreSelector::reloadAsync() {
     }
     // A later reload, or the selector's end, makes this answer stale.
     if (!self || generation != generation_) co_return;
-    model_.setStores(std::move(stores));
-    setCurrentIndex(model_.indexOfId(currentStoreId()));
+    model_.setRows(makeSnapshot(std::move(stores)));
+    setCurrentIndex(rowOfStore(model_, currentStoreId()));
     setReady(true);
 }
 
 QCoro::Task<void> StoreSelector::selectAsync(int row) {
     if (row < 0 || row >= model_.rowCount()) co_return;
-    const auto id = model_.stores()[static_cast<std::size_t>(row)].id;
+    const auto id = model_.at(row).id;
     QPointer<StoreSelector> self(this);
     try {
         co_await Engine::get<IStoreContext>()->setStoreId(id, true);
@@ -93,7 +68,7 @@ QCoro::Task<void> StoreSelector::selectAsync(int row) {
         co_return;
     }
     if (!self) co_return;
-    setCurrentIndex(model_.indexOfId(id));
+    setCurrentIndex(rowOfStore(model_, id));
 }
 
 QCoro::QmlTask StoreSelector::reload() {

@@ -12,35 +12,12 @@
 
 namespace zeltra::app {
 
-// The stores of the selector, by name.
-class StoreListModel : public QAbstractListModel {
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("owned by a StoreSelector")
-public:
-    enum Role { IdRole = Qt::UserRole + 1, NameRole };
-
-    explicit StoreListModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    void setStores(std::vector<StoreItem> stores);
-    const std::vector<StoreItem>& stores() const { return stores_; }
-    // The row of the store with this id, -1 when absent (or when id is 0).
-    int indexOfId(std::int64_t id) const;
-
-private:
-    std::vector<StoreItem> stores_;
-};
-
 // The drawer's store selector: loads the stores, shows the one of the store
 // context as selected, and makes a chosen store the current one.
 class StoreSelector : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(StoreListModel* model READ model CONSTANT)
+    Q_PROPERTY(QAbstractItemModel* model READ model CONSTANT)
     // True once a list has been loaded; false while loading or after a failure.
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
     // The row of the selected store; -1 when none.
@@ -49,7 +26,8 @@ class StoreSelector : public QObject {
 public:
     explicit StoreSelector(QObject* parent = nullptr);
 
-    StoreListModel* model() { return &model_; }
+    QAbstractItemModel* model() { return &model_; }
+    const RowListModel<StoreModel>& stores() const { return model_; }
     bool ready() const { return ready_; }
     int currentIndex() const { return currentIndex_; }
 
@@ -69,7 +47,8 @@ private:
     void setReady(bool ready);
     void setCurrentIndex(int index);
 
-    StoreListModel model_;
+    // The same rows as the store list.
+    RowListModel<StoreModel> model_;
     bool ready_ = false;
     int currentIndex_ = -1;
     int generation_ = 0;

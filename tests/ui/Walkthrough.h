@@ -126,8 +126,8 @@ public:
         ++screensChecked;
         for (const QString& text : visibleTexts(window)) {
             if (keys_.count(text))
-                faults << QStringLiteral("%1 [%2]: shows the key \"%3\"")
-                              .arg(screen, language, text);
+                faults
+                    << QStringLiteral("%1 [%2]: shows the key \"%3\"").arg(screen, language, text);
             else if (language == QLatin1String("ar") && englishTexts_.count(text))
                 faults << QStringLiteral("%1 [%2]: shows the English text \"%3\" of %4")
                               .arg(screen, language, text, englishTexts_.at(text));
@@ -162,12 +162,59 @@ public:
     // sign-out confirmation. Ends signed out, on the sign-in home.
     bool tour(const QString& email, const QString& password) {
         return on("HomePage") && shot("signin-home") && signIn(email, password) &&
-               syncToStoreList() && shot("stores") && openFilterPanel() &&
-               shot("stores-filter") && closeFilterPanel() && selectStore(0) &&
-               shot("store-home") && !openDrawer().empty() && shot("store-home-drawer") &&
+               syncToStoreList() && shot("stores") && openFilterPanel() && shot("stores-filter") &&
+               closeFilterPanel() && selectStore(0) && shot("store-home") && businessTour() &&
+               !openDrawer().empty() && shot("store-home-drawer") &&
                openEntry("usersetting", "UserSettingsPage") && shot("settings") &&
-               click("changePasswordLink") && on("ChangePasswordPage") &&
-               shot("change-password") && back("UserSettingsPage") && signOut();
+               click("changePasswordLink") && on("ChangePasswordPage") && shot("change-password") &&
+               back("UserSettingsPage") && signOut();
+    }
+
+    // Each list of the store with its form, from the store home and back:
+    // customers (with the filter panel and the add-or-link screen), vendors,
+    // employees (both tabs), warehouses, points of sale.
+    bool businessTour() {
+        return openPage("customersList", "CustomerListPage") && shot("customers") &&
+               openFilterPanel() && shot("customers-filter") && closeFilterPanel() &&
+               editFirstRow("CustomerEditPage") && shot("customer-form") &&
+               back("CustomerListPage") && click("addOrLinkButton") && on("AddOrLinkPage") &&
+               shot("add-or-link") && back("CustomerListPage") && back("StoreHomePage") &&
+               openPage("vendorList", "VendorListPage") && shot("vendors") &&
+               editFirstRow("VendorEditPage") && shot("vendor-form") && back("VendorListPage") &&
+               back("StoreHomePage") && openPage("employeeList", "EmployeeListPage") &&
+               shot("employees") && editFirstRow("EmployeeEditPage") && shot("employee-form") &&
+               click("accessTab") && shot("employee-form-access") && back("EmployeeListPage") &&
+               back("StoreHomePage") && openPage("warehouseList", "WarehouseListPage") &&
+               shot("warehouses") && editFirstRow("WarehouseEditPage") && shot("warehouse-form") &&
+               back("WarehouseListPage") && back("StoreHomePage") &&
+               openPage("pointofSalseList", "PointOfSaleListPage") && shot("points-of-sale") &&
+               editFirstRow("PointOfSaleEditPage") && shot("point-of-sale-form") &&
+               back("PointOfSaleListPage") && back("StoreHomePage");
+    }
+
+    // A screen by its route (as a drawer entry or a tile opens it).
+    bool openPage(const char* route, const char* pageType) {
+        if (!w_.push(QString::fromLatin1(route)))
+            return fail(QStringLiteral("%1 refused").arg(QLatin1String(route)));
+        return on(pageType);
+    }
+
+    // The edit icon of the list's first row; waits until the form has loaded.
+    bool editFirstRow(const char* pageType) {
+        if (!waitUntil([&] { return listRows() > 0; }))
+            return fail(QStringLiteral("the list shows no row"));
+        auto* rows = w_.find(QStringLiteral("rows"));
+        QQuickItem* card = nullptr;
+        QMetaObject::invokeMethod(rows, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card),
+                                  Q_ARG(int, 0));
+        if (!card) return fail(QStringLiteral("no first row"));
+        if (!click(Window::findVisual(card, QStringLiteral("editButton")), "edit button") ||
+            !on(pageType))
+            return false;
+        auto* page = w_.currentPage();
+        auto* editor = page ? qvariant_cast<QObject*>(page->property("editor")) : nullptr;
+        return waitUntil([&] { return editor && editor->property("loaded").toBool(); }) ||
+               fail(QStringLiteral("the form did not load its record"));
     }
 
     // The filter bar's panel of the page (the list's filters).
@@ -176,7 +223,8 @@ public:
         auto* bar = w_.find(QStringLiteral("filterButton"));
         QObject* panel = nullptr;
         for (QObject* o = bar; o && !panel; o = o->parent())
-            if (o->property("panel").isValid()) panel = qvariant_cast<QObject*>(o->property("panel"));
+            if (o->property("panel").isValid())
+                panel = qvariant_cast<QObject*>(o->property("panel"));
         return waitUntil([&] { return panel && panel->property("position").toDouble() == 1.0; }) ||
                fail(QStringLiteral("the filter panel did not open"));
     }
@@ -191,11 +239,10 @@ public:
 
     bool on(const char* pageType, int timeoutMs = 20000) {
         const QString wanted = QString::fromLatin1(pageType);
-        if (waitUntil([&] { return w_.currentPageType() == wanted && w_.settled(50); },
-                      timeoutMs))
+        if (waitUntil([&] { return w_.currentPageType() == wanted && w_.settled(50); }, timeoutMs))
             return true;
-        return fail(QStringLiteral("expected the page %1, found %2")
-                        .arg(wanted, w_.currentPageType()));
+        return fail(
+            QStringLiteral("expected the page %1, found %2").arg(wanted, w_.currentPageType()));
     }
 
     // A left click in the middle of the item, as the mouse would.
@@ -243,12 +290,18 @@ public:
         auto* list = w_.find(QStringLiteral("progressList"));
         if (waitUntil([&] { return list && list->isVisible(); }, 20000)) shot("sync-progress");
         QQuickItem* done = nullptr;
-        if (!waitUntil([&] { return (done = w_.find(QStringLiteral("doneButton"))) &&
-                                    done->isVisible(); },
-                       120000))
+        if (!waitUntil(
+                [&] { return (done = w_.find(QStringLiteral("doneButton"))) && done->isVisible(); },
+                120000))
             return fail(QStringLiteral("the download did not finish"));
         shot("sync-done");
         return click(done, QStringLiteral("Done")) && on("StoreListPage") && storeRows() > 0;
+    }
+
+    // The rows the current list shows (0 until it has loaded some).
+    int listRows() {
+        auto* rows = w_.find(QStringLiteral("rows"));
+        return rows ? rows->property("count").toInt() : 0;
     }
 
     int storeRows() {

@@ -64,8 +64,14 @@ protected:
     QQuickItem* combo() { return qvariant_cast<QQuickItem*>(item->property("comboBox")); }
     QStringList comboTexts() {
         QStringList texts;
-        for (const auto& o : item->property("options").toList())
-            texts << o.toMap().value(QStringLiteral("text")).toString();
+        auto* options = qvariant_cast<QObject*>(item->property("options"));
+        const int n = options ? options->property("count").toInt() : 0;
+        for (int i = 0; i < n; ++i) {
+            QString text;
+            QMetaObject::invokeMethod(options, "textAt", Q_RETURN_ARG(QString, text),
+                                      Q_ARG(int, i));
+            texts << text;
+        }
         return texts;
     }
 };

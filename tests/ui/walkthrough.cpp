@@ -1,10 +1,16 @@
 // The walk a person takes through the program against zeltra-sandbox: sign in
-// as the owner, watch the download, choose a store, open the drawer, switch
+// as the owner, watch the download, choose a store, add a customer and upload
+// it, open the drawer, switch
 // store, switch to Arabic and dark, sign out; then the cashier, who sees
 // only the areas its permissions open.
 
-#include "Sandbox.h"
 #include "Walkthrough.h"
+#include "Sandbox.h"
+
+#include "ToastQueue.h"
+#include "db/OpenDatabase.h"
+
+#include <QJsonDocument>
 
 using namespace zeltra;
 using namespace zeltra::uitest;
@@ -14,8 +20,87 @@ namespace {
 const std::set<QString> kEveryEntry{"storeList",     "productList",  "pointofSalseList",
                                     "customersList", "employeeList", "vendorList",
                                     "warehouseList", "syncPage",     "usersetting"};
-const std::set<QString> kCashierEntries{"storeList", "productList", "pointofSalseList",
-                                        "syncPage", "usersetting"};
+const std::set<QString> kCashierEntries{"storeList", "productList", "pointofSalseList", "syncPage",
+                                        "usersetting"};
+
+// The owner adds a customer as a new user would: the customers list, the
+// add-or-link screen's add button, the form (its save icon waits for the
+// loaded values), the list again, then Settings -> Upload sends it with its
+// store row.
+// (From the store home; ends on the settings page.)
+void addCustomerAndUpload(test::Sandbox& sandbox, Window& w, Walk& walk) {
+    // The store's "selected" toast covers the title bar's end for a while.
+    ASSERT_TRUE(waitUntil([&] { return !w.app()->toasts()->showing(); }, 10000));
+    ASSERT_FALSE(walk.openDrawer().empty());
+    ASSERT_TRUE(walk.openEntry("customersList", "CustomerListPage")) << walk.failure.toStdString();
+    QTest::qWait(500);  // the drawer's closing ends before the next click
+    const int before = walk.listRows();
+    ASSERT_GT(before, 0);
+
+    ASSERT_TRUE(walk.click("addOrLinkButton") && walk.on("AddOrLinkPage"))
+        << walk.failure.toStdString() << " " << w.currentPageType().toStdString();
+    ASSERT_TRUE(walk.click("addButton") && walk.on("CustomerEditPage"))
+        << walk.failure.toStdString();
+    auto* save = w.find(QStringLiteral("saveButton"));
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return save->property("active").toBool(); }));
+    ASSERT_TRUE(walk.type("nameInput", QStringLiteral("Walk Customer")))
+        << walk.failure.toStdString();
+    ASSERT_TRUE(walk.click(save, QStringLiteral("save")));
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& b : OpenDatabase::get().baseObjectDao().findBaseObjectsByTransferStatus(0))
+            if (b.Name == QLatin1String("Walk Customer")) return true;
+        return false;
+    }));
+    // Saved again from the same form: still one customer.
+    ASSERT_TRUE(walk.click(save, QStringLiteral("save")));
+    drainPosted();
+
+    ASSERT_TRUE(walk.back("AddOrLinkPage") && walk.back("CustomerListPage"))
+        << walk.failure.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return walk.listRows() == before + 1; }));
+
+    ASSERT_FALSE(walk.openDrawer().empty());
+    ASSERT_TRUE(walk.openEntry("usersetting", "UserSettingsPage")) << walk.failure.toStdString();
+    // The button sits below the window's fold on a small window: pressed as
+    // its click would.
+    auto* upload = w.find(QStringLiteral("uploadButton"));
+    ASSERT_NE(upload, nullptr);
+    QMetaObject::invokeMethod(upload, "clicked");
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            for (const auto& entry : sandbox.received(QStringLiteral("uploads.customer")))
+                if (QJsonDocument(entry.toObject()).toJson().contains("Walk Customer")) return true;
+            return false;
+        },
+        30000))
+        << QJsonDocument(sandbox.adminGet(QStringLiteral("received")).toObject())
+               .toJson()
+               .left(3000)
+               .toStdString();
+    const QJsonArray uploads = sandbox.received(QStringLiteral("uploads.customer"));
+    int named = 0;
+    for (const auto& entry : uploads) {
+        const QByteArray text = QJsonDocument(entry.toObject()).toJson();
+        if (!text.contains("Walk Customer")) continue;
+        ++named;
+        EXPECT_EQ(entry.toObject().value(QStringLiteral("httpStatus")).toInt(), 200);
+        EXPECT_TRUE(text.contains("MaxCreditLimit")) << text.toStdString();  // the store row
+    }
+    EXPECT_EQ(named, 1);
+
+    // The upload's dialog, closed once the upload has ended.
+    auto* dialog = w.window()->findChild<QObject*>(QStringLiteral("processDialog"));
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const auto state = dialog->property("state").value<BlocState>();
+            return state.isSuccess() || state.isFailure();
+        },
+        30000));
+    QMetaObject::invokeMethod(dialog, "close");
+    ASSERT_TRUE(waitUntil([&] { return !dialog->property("visible").toBool(); }));
+}
 
 TEST(Walkthrough, OwnerThenCashier) {
     test::Sandbox sandbox;
@@ -35,14 +120,15 @@ TEST(Walkthrough, OwnerThenCashier) {
     EXPECT_EQ(walk.checkedStoreRows(), std::vector<int>{0});
     ASSERT_TRUE(walk.selectStore(0)) << walk.failure.toStdString();
     EXPECT_EQ(w.app()->storeId(), 100);
+    addCustomerAndUpload(sandbox, w, walk);
+    if (HasFatalFailure()) return;
 
     EXPECT_EQ(walk.openDrawer(), kEveryEntry);
     ASSERT_TRUE(walk.switchStore(1, 101)) << walk.failure.toStdString();
     ASSERT_TRUE(walk.openEntry("usersetting", "UserSettingsPage")) << walk.failure.toStdString();
     EXPECT_EQ(w.find(QStringLiteral("pageTitle"))->property("text").toString(), "Settings");
     // Arabic and dark: the whole window at once, right to left.
-    ASSERT_TRUE(walk.setLanguageAndTheme(QStringLiteral("ar"), true))
-        << walk.failure.toStdString();
+    ASSERT_TRUE(walk.setLanguageAndTheme(QStringLiteral("ar"), true)) << walk.failure.toStdString();
     EXPECT_TRUE(w.app()->rightToLeft());
     EXPECT_EQ(w.find(QStringLiteral("pageTitle"))->property("text").toString(),
               QString::fromUtf8("الإعدادات"));

@@ -4,10 +4,11 @@
 #include "db_fixture.h"
 
 #include "Outcome.h"
+#include "business/stores/StoreListBloc.h"
 #include "db/OpenDatabase.h"
 #include "foundation/Toast.h"
-#include "lists/StoreListBloc.h"
 
+#include <QAbstractItemModelTester>
 #include <QCoreApplication>
 
 namespace zeltra::testing {
@@ -24,18 +25,27 @@ BaseObject base(const char* guid, std::int64_t id, const char* name, bool active
     return b;
 }
 
-std::vector<QString> names(const std::vector<BaseObject>& rows) {
+// The names a model shows, in order.
+std::vector<QString> names(const QAbstractItemModel& model) {
     std::vector<QString> out;
-    for (const auto& r : rows) out.push_back(r.Name);
+    const int role = model.roleNames().key("name");
+    for (int i = 0; i < model.rowCount(); ++i)
+        out.push_back(model.index(i, 0).data(role).toString());
     return out;
 }
 
 TEST(BaseObjectfilterBlocTest, FiltersByNameAndActiveFromTheFirstChange) {
+    RowListModel<StoreCustomerListModel> rows;
+    rows.setRows(makeSnapshot(std::vector<StoreCustomerListModel>{{"a", "Palm Market", true},
+                                                                  {"b", "palm corner", false},
+                                                                  {"c", "Downtown", true},
+                                                                  {"d", "Old Palm", false}}));
     BaseObjectfilterBloc f;
-    f.init({base("a", 1, "Palm Market"), base("b", 2, "palm corner", false),
-            base("c", 3, "Downtown"), base("d", 4, "Old Palm", false)});
+    QAbstractItemModelTester tester(&f.filteredList,
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    f.init(&rows);
     // Unfiltered after init: the inactive rows too.
-    EXPECT_EQ(f.filteredList.value().size(), 4u);
+    EXPECT_EQ(f.filteredList.rowCount(), 4);
 
     const struct {
         const char* name;
@@ -51,8 +61,14 @@ TEST(BaseObjectfilterBlocTest, FiltersByNameAndActiveFromTheFirstChange) {
     for (const auto& c : cases) {
         f.changeName(QString::fromUtf8(c.name));
         f.changeActive(c.active);
-        EXPECT_EQ(names(f.filteredList.value()), c.expected) << c.name << " " << c.active;
+        EXPECT_EQ(names(f.filteredList), c.expected) << c.name << " " << c.active;
+        EXPECT_EQ(f.filteredList.count(), static_cast<int>(c.expected.size()));
     }
+
+    // New rows under a set filter are filtered as they come.
+    rows.setRows(makeSnapshot(
+        std::vector<StoreCustomerListModel>{{"e", "Palm Bay", false}, {"f", "Palm Hill", true}}));
+    EXPECT_EQ(names(f.filteredList), std::vector<QString>{"Palm Bay"});
 }
 
 class StoreListTest : public DbTest {
@@ -74,9 +90,12 @@ protected:
         shared->storeDao().insertStore(s);
         shared->baseObjectDao().addOrUpdate(base(guid, id, name, active));
     }
-    static QVariantList rows(const StoreListBloc& bloc) {
+    // The rows the list shows, as maps; the state must be a success.
+    static QVariantList rows(StoreListBloc& bloc) {
         EXPECT_TRUE(bloc.state().isSuccess());
-        return bloc.state().data().toList();
+        QVariantList out;
+        for (int i = 0; i < bloc.rows()->count(); ++i) out.push_back(bloc.rows()->get(i));
+        return out;
     }
     std::shared_ptr<MyAppDatabase> shared;
 };
@@ -85,6 +104,10 @@ TEST_F(StoreListTest, LoadsOnceAndFilters) {
     addStore("s1", 100, "Palm Market");
     addStore("s2", 101, "Downtown", false);
     StoreListBloc bloc;
+    QAbstractItemModelTester tester(bloc.rows(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester source(&bloc.model,
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
     std::vector<BlocState::Kind> kinds;
     auto sub = bloc.allStores.listen([&](const BlocState& s) { kinds.push_back(s.kind()); });
     finish(bloc.load());
@@ -119,7 +142,8 @@ TEST_F(StoreListTest, SelectingMakesTheStoreCurrentAndSaysSo) {
     int moved = 0;
     std::vector<qint64> selected;
     QObject::connect(&bloc, &StoreListBloc::currentStoreIdChanged, [&] { ++moved; });
-    QObject::connect(&bloc, &StoreListBloc::storeSelected, [&](qint64 id) { selected.push_back(id); });
+    QObject::connect(&bloc, &StoreListBloc::storeSelected,
+                     [&](qint64 id) { selected.push_back(id); });
     finish(bloc.select(100));
     QObject::disconnect(c);
     EXPECT_EQ(stores->store, 100);

@@ -342,6 +342,14 @@ void PermissionRecordDao::deleteAll() {
     run(QStringLiteral("DELETE FROM PermissionRecord WHERE 1 = 1"));
 }
 
+bool PermissionRecordDao::hasPermissionRecord(const QString& systemName) {
+    Statement query(
+        connection().handle(),
+        QStringLiteral("SELECT 1 FROM `PermissionRecord` WHERE `SystemName` = ?1 LIMIT 1"));
+    query.bind(1, systemName);
+    return query.step();
+}
+
 std::vector<Sector> StoreCategoryDao::findAllStoreCategories() {
     return list(QStringLiteral("SELECT * FROM StoreCategory"));
 }

@@ -363,7 +363,8 @@ public:
     BatchResult saveAll(std::span<const PermissionRecord> records,
                         SaveRule rule = SaveRule::InsertOnly) {
         return Dao::saveAll(records, rule);
-    }
+    }  // Whether any row (one per role is usual) has this system name.
+    bool hasPermissionRecord(const QString& systemName);
 };
 
 class StoreCategoryDao : public Dao<Sector> {

@@ -8,10 +8,22 @@
 #include <memory>
 #include <optional>
 #include <tuple>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 namespace zeltra {
+
+// An immutable value shared by every holder: a stream of lists holds one
+// Snapshot, so a read, a push, a delivery and a replay copy a pointer, never
+// the list.
+template <class T>
+using Snapshot = std::shared_ptr<const T>;
+
+template <class T>
+Snapshot<std::decay_t<T>> makeSnapshot(T&& value) {
+    return std::make_shared<const std::decay_t<T>>(std::forward<T>(value));
+}
 
 // Ends one listener's registration when cancelled or destroyed.
 class [[nodiscard]] Subscription {

@@ -1,10 +1,79 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Zeltra
+import Zeltra.Core
 
-// Placeholder: the frame and the title until this screen is built.
+// Finds a person on the ERP server by e-mail or phone and makes it a
+// customer, vendor or employee of the store; the add button opens the
+// editor for a new record instead. A linked person opens in its editor.
 CustomScaffold {
+    id: page
     title: qsTrId("add_or_link_baseobject")
 
-    // The route's map argument.
+    // The route's map argument: "baseObjectType", "objectType", "route".
     property var args
+
+    showAddButton: true
+    addRoute: args ? args.route : ""
+
+    BaseObjectAddorUpdateBloc {
+        id: bloc
+        baseObjectType: page.args ? String(page.args.baseObjectType) : "Customer"
+        objectType: page.args ? String(page.args.objectType) : "customer"
+        onLinked: function (objectGuid) { Navigator.pushNamed(page.args.route, objectGuid) }
+    }
+    Component.onDestruction: bloc.dispose()
+
+    bottomBar: Item {
+        implicitHeight: 56
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 20
+            anchors.rightMargin: 20
+            anchors.topMargin: 4
+            anchors.bottomMargin: 4
+            TextField {
+                id: searchField
+                objectName: "searchField"
+                Layout.fillWidth: true
+                focus: true
+                placeholderText: qsTrId("search")
+                onTextChanged: bloc.changeName(text)
+                onAccepted: bloc.search()
+                Component.onCompleted: forceActiveFocus()
+            }
+            ToolButton {
+                objectName: "searchButton"
+                contentItem: MaterialIcon {
+                    name: Icons.personSearch
+                    size: Theme.appBarIconSize
+                }
+                onClicked: bloc.search()
+            }
+        }
+    }
+
+    RenderStreamList {
+        anchors.fill: parent
+        state: bloc.state
+        model: bloc.results
+        delegate: ListCardItem {
+            id: card
+            // The row's roles: id, email, name.
+            required property var model
+            objectName: "result_" + card.model.id
+            width: ListView.view ? ListView.view.width : 320
+            onEdit: bloc.link(card.model.id)
+
+            ThemedText {
+                anchors.fill: parent
+                verticalAlignment: Text.AlignVCenter
+                text: card.model.name + card.model.email
+                font.pixelSize: 16
+                bold: true
+                elide: Text.ElideRight
+            }
+        }
+    }
 }

@@ -2,16 +2,22 @@ import QtQuick
 import QtQuick.Controls
 import Zeltra
 
-// A list screen's body, drawn from the latest state of its state stream:
-// a progress indicator before the first state and while loading, the
-// failure's message, "Not Data Found" for an empty list, else one row per
-// entry of the success data, built by `delegate` (modelData: the entry).
+// A list screen's body: the list's state and its rows, given apart.
+//
+//   RenderStreamList { state: bloc.state; model: bloc.rows; delegate: ... }
+//
+// A progress indicator before the first state and while loading, the
+// failure's message, "Not Data Found" once loaded with no row to show, else
+// one row per entry of `model` (a list model), built by `delegate` (its
+// required properties are the model's roles).
 Item {
     id: root
 
     property var state
+    property var model
     property Component delegate
-    readonly property var rows: state && state.success && Array.isArray(state.data) ? state.data : []
+    readonly property alias count: list.count
+    readonly property alias view: list
 
     Spinner {
         anchors.centerIn: parent
@@ -33,7 +39,7 @@ Item {
     ThemedText {
         objectName: "noDataText"
         anchors.centerIn: parent
-        visible: !!root.state && root.state.success && root.rows.length === 0
+        visible: !!root.state && root.state.success && list.count === 0
         text: qsTrId("noDataFound")
         font.pixelSize: 16
         bold: true
@@ -49,10 +55,11 @@ Item {
         anchors.margins: -Theme.shadowRoom
         topMargin: Theme.shadowRoom - 5
         bottomMargin: Theme.shadowRoom
-        visible: root.rows.length > 0
+        visible: !!root.state && root.state.success && count > 0
         clip: true
-        model: root.rows
+        model: root.model
         delegate: root.delegate
+        reuseItems: true
         ScrollBar.vertical: ScrollBar {}
     }
 }

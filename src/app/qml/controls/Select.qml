@@ -2,19 +2,22 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import Zeltra
+import Zeltra.Core
 
 // A labelled drop-down bound to one field of a screen's state object and to
-// its list of options ({value, text} entries):
+// its options (an option list of the state object, or {value, text} entries):
 //
 //   Select { label: qsTrId("country"); value: bloc.countryId; items: bloc.countries
 //            setter: bloc.changeCountryId }
 //
-// Until `items` has arrived a progress indicator stands in. When the value is
-// 0 or absent the first option is shown, and for a non-optional field that
-// option is sent to `setter` once, so that the field holds what is shown.
+// Until `items` has arrived a progress indicator stands in. The options and
+// what is shown follow the rules of OptionListModel: when the value is 0 or
+// absent the first option is shown, and for a non-optional field that option
+// is sent to `setter` once, so that the field holds what is shown;
 // `defaultItem` (a placeholder entry) is offered first when no option has its
 // value or the value 0, and either there are no options or the field is
-// optional. Without a setter the drop-down is disabled.
+// optional. Without a setter the drop-down is disabled. With `searchable`
+// (lists of thousands) the drop-down opens a popup with a search field.
 Column {
     id: root
 
@@ -26,65 +29,46 @@ Column {
     // The field admits "no value" (null); choosing the placeholder sends it.
     property bool optional: false
     property bool hasError: false
+    property bool searchable: false
     property real boxHeight: 60
     property color color: Theme.box
 
-    readonly property bool itemsReady: items !== undefined && items !== null
-    readonly property var options: buildOptions(items, defaultItem, optional)
-    readonly property var shownValue: shown(value, options)
-    readonly property int shownIndex: indexOf(options, shownValue)
+    readonly property bool itemsReady: options.ready
+    readonly property OptionListModel options: optionModel
+    readonly property var shownValue: optionModel.revision >= 0 ? optionModel.shownValue(value) : undefined
+    readonly property int shownIndex: optionModel.revision >= 0 ? optionModel.indexOfValue(shownValue) : -1
     readonly property alias comboBox: combo
 
     property string lastAutoSent: ""
 
-    function absent(v) {
-        return v === undefined || v === null
-    }
-
-    function same(a, b) {
-        return absent(a) ? absent(b) : (!absent(b) && a === b)
-    }
-
-    function buildOptions(list, placeholder, isOptional) {
-        const opts = []
-        if (list)
-            for (let i = 0; i < list.length; ++i)
-                opts.push({ value: list[i].value, text: list[i].text })
-        if (placeholder) {
-            const hasPlaceholder = opts.some(o => same(o.value, placeholder.value))
-            const hasZero = opts.some(o => o.value === 0)
-            if (!hasPlaceholder && (opts.length === 0 || isOptional) && !hasZero)
-                opts.unshift({ value: placeholder.value, text: placeholder.text })
-        }
-        return opts
-    }
-
-    function shown(v, opts) {
-        if ((absent(v) || v === 0) && opts.length > 0)
-            return opts[0].value
-        return v
-    }
-
-    function indexOf(opts, v) {
-        for (let i = 0; i < opts.length; ++i)
-            if (same(opts[i].value, v))
-                return i
-        return -1
+    OptionListModel {
+        id: optionModel
+        source: root.items === undefined ? null : root.items
+        hasPlaceholder: !!root.defaultItem
+        placeholderValue: root.defaultItem ? root.defaultItem.value : null
+        placeholderText: root.defaultItem ? root.defaultItem.text : ""
+        optional: root.optional
     }
 
     // A non-optional field takes the value that is shown.
     function adoptShown() {
-        if (optional || !itemsReady || typeof setter !== "function")
+        if (typeof setter !== "function")
             return
-        if (same(shownValue, value) || absent(shownValue)) {
+        const adopted = optionModel.adoptValue(value)
+        if (adopted === undefined) {
             lastAutoSent = ""
             return
         }
-        const key = JSON.stringify([value === undefined ? null : value, shownValue])
+        const key = JSON.stringify([value === undefined ? null : value, adopted])
         if (key === lastAutoSent)
             return
         lastAutoSent = key
-        setter(shownValue)
+        setter(adopted)
+    }
+
+    function choose(index) {
+        const chosen = optionModel.valueAt(index)
+        root.setter(chosen === undefined ? null : chosen)
     }
 
     onShownValueChanged: Qt.callLater(adoptShown)
@@ -121,16 +105,28 @@ Column {
             anchors.fill: parent
             anchors.leftMargin: 10
             anchors.rightMargin: 10
-            model: root.options
+            model: optionModel
             textRole: "text"
             currentIndex: root.shownIndex
-            enabled: typeof root.setter === "function" && root.options.length > 0
+            enabled: typeof root.setter === "function" && optionModel.count > 0
             onActivated: function (index) {
-                const chosen = root.options[index].value
                 // The drop-down follows the field, not the click.
                 currentIndex = Qt.binding(() => root.shownIndex)
-                root.setter(chosen === undefined ? null : chosen)
+                root.choose(index)
             }
         }
+
+        // Lists of thousands: the box opens a search over the options instead.
+        MouseArea {
+            anchors.fill: parent
+            visible: root.searchable && combo.enabled
+            onClicked: searchPopup.open()
+        }
+    }
+
+    SearchPopup {
+        id: searchPopup
+        options: optionModel
+        onChosen: function (index) { root.choose(index) }
     }
 }

@@ -1,21 +1,70 @@
 import QtQuick
+import QtQuick.Controls
 import Zeltra
+import Zeltra.Core
 
-// Placeholder: the frame, the title and the filter panel until this screen is
-// built; the searches are kept here until the list's state object exists.
+// The current store's employees by name with their position; searches by
+// name or by position. The add icon finds a person on the server (or opens a
+// new employee).
 CustomScaffold {
+    id: page
     title: qsTrId("employees")
 
-    QtObject {
-        id: searches
-        property string searchName: ""
-        property string searchPosition: ""
-        function searchbyName(text) { searchName = text }
-        function searchposition(text) { searchPosition = text }
+    EmployeeListBloc {
+        id: bloc
+        Component.onCompleted: getList()
     }
+    Component.onDestruction: bloc.dispose()
+
+    extraActions: [
+        ToolButton {
+            objectName: "addOrLinkButton"
+            contentItem: MaterialIcon {
+                name: Icons.addCircle
+                size: Theme.appBarIconSize
+            }
+            onClicked: Navigator.pushNamed("baseObjectaddorLink", {
+                                               "baseObjectType": "Customer",
+                                               "objectType": "employee",
+                                               "route": "employeeAdd"
+                                           })
+        }
+    ]
 
     bottomBar: AppBar1 {
         secondaryAppBar: Component { SecondaryAppBar {} }
-        filterPanel: Component { SecondaryBody { bloc: searches } }
+        filterPanel: Component { SecondaryBody { bloc: bloc } }
+    }
+
+    RenderStreamList {
+        anchors.fill: parent
+        state: bloc.state
+        model: bloc.rows
+        delegate: ListCardItem {
+            id: card
+            // The row's roles: objectGuid, name, position.
+            required property var model
+            objectName: "row_" + card.model.objectGuid
+            width: ListView.view ? ListView.view.width : 320
+            onEdit: Navigator.pushNamed("employeeAdd", card.model.objectGuid)
+
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                ThemedText {
+                    width: parent.width
+                    text: card.model.name
+                    font.pixelSize: 16
+                    bold: true
+                    elide: Text.ElideRight
+                }
+                ThemedText {
+                    width: parent.width
+                    text: card.model.position
+                    font.pixelSize: 12
+                    elide: Text.ElideRight
+                }
+            }
+        }
     }
 }

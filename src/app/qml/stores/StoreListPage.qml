@@ -20,50 +20,35 @@ CustomScaffold {
     }
     Component.onDestruction: bloc.dispose()
 
-    bottomBar: AppBar1 {
-        secondaryAppBar: Component { SecondaryAppBar {} }
-        filterPanel: Component {
-            Column {
-                spacing: 10
-                Input {
-                    objectName: "nameFilter"
-                    width: parent.width
-                    label: qsTrId("name").arg(qsTrId("store"))
-                    value: bloc.name
-                    setter: bloc.changeName
-                }
-                CheckboxInput {
-                    objectName: "activeFilter"
-                    width: parent.width
-                    label: qsTrId("active")
-                    value: bloc.active
-                    setter: bloc.changeActive
-                }
-            }
-        }
+    bottomBar: BaseObjectFilterBar {
+        list: bloc
+        nameLabel: qsTrId("name").arg(qsTrId("store"))
     }
 
     RenderStreamList {
         anchors.fill: parent
         state: bloc.state
+        model: bloc.rows
         delegate: ListCardItem {
-            required property var modelData
-            objectName: "store_" + modelData.id
+            id: card
+            // The row's roles: id, name, objectGuid, active.
+            required property var model
+            objectName: "store_" + card.model.id
             width: ListView.view ? ListView.view.width : 320
-            onEdit: Navigator.pushNamed("storeAdd", modelData.objectGuid)
+            onEdit: Navigator.pushNamed("storeAdd", card.model.objectGuid)
 
             RowLayout {
                 anchors.fill: parent
                 spacing: 8
                 MaterialIcon {
                     objectName: "currentMark"
-                    visible: bloc.currentStoreId === modelData.id
+                    visible: bloc.currentStoreId === card.model.id
                     name: Icons.check
                     color: Theme.success
                 }
                 ThemedText {
                     Layout.fillWidth: true
-                    text: modelData.name
+                    text: card.model.name
                     font.pixelSize: 16
                     bold: true
                     elide: Text.ElideRight
@@ -75,7 +60,7 @@ CustomScaffold {
                     objectName: "selectButton"
                     iconName: Icons.check
                     color: Theme.accent
-                    onClicked: bloc.selectStore(modelData.id)
+                    onClicked: bloc.selectStore(card.model.id)
                 }
             ]
         }

@@ -1,9 +1,13 @@
 import QtQuick
 import Zeltra
+import Zeltra.Core
 
-// Placeholder: the frame and the title until this screen is built.
-CustomScaffold {
+// The current store's vendors. The add icon finds a supplier on the server
+// (or opens a new vendor); a card's edit icon opens the vendor.
+BaseObjectListPage {
     title: qsTrId("vendors")
-
-    bottomBar: AppBar1 {}
+    list: VendorListBloc {}
+    nameLabel: qsTrId("name").arg(qsTrId("vender"))
+    editRoute: "vendorAdd"
+    linkArgs: ({ "baseObjectType": "ServiceProvider", "objectType": "vendor", "route": "vendorAdd" })
 }

@@ -1,9 +1,11 @@
 import QtQuick
 import Zeltra
+import Zeltra.Core
 
-// Placeholder: the frame and the title until this screen is built.
-CustomScaffold {
+// The current store's warehouses; the add button opens a new warehouse.
+BaseObjectListPage {
     title: qsTrId("warehouses")
-
-    bottomBar: AppBar1 {}
+    list: WarehouseListBloc {}
+    nameLabel: qsTrId("name").arg(qsTrId("warehouse"))
+    editRoute: "warehouseAdd"
 }

@@ -1,0 +1,29 @@
+#include "business/customers/CustomerDataBloc.h"
+#include "business/customers/CustomerListBloc.h"
+
+#include "db/AppRepository.h"
+#include "foundation/Contexts.h"
+#include "foundation/Engine.h"
+
+namespace zeltra {
+
+std::vector<StoreCustomerListModel> CustomerListBloc::read(MyAppDatabase& db) {
+    const auto store = Engine::get<IStoreContext>()->storeId();
+    return baseObjectRows(db, db.storeCustomerDao().findAllStoreCustomersByStoreId(store));
+}
+
+CustomerDataBloc::CustomerDataBloc(const QString& guid, QObject* parent)
+    : StoreRecordEditor(guid, kCustomerOrEmployeeKind, parent),
+      submitValid([](const auto&...) { return true; }, baseObject()->name, currency, maxCreditLimit,
+                  notes) {
+    record = StoreCustomer::createEmpty();
+    exposeFields();
+    expose(currenciesList, &CustomerDataBloc::currenciesListChanged);
+    expose(submitValid, &CustomerDataBloc::submitValidChanged);
+}
+
+void CustomerDataBloc::loadExtras(MyAppDatabase& db) {
+    currenciesList.add(OptionList(AppRepository(db).getCurrenciesList()));
+}
+
+}  // namespace zeltra

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "business/framework/FilteredListBloc.h"
+
+namespace zeltra {
+
+// The current store's customers by their base objects, filtered by name and
+// active flag. Read again at every getList().
+class CustomerListBloc : public RowsListBloc<StoreCustomerListModel> {
+    Q_OBJECT
+public:
+    explicit CustomerListBloc(QObject* parent = nullptr)
+        : RowsListBloc(false, Delivery::Queued, parent) {}
+
+    ReplayStream<BlocState>& allCustomers = states;
+
+protected:
+    std::vector<StoreCustomerListModel> read(MyAppDatabase& db) override;
+};
+
+}  // namespace zeltra

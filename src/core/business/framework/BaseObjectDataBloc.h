@@ -1,0 +1,194 @@
+#pragma once
+
+#include "business/framework/EditorFields.h"
+#include "db/MyAppDatabase.h"
+#include "db/Records.h"
+#include "foundation/Bloc.h"
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+namespace zeltra {
+
+#define ZELTRA_FIELDS_BaseObjectDataBloc(F) \
+    F(name, Name, Text, Name, Queued)       \
+    F(active, Active, Flag, Active, Queued)
+
+// The editor core of the shared base-object row: its name and active flag.
+// A new row (empty guid) is the empty BaseObject of the given kind; otherwise
+// the row with that ObjectGuid is loaded. A guid without a row leaves the
+// fields without values (the inputs keep waiting) and loaded() false.
+class BaseObjectDataBloc : public Bloc {
+    Q_OBJECT
+    ZELTRA_EDITOR_FIELDS(BaseObjectDataBloc)
+public:
+    BaseObjectDataBloc(QString guid, std::int64_t baseObjectTypeId, QObject* parent = nullptr);
+
+    BaseObject object;
+    // The row with the current field values.
+    BaseObject getObject();
+    bool loaded() const { return loaded_; }
+    const QString& guid() const { return guid_; }
+    void setGuid(const QString& guid) { guid_ = guid; }
+
+    QCoro::Task<void> start();
+
+Q_SIGNALS:
+    void loadedChanged();
+
+private:
+    QString guid_;
+    bool loaded_ = false;
+};
+
+// How the store-specific record of a base object is read and written.
+template <class Rec>
+struct StoreRecordTable;
+
+template <>
+struct StoreRecordTable<StoreCustomer> {
+    static constexpr bool kHasIsActive = true;
+    static std::optional<StoreCustomer> find(MyAppDatabase& db, const QString& g) {
+        return db.storeCustomerDao().findStoreCustomerByGuid(g);
+    }
+    static void insert(MyAppDatabase& db, const StoreCustomer& r) {
+        db.storeCustomerDao().insertStoreCustomer(r);
+    }
+    static void update(MyAppDatabase& db, const StoreCustomer& r) {
+        db.storeCustomerDao().updateStoreCustomer(r);
+    }
+};
+template <>
+struct StoreRecordTable<StoreVendor> {
+    static constexpr bool kHasIsActive = true;
+    static std::optional<StoreVendor> find(MyAppDatabase& db, const QString& g) {
+        return db.storeVendorDao().findStoreVendorByObjectGuid(g);
+    }
+    static void insert(MyAppDatabase& db, const StoreVendor& r) {
+        db.storeVendorDao().insertStoreVendor(r);
+    }
+    static void update(MyAppDatabase& db, const StoreVendor& r) {
+        db.storeVendorDao().updateStoreVendor(r);
+    }
+};
+template <>
+struct StoreRecordTable<StoreEmployee> {
+    static constexpr bool kHasIsActive = true;
+    static std::optional<StoreEmployee> find(MyAppDatabase& db, const QString& g) {
+        return db.storeEmployeeDao().findStoreEmployeeByObjectGuid(g);
+    }
+    static void insert(MyAppDatabase& db, const StoreEmployee& r) {
+        db.storeEmployeeDao().insertStoreEmployee(r);
+    }
+    static void update(MyAppDatabase& db, const StoreEmployee& r) {
+        db.storeEmployeeDao().updateStoreEmployee(r);
+    }
+};
+template <>
+struct StoreRecordTable<Warehouse> {
+    static constexpr bool kHasIsActive = false;
+    static std::optional<Warehouse> find(MyAppDatabase& db, const QString& g) {
+        return db.warehouseDao().findWarehouseByGuid(g);
+    }
+    static void insert(MyAppDatabase& db, const Warehouse& r) {
+        db.warehouseDao().insertWarehouse(r);
+    }
+    static void update(MyAppDatabase& db, const Warehouse& r) {
+        db.warehouseDao().updateWarehouse(r);
+    }
+};
+
+// The core of every editor whose record is a base object with a
+// store-specific row (customers, vendors, employees, warehouses, stores). It
+// owns the base-object editor and runs the load and save steps; a subclass
+// describes its own fields and record (see StoreRecordEditor).
+//
+// Saving: the base-object row with the current name and active flag and
+// transfer status 0 (to be uploaded) is added or updated, then the own
+// record is inserted (new) or updated by ObjectGuid; afterwards the editor
+// edits that record, so saving again updates it. A save while one runs is
+// ignored. Work that outlives the editor writes but touches nothing of it.
+class BaseObjectEditorBloc : public Bloc {
+    Q_OBJECT
+    Q_PROPERTY(zeltra::BaseObjectDataBloc* baseObject READ baseObject CONSTANT)
+    // The record to edit, "" for a new one. Set it when creating the editor
+    // (the load reads it after the constructor); saving a new record sets it.
+    Q_PROPERTY(QString guid READ guid WRITE setGuid NOTIFY guidChanged)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
+    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+public:
+    BaseObjectEditorBloc(QString guid, std::int64_t baseObjectTypeId, QObject* parent = nullptr);
+
+    BaseObjectDataBloc* baseObject() const { return baseObject_; }
+    QString guid() const { return guid_; }
+    void setGuid(const QString& guid);
+    // The own record and the base object are loaded (a missing row: never).
+    bool loaded() const { return ownLoaded_ && baseObject_->loaded(); }
+    bool saving() const { return saving_; }
+
+    QCoro::Task<void> saveAsync();
+    Q_INVOKABLE void save() { saveAsync(); }
+    void dispose() override;
+
+Q_SIGNALS:
+    void guidChanged();
+    void loadedChanged();
+    void savingChanged();
+    // After a save has written both rows.
+    void saved();
+
+protected:
+    // Loads the own record (the empty one for a new record) and pushes its
+    // fields; false when the guid has no row.
+    virtual bool loadOwn(MyAppDatabase& db, const QString& guid) = 0;
+    // The write of the own record for this base-object row (a copy of the
+    // record with the current fields), to run on the database.
+    virtual std::function<void(MyAppDatabase&, bool insert)> ownWrite(const BaseObject& row) = 0;
+    // Option lists and the like, read with the record.
+    virtual void loadExtras(MyAppDatabase&) {}
+
+private:
+    QCoro::Task<void> start();
+    void setSaving(bool s);
+
+    BaseObjectDataBloc* baseObject_;
+    QString guid_;
+    bool ownLoaded_ = false;
+    bool saving_ = false;
+};
+
+// The shared part of the own-record steps for a record type.
+template <class Rec>
+class StoreRecordEditor : public BaseObjectEditorBloc {
+public:
+    using BaseObjectEditorBloc::BaseObjectEditorBloc;
+    Rec record;
+
+protected:
+    template <class Self>
+    bool loadRecord(Self& self, MyAppDatabase& db, const QString& guid) {
+        if (!guid.isEmpty()) {
+            auto found = StoreRecordTable<Rec>::find(db, guid);
+            if (!found) return false;
+            record = *found;
+        }
+        self.loadFields(record);
+        return true;
+    }
+    template <class Self>
+    std::function<void(MyAppDatabase&, bool)> writeRecord(const Self& self, const BaseObject& row) {
+        self.saveFields(record);
+        if constexpr (StoreRecordTable<Rec>::kHasIsActive) record.IsActive = row.Active;
+        record.ObjectGuid = row.ObjectGuid;
+        return [copy = record](MyAppDatabase& db, bool insert) {
+            if (insert)
+                StoreRecordTable<Rec>::insert(db, copy);
+            else
+                StoreRecordTable<Rec>::update(db, copy);
+        };
+    }
+};
+
+}  // namespace zeltra

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "business/framework/BaseObjectDataBloc.h"
+#include "business/framework/FilteredListBloc.h"
+#include "business/framework/OptionListModel.h"
+
+namespace zeltra {
+
+// The current store's vendors by their base objects, filtered by name and
+// active flag. Read again at every getList().
+class VendorListBloc : public RowsListBloc<StoreCustomerListModel> {
+    Q_OBJECT
+public:
+    explicit VendorListBloc(QObject* parent = nullptr)
+        : RowsListBloc(false, Delivery::Queued, parent) {}
+
+protected:
+    std::vector<StoreCustomerListModel> read(MyAppDatabase& db) override;
+};
+
+#define ZELTRA_FIELDS_VendorDataBloc(F)                          \
+    F(currency, Currency, Int, CurrencyId, Queued)               \
+    F(maxDebitLimit, MaxDebitLimit, Real, MaxDebitLimit, Queued) \
+    F(notes, Notes, Text, Notes, Queued)
+
+// The vendor editor: the base object (kind 1) and the store's terms for the
+// vendor. Like every other editor, a save marks the vendor for upload.
+class VendorDataBloc : public StoreRecordEditor<StoreVendor> {
+    Q_OBJECT
+    ZELTRA_EDITOR_FIELDS(VendorDataBloc)
+    Q_PROPERTY(QVariant currenciesList READ currenciesListValue NOTIFY currenciesListChanged)
+public:
+    explicit VendorDataBloc(const QString& guid = {}, QObject* parent = nullptr);
+
+    ValueStream<OptionList> currenciesList;
+    QVariant currenciesListValue() const { return optionsValue(currenciesList); }
+
+Q_SIGNALS:
+    void currenciesListChanged();
+
+protected:
+    void loadExtras(MyAppDatabase& db) override;
+    bool loadOwn(MyAppDatabase& db, const QString& guid) override {
+        return loadRecord(*this, db, guid);
+    }
+    std::function<void(MyAppDatabase&, bool)> ownWrite(const BaseObject& row) override {
+        return writeRecord(*this, row);
+    }
+};
+
+}  // namespace zeltra
