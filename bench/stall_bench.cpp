@@ -38,7 +38,7 @@
 #include "foundation/SecretProtector.h"
 #include "foundation/SessionWork.h"
 #include "i18n/Messages.h"
-#include "lists/StoreListBloc.h"
+#include "business/stores/StoreListBloc.h"
 #include "startup/Startup.h"
 #include "sync/SyncBloc.h"
 #include "sync/UploadBloc.h"

@@ -312,9 +312,11 @@ QCoro::Task<void> SyncProcessEvent::downloadProducts(const ApiRestClient& api,
     // A page with fewer than 20 mappings is the last one; the count of
     // mappings decides, not the count of products.
     constexpr std::size_t kFullPage = 20;
-    // Pages written in one transaction: small transactions of rows with random
-    // keys rewrite the same index pages again and again.
-    constexpr std::size_t kPagesPerBatch = 50;
+    // Pages are written together until a batch holds this many mappings (50
+    // pages of 20): small transactions of rows with random keys rewrite the
+    // same index pages again and again, while larger batches only cost memory.
+    constexpr std::size_t kMappingsPerBatch = 1000;
+    std::size_t batchMappings = 0;
 
     // Where an interrupted pass stopped. A store no longer in the list (or a
     // negative page) starts the step from the beginning.
@@ -418,6 +420,7 @@ QCoro::Task<void> SyncProcessEvent::downloadProducts(const ApiRestClient& api,
 
                 // Where the next pass goes on once this page is saved: the next
                 // page, the next store, or (after the last page) nowhere.
+                batchMappings += page.productsMappings.size();
                 batch->pages.push_back(std::move(page));
                 batch->resumeStore = storeId;
                 batch->resumePage = pageIndex + 1;
@@ -425,7 +428,10 @@ QCoro::Task<void> SyncProcessEvent::downloadProducts(const ApiRestClient& api,
                     batch->resumeStore = s + 1 < storeIds.size() ? storeIds[s + 1] : 0;
                     batch->resumePage = 0;
                 }
-                if (batch->pages.size() >= kPagesPerBatch) co_await hand();
+                if (batchMappings >= kMappingsPerBatch) {
+                    batchMappings = 0;
+                    co_await hand();
+                }
                 if (lastPage) break;
             }
         }

@@ -20,7 +20,8 @@ class MyAppDatabase;
 // for a write; per-row failures follow the rule of their step.
 //
 // The products, the one step that can take thousands of requests, are
-// written 50 pages to a transaction, while the next pages are fetched, and
+// written about 1,000 mappings (50 pages of 20) to a transaction, while the
+// next pages are fetched, and
 // resume: each batch's transaction also writes the User row's
 // LastProductsStoreId and LastProductsPage (the store and the next page to
 // fetch), so a pass that was interrupted skips the stores whose products were
