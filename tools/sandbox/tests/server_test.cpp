@@ -184,8 +184,10 @@ TEST_F(Server, ConnectionsStayOpenForPipelinedRequests) {
 }
 
 TEST_F(Server, TheRequestLogShowsSessionCookiesAndHeaders) {
-    http("DELETE", s_sandbox->admin("requests"));
+    // The first use of auth() signs in: before the log is emptied, so that
+    // the log holds only the request below whatever ran before.
     Headers headers = *auth();
+    http("DELETE", s_sandbox->admin("requests"));
     headers.append(qMakePair(QByteArray("Cookie"),
                              QByteArray(".Zeltra.MyEntity=7;.Zeltra.MyStore=100;push_token=abc;")));
     headers.append(qMakePair(QByteArray("sync_device_id"), QByteArray("5")));
