@@ -16,14 +16,9 @@ CustomerDataBloc::CustomerDataBloc(const QString& guid, QObject* parent)
     : StoreRecordEditor(guid, kCustomerOrEmployeeKind, parent),
       submitValid([](const auto&...) { return true; }, baseObject()->name, currency, maxCreditLimit,
                   notes) {
-    record = StoreCustomer::createEmpty();
     exposeFields();
-    expose(currenciesList, &CustomerDataBloc::currenciesListChanged);
+    exposeOptions();
     expose(submitValid, &CustomerDataBloc::submitValidChanged);
-}
-
-void CustomerDataBloc::loadExtras(MyAppDatabase& db) {
-    currenciesList.add(OptionList(AppRepository(db).getCurrenciesList()));
 }
 
 }  // namespace zeltra

@@ -50,18 +50,9 @@ EmployeeDataBloc::EmployeeDataBloc(const QString& guid, QObject* parent)
     : StoreRecordEditor(guid, kCustomerOrEmployeeKind, parent) {
     // The empty employee row has store 0; a new employee belongs to the
     // current store, or the store's list would never show it.
-    record = StoreEmployee::createEmpty();
     if (Engine::has<IStoreContext>()) record.StoreId = Engine::get<IStoreContext>()->storeId();
     exposeFields();
-    expose(currenciesList, &EmployeeDataBloc::listsChanged);
-    expose(employmentTypesList, &EmployeeDataBloc::listsChanged);
-    expose(getHoursTypesList, &EmployeeDataBloc::listsChanged);
-}
-
-void EmployeeDataBloc::loadExtras(MyAppDatabase& db) {
-    currenciesList.add(OptionList(AppRepository(db).getCurrenciesList()));
-    employmentTypesList.add(OptionList(AppRepository::getEmploymentTypesList()));
-    getHoursTypesList.add(OptionList(AppRepository::getHoursTypesList()));
+    exposeOptions();
 }
 
 }  // namespace zeltra

@@ -55,37 +55,20 @@ protected:
     F(hoursTypeId, HoursTypeId, Int, HoursTypeId, Queued)                      \
     F(hoursCount, HoursCount, Real, HoursCount, Queued)                        \
     F(customizeAccessList, CustomizeAccessList, Flag, CustomizeAccessList, Queued)
+#define ZELTRA_OPTIONS_EmployeeDataBloc(O)                 \
+    O(currenciesList, getCurrenciesList())                 \
+    O(employmentTypesList, getEmploymentTypesList())       \
+    O(getHoursTypesList, getHoursTypesList())
 
 // The employee editor: the base object (kind 100) and the store's employee
 // row. Columns without a field (balances, shift, ids, prefix, flags) are kept
 // as loaded; absent notes read as the empty text.
-class EmployeeDataBloc : public StoreRecordEditor<StoreEmployee> {
+class EmployeeDataBloc : public StoreRecordEditor<StoreEmployee, EmployeeDataBloc> {
     Q_OBJECT
     ZELTRA_EDITOR_FIELDS(EmployeeDataBloc)
-    Q_PROPERTY(QVariant currenciesList READ currenciesListValue NOTIFY listsChanged)
-    Q_PROPERTY(QVariant employmentTypesList READ employmentTypesListValue NOTIFY listsChanged)
-    Q_PROPERTY(QVariant getHoursTypesList READ hoursTypesListValue NOTIFY listsChanged)
+    ZELTRA_EDITOR_OPTIONS(EmployeeDataBloc)
 public:
     explicit EmployeeDataBloc(const QString& guid = {}, QObject* parent = nullptr);
-
-    ValueStream<OptionList> currenciesList;
-    ValueStream<OptionList> employmentTypesList;
-    ValueStream<OptionList> getHoursTypesList;
-    QVariant currenciesListValue() const { return optionsValue(currenciesList); }
-    QVariant employmentTypesListValue() const { return optionsValue(employmentTypesList); }
-    QVariant hoursTypesListValue() const { return optionsValue(getHoursTypesList); }
-
-Q_SIGNALS:
-    void listsChanged();
-
-protected:
-    void loadExtras(MyAppDatabase& db) override;
-    bool loadOwn(MyAppDatabase& db, const QString& guid) override {
-        return loadRecord(*this, db, guid);
-    }
-    std::function<void(MyAppDatabase&, bool)> ownWrite(const BaseObject& row) override {
-        return writeRecord(*this, row);
-    }
 };
 
 }  // namespace zeltra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "business/framework/EditorFields.h"
+#include "db/AppRepository.h"
 #include "db/MyAppDatabase.h"
 #include "db/Records.h"
 #include "foundation/Bloc.h"
@@ -43,62 +44,31 @@ private:
     bool loaded_ = false;
 };
 
-// How the store-specific record of a base object is read and written.
+// How the store-specific record of a base object is read and written: its
+// DAO's look-up by ObjectGuid, insert and update, and whether the record has
+// an IsActive column that follows the base object's Active.
 template <class Rec>
 struct StoreRecordTable;
 
-template <>
-struct StoreRecordTable<StoreCustomer> {
-    static constexpr bool kHasIsActive = true;
-    static std::optional<StoreCustomer> find(MyAppDatabase& db, const QString& g) {
-        return db.storeCustomerDao().findStoreCustomerByGuid(g);
-    }
-    static void insert(MyAppDatabase& db, const StoreCustomer& r) {
-        db.storeCustomerDao().insertStoreCustomer(r);
-    }
-    static void update(MyAppDatabase& db, const StoreCustomer& r) {
-        db.storeCustomerDao().updateStoreCustomer(r);
-    }
-};
-template <>
-struct StoreRecordTable<StoreVendor> {
-    static constexpr bool kHasIsActive = true;
-    static std::optional<StoreVendor> find(MyAppDatabase& db, const QString& g) {
-        return db.storeVendorDao().findStoreVendorByObjectGuid(g);
-    }
-    static void insert(MyAppDatabase& db, const StoreVendor& r) {
-        db.storeVendorDao().insertStoreVendor(r);
-    }
-    static void update(MyAppDatabase& db, const StoreVendor& r) {
-        db.storeVendorDao().updateStoreVendor(r);
-    }
-};
-template <>
-struct StoreRecordTable<StoreEmployee> {
-    static constexpr bool kHasIsActive = true;
-    static std::optional<StoreEmployee> find(MyAppDatabase& db, const QString& g) {
-        return db.storeEmployeeDao().findStoreEmployeeByObjectGuid(g);
-    }
-    static void insert(MyAppDatabase& db, const StoreEmployee& r) {
-        db.storeEmployeeDao().insertStoreEmployee(r);
-    }
-    static void update(MyAppDatabase& db, const StoreEmployee& r) {
-        db.storeEmployeeDao().updateStoreEmployee(r);
-    }
-};
-template <>
-struct StoreRecordTable<Warehouse> {
-    static constexpr bool kHasIsActive = false;
-    static std::optional<Warehouse> find(MyAppDatabase& db, const QString& g) {
-        return db.warehouseDao().findWarehouseByGuid(g);
-    }
-    static void insert(MyAppDatabase& db, const Warehouse& r) {
-        db.warehouseDao().insertWarehouse(r);
-    }
-    static void update(MyAppDatabase& db, const Warehouse& r) {
-        db.warehouseDao().updateWarehouse(r);
-    }
-};
+#define ZELTRA_STORE_RECORD_TABLE(Rec, hasIsActive, dao, find, insertOp, updateOp)        \
+    template <>                                                                           \
+    struct StoreRecordTable<Rec> {                                                        \
+        static constexpr bool kHasIsActive = hasIsActive;                                 \
+        static std::optional<Rec> findByGuid(MyAppDatabase& db, const QString& g) {       \
+            return db.dao().find(g);                                                      \
+        }                                                                                 \
+        static void insert(MyAppDatabase& db, const Rec& r) { db.dao().insertOp(r); }     \
+        static void update(MyAppDatabase& db, const Rec& r) { db.dao().updateOp(r); }     \
+    };
+
+ZELTRA_STORE_RECORD_TABLE(StoreCustomer, true, storeCustomerDao, findStoreCustomerByGuid,
+                          insertStoreCustomer, updateStoreCustomer)
+ZELTRA_STORE_RECORD_TABLE(StoreVendor, true, storeVendorDao, findStoreVendorByObjectGuid,
+                          insertStoreVendor, updateStoreVendor)
+ZELTRA_STORE_RECORD_TABLE(StoreEmployee, true, storeEmployeeDao, findStoreEmployeeByObjectGuid,
+                          insertStoreEmployee, updateStoreEmployee)
+ZELTRA_STORE_RECORD_TABLE(Warehouse, false, warehouseDao, findWarehouseByGuid, insertWarehouse,
+                          updateWarehouse)
 
 // The core of every editor whose record is a base object with a
 // store-specific row (customers, vendors, employees, warehouses, stores). It
@@ -159,27 +129,28 @@ private:
     bool saving_ = false;
 };
 
-// The shared part of the own-record steps for a record type.
-template <class Rec>
+// The own-record steps of an editor `Self` (declared with
+// ZELTRA_EDITOR_FIELDS and, if it has drop-downs, ZELTRA_EDITOR_OPTIONS) whose
+// record is a `Rec`: the record is loaded into the fields and saved from
+// them; the option lists are read with the record.
+template <class Rec, class Self>
 class StoreRecordEditor : public BaseObjectEditorBloc {
 public:
     using BaseObjectEditorBloc::BaseObjectEditorBloc;
-    Rec record;
+    Rec record = Rec::createEmpty();
 
 protected:
-    template <class Self>
-    bool loadRecord(Self& self, MyAppDatabase& db, const QString& guid) {
+    bool loadOwn(MyAppDatabase& db, const QString& guid) override {
         if (!guid.isEmpty()) {
-            auto found = StoreRecordTable<Rec>::find(db, guid);
+            auto found = StoreRecordTable<Rec>::findByGuid(db, guid);
             if (!found) return false;
             record = *found;
         }
-        self.loadFields(record);
+        self().loadFields(record);
         return true;
     }
-    template <class Self>
-    std::function<void(MyAppDatabase&, bool)> writeRecord(const Self& self, const BaseObject& row) {
-        self.saveFields(record);
+    std::function<void(MyAppDatabase&, bool)> ownWrite(const BaseObject& row) override {
+        self().saveFields(record);
         if constexpr (StoreRecordTable<Rec>::kHasIsActive) record.IsActive = row.Active;
         record.ObjectGuid = row.ObjectGuid;
         return [copy = record](MyAppDatabase& db, bool insert) {
@@ -189,6 +160,15 @@ protected:
                 StoreRecordTable<Rec>::update(db, copy);
         };
     }
+    void loadExtras(MyAppDatabase& db) override {
+        if constexpr (requires(Self& s, AppRepository& r) { s.loadOptions(r); }) {
+            AppRepository repository(db);
+            self().loadOptions(repository);
+        }
+    }
+
+private:
+    Self& self() { return static_cast<Self&>(*this); }
 };
 
 }  // namespace zeltra

@@ -35,6 +35,37 @@ inline QVariant optionsValue(const ValueStream<OptionList>& s) {
     return s.hasValue() ? QVariant::fromValue(s.value()) : QVariant();
 }
 
+// An editor's drop-down lists are described by one table, like its fields:
+//
+//   #define ZELTRA_OPTIONS_WarehouseDataBloc(O) O(employeesList, getEmployeesList())
+//
+// Each row O(name, read) gives the stream `name` of option lists, the
+// property `name` (undefined until the options are read) and its signal
+// `nameChanged`, and loadOptions(repository) reads every list with
+// `repository.read`. exposeOptions() goes in the constructor.
+#define ZELTRA_OPTION_DECL(n, read)                                     \
+    Q_PROPERTY(QVariant n READ n##Value NOTIFY n##Changed)              \
+public:                                                                 \
+    ::zeltra::ValueStream<::zeltra::OptionList> n;                      \
+    QVariant n##Value() const { return ::zeltra::optionsValue(n); }     \
+    Q_SIGNAL void n##Changed();
+#define ZELTRA_OPTION_EXPOSE(n, read) expose(n, &Self::n##Changed);
+#define ZELTRA_OPTION_LOAD(n, read) n.add(::zeltra::OptionList(repository.read));
+
+#define ZELTRA_EDITOR_OPTIONS(Cls)                                    \
+    ZELTRA_OPTIONS_##Cls(ZELTRA_OPTION_DECL) public :                 \
+    void loadOptions(::zeltra::AppRepository& repository) {           \
+        ZELTRA_OPTIONS_##Cls(ZELTRA_OPTION_LOAD)                      \
+    }                                                                 \
+                                                                      \
+private:                                                              \
+    void exposeOptions() {                                            \
+        using Self = Cls;                                             \
+        ZELTRA_OPTIONS_##Cls(ZELTRA_OPTION_EXPOSE)                    \
+    }                                                                 \
+                                                                      \
+public:
+
 // The model behind every drop-down: the options of `source` (an OptionList or
 // a list of {value, text} maps) and the rules that decide what is offered and
 // shown.

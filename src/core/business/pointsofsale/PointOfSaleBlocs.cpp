@@ -67,8 +67,7 @@ void PointOfSaleListBloc::changewarehouseId(const QVariant& id) {
 PointOfSaleDataBloc::PointOfSaleDataBloc(const QString& guid, QObject* parent)
     : Bloc(parent), record(PointOfSale::createEmpty()), guid_(guid) {
     exposeFields();
-    expose(warehousesList, &PointOfSaleDataBloc::listsChanged);
-    expose(accountingClassesList, &PointOfSaleDataBloc::listsChanged);
+    exposeOptions();
     start();
 }
 
@@ -85,8 +84,7 @@ QCoro::Task<void> PointOfSaleDataBloc::start() {
         const auto db = co_await databaseTurn();
         if (!self) co_return;
         AppRepository repository(*db);
-        self->warehousesList.add(OptionList(repository.getWarehousesList()));
-        self->accountingClassesList.add(OptionList(repository.getAccountingClassesList()));
+        self->loadOptions(repository);
         if (!self->guid_.isEmpty()) {
             auto row = db->pointOfSaleDao().findAllPointOfSaleByGuid(self->guid_);
             if (!row) co_return;  // nothing to edit: the inputs keep waiting

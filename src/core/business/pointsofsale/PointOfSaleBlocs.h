@@ -73,6 +73,8 @@ private:
     F(canSellFromOtherWarehouses, CanSellFromOtherWarehouses, Flag, CanSellFromOtherWarehouses, \
       Queued)                                                                                   \
     F(active, Active, Flag, Active, Queued)
+#define ZELTRA_OPTIONS_PointOfSaleDataBloc(O) \
+    O(warehousesList, getWarehousesList()) O(accountingClassesList, getAccountingClassesList())
 
 // The point-of-sale editor: one PointOfSale row. Saving resolves the chosen
 // warehouse (a base-object id) to the warehouse row's Id; when the store has
@@ -81,22 +83,17 @@ private:
 class PointOfSaleDataBloc : public Bloc {
     Q_OBJECT
     ZELTRA_EDITOR_FIELDS(PointOfSaleDataBloc)
+    ZELTRA_EDITOR_OPTIONS(PointOfSaleDataBloc)
     Q_PROPERTY(QString guid READ guid WRITE setGuid NOTIFY guidChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
-    Q_PROPERTY(QVariant warehousesList READ warehousesListValue NOTIFY listsChanged)
-    Q_PROPERTY(QVariant accountingClassesList READ accountingClassesListValue NOTIFY listsChanged)
 public:
     explicit PointOfSaleDataBloc(const QString& guid = {}, QObject* parent = nullptr);
 
     PointOfSale record;
-    ValueStream<OptionList> warehousesList;
-    ValueStream<OptionList> accountingClassesList;
 
     QString guid() const { return guid_; }
     void setGuid(const QString& guid);
     bool loaded() const { return loaded_; }
-    QVariant warehousesListValue() const { return optionsValue(warehousesList); }
-    QVariant accountingClassesListValue() const { return optionsValue(accountingClassesList); }
 
     // True when written.
     QCoro::Task<bool> saveAsync();
@@ -105,7 +102,6 @@ public:
 Q_SIGNALS:
     void guidChanged();
     void loadedChanged();
-    void listsChanged();
 
 private:
     QCoro::Task<void> start();

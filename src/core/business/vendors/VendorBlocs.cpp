@@ -13,13 +13,8 @@ std::vector<StoreCustomerListModel> VendorListBloc::read(MyAppDatabase& db) {
 
 VendorDataBloc::VendorDataBloc(const QString& guid, QObject* parent)
     : StoreRecordEditor(guid, kStoreOrVendorKind, parent) {
-    record = StoreVendor::createEmpty();
     exposeFields();
-    expose(currenciesList, &VendorDataBloc::currenciesListChanged);
-}
-
-void VendorDataBloc::loadExtras(MyAppDatabase& db) {
-    currenciesList.add(OptionList(AppRepository(db).getCurrenciesList()));
+    exposeOptions();
 }
 
 }  // namespace zeltra

@@ -22,30 +22,16 @@ protected:
     F(currency, Currency, Int, CurrencyId, Queued)               \
     F(maxDebitLimit, MaxDebitLimit, Real, MaxDebitLimit, Queued) \
     F(notes, Notes, Text, Notes, Queued)
+#define ZELTRA_OPTIONS_VendorDataBloc(O) O(currenciesList, getCurrenciesList())
 
 // The vendor editor: the base object (kind 1) and the store's terms for the
 // vendor. Like every other editor, a save marks the vendor for upload.
-class VendorDataBloc : public StoreRecordEditor<StoreVendor> {
+class VendorDataBloc : public StoreRecordEditor<StoreVendor, VendorDataBloc> {
     Q_OBJECT
     ZELTRA_EDITOR_FIELDS(VendorDataBloc)
-    Q_PROPERTY(QVariant currenciesList READ currenciesListValue NOTIFY currenciesListChanged)
+    ZELTRA_EDITOR_OPTIONS(VendorDataBloc)
 public:
     explicit VendorDataBloc(const QString& guid = {}, QObject* parent = nullptr);
-
-    ValueStream<OptionList> currenciesList;
-    QVariant currenciesListValue() const { return optionsValue(currenciesList); }
-
-Q_SIGNALS:
-    void currenciesListChanged();
-
-protected:
-    void loadExtras(MyAppDatabase& db) override;
-    bool loadOwn(MyAppDatabase& db, const QString& guid) override {
-        return loadRecord(*this, db, guid);
-    }
-    std::function<void(MyAppDatabase&, bool)> ownWrite(const BaseObject& row) override {
-        return writeRecord(*this, row);
-    }
 };
 
 }  // namespace zeltra

@@ -14,17 +14,12 @@ std::vector<StoreCustomerListModel> WarehouseListBloc::read(MyAppDatabase& db) {
 
 WarehouseDataBloc::WarehouseDataBloc(const QString& guid, QObject* parent)
     : StoreRecordEditor(guid, kWarehouseKind, parent) {
-    record = Warehouse::createEmpty();
     exposeFields();
-    expose(employeesList, &WarehouseDataBloc::employeesListChanged);
-}
-
-void WarehouseDataBloc::loadExtras(MyAppDatabase& db) {
-    employeesList.add(OptionList(AppRepository(db).getEmployeesList()));
+    exposeOptions();
 }
 
 bool WarehouseDataBloc::loadOwn(MyAppDatabase& db, const QString& guid) {
-    if (!loadRecord(*this, db, guid)) return false;
+    if (!StoreRecordEditor::loadOwn(db, guid)) return false;
     if (!record.ResponsibleBaseObjectId) responsible.add(currentEmployee().BaseObjectId);
     return true;
 }

@@ -20,28 +20,19 @@ protected:
 
 #define ZELTRA_FIELDS_WarehouseDataBloc(F) \
     F(responsible, Responsible, Int, ResponsibleBaseObjectId, Queued)
+#define ZELTRA_OPTIONS_WarehouseDataBloc(O) O(employeesList, getEmployeesList())
 
 // The warehouse editor: the base object (kind 10) and the warehouse row. A
 // warehouse without a responsible employee starts with the current employee.
-class WarehouseDataBloc : public StoreRecordEditor<Warehouse> {
+class WarehouseDataBloc : public StoreRecordEditor<Warehouse, WarehouseDataBloc> {
     Q_OBJECT
     ZELTRA_EDITOR_FIELDS(WarehouseDataBloc)
-    Q_PROPERTY(QVariant employeesList READ employeesListValue NOTIFY employeesListChanged)
+    ZELTRA_EDITOR_OPTIONS(WarehouseDataBloc)
 public:
     explicit WarehouseDataBloc(const QString& guid = {}, QObject* parent = nullptr);
 
-    ValueStream<OptionList> employeesList;
-    QVariant employeesListValue() const { return optionsValue(employeesList); }
-
-Q_SIGNALS:
-    void employeesListChanged();
-
 protected:
-    void loadExtras(MyAppDatabase& db) override;
     bool loadOwn(MyAppDatabase& db, const QString& guid) override;
-    std::function<void(MyAppDatabase&, bool)> ownWrite(const BaseObject& row) override {
-        return writeRecord(*this, row);
-    }
 };
 
 }  // namespace zeltra
