@@ -571,6 +571,10 @@
         <source>Search</source>
         <translation>بحث</translation>
     </message>
+    <message id="selectTheParent">
+        <source>Select The Parent</source>
+        <translation>اختر العنصر الأعلى</translation>
+    </message>
     <message id="send_update">
         <source>Upload updates</source>
         <translation>ارسال التحديثات</translation>

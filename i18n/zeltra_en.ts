@@ -571,6 +571,10 @@
         <source>Search</source>
         <translation>Search</translation>
     </message>
+    <message id="selectTheParent">
+        <source>Select The Parent</source>
+        <translation>Select The Parent</translation>
+    </message>
     <message id="send_update">
         <source>Upload updates</source>
         <translation>Upload updates</translation>

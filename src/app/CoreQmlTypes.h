@@ -9,6 +9,7 @@
 #include "business/framework/BaseObjectAddorUpdateBloc.h"
 #include "business/framework/OptionListModel.h"
 #include "business/pointsofsale/PointOfSaleBlocs.h"
+#include "business/stores/StoreDataBloc.h"
 #include "business/stores/StoreListBloc.h"
 #include "business/vendors/VendorBlocs.h"
 #include "business/warehouses/WarehouseBlocs.h"
@@ -33,6 +34,7 @@ namespace zeltra::app {
     };
 
 ZELTRA_QML_CORE_TYPE(StoreListBloc)
+ZELTRA_QML_CORE_TYPE(StoreDataBloc)
 ZELTRA_QML_CORE_TYPE(CustomerListBloc)
 ZELTRA_QML_CORE_TYPE(CustomerDataBloc)
 ZELTRA_QML_CORE_TYPE(VendorListBloc)
@@ -45,6 +47,7 @@ ZELTRA_QML_CORE_TYPE(PointOfSaleListBloc)
 ZELTRA_QML_CORE_TYPE(PointOfSaleDataBloc)
 ZELTRA_QML_CORE_TYPE(OptionListModel)
 ZELTRA_QML_CORE_PART(BaseObjectDataBloc, "owned by an editor")
+ZELTRA_QML_CORE_PART(AddressdataBloc, "owned by an editor")
 ZELTRA_QML_CORE_PART(BaseObjectFilterModel, "owned by a list")
 
 struct BaseObjectAddorUpdateBlocDeclared {

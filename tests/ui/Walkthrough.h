@@ -159,15 +159,24 @@ public:
     // The main screens, from the sign-in home to the sign-out: sign in as
     // the owner, the download, the store list, the store home with and without
     // the drawer, the filter panel, the settings and the password change, the
-    // sign-out confirmation. Ends signed out, on the sign-in home.
+    // sign-out confirmation; the store form on the way. Ends signed out, on the
+    // sign-in home.
     bool tour(const QString& email, const QString& password) {
         return on("HomePage") && shot("signin-home") && signIn(email, password) &&
                syncToStoreList() && shot("stores") && openFilterPanel() && shot("stores-filter") &&
-               closeFilterPanel() && selectStore(0) && shot("store-home") && businessTour() &&
+               closeFilterPanel() && storeForm() && selectStore(0) && shot("store-home") &&
+               businessTour() &&
                !openDrawer().empty() && shot("store-home-drawer") &&
                openEntry("usersetting", "UserSettingsPage") && shot("settings") &&
                click("changePasswordLink") && on("ChangePasswordPage") && shot("change-password") &&
                back("UserSettingsPage") && signOut();
+    }
+
+    // The first store's form, each of its three tabs, from the store list and back.
+    bool storeForm() {
+        return editFirstRow("StoreEditPage") && shot("store-form") && click("addressTab") &&
+               shot("store-form-address") && click("billTab") && shot("store-form-bill") &&
+               back("StoreListPage");
     }
 
     // Each list of the store with its form, from the store home and back:

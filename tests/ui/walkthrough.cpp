@@ -1,6 +1,6 @@
 // The walk a person takes through the program against zeltra-sandbox: sign in
-// as the owner, watch the download, choose a store, add a customer and upload
-// it, open the drawer, switch
+// as the owner, watch the download, choose a store, edit it, add a customer
+// and upload both, open the drawer, switch
 // store, switch to Arabic and dark, sign out; then the cashier, who sees
 // only the areas its permissions open.
 
@@ -23,12 +23,54 @@ const std::set<QString> kEveryEntry{"storeList",     "productList",  "pointofSal
 const std::set<QString> kCashierEntries{"storeList", "productList", "pointofSalseList", "syncPage",
                                         "usersetting"};
 
+// The owner edits the current store: a switch of the bill tab, the state of
+// the address tab; saves and goes back to the store home.
+// (From the store home; ends there.)
+void editStore(Window& w, Walk& walk, QString& storeGuid) {
+    ASSERT_TRUE(waitUntil([&] { return !w.app()->toasts()->showing(); }, 10000));
+    ASSERT_FALSE(walk.openDrawer().empty());
+    ASSERT_TRUE(walk.openEntry("storeList", "StoreListPage")) << walk.failure.toStdString();
+    QTest::qWait(500);
+    ASSERT_TRUE(walk.editFirstRow("StoreEditPage")) << walk.failure.toStdString();
+    auto* editor = qvariant_cast<QObject*>(w.currentPage()->property("editor"));
+    ASSERT_NE(editor, nullptr);
+
+    ASSERT_TRUE(walk.click("billTab")) << walk.failure.toStdString();
+    auto* shipping = w.find(QStringLiteral("allowShippingSwitch"));
+    ASSERT_NE(shipping, nullptr);
+    const bool wasOn = editor->property("allowShipping").toBool();
+    ASSERT_TRUE(walk.click(qvariant_cast<QQuickItem*>(shipping->property("toggle")),
+                           QStringLiteral("shipping switch")));
+    ASSERT_TRUE(waitUntil([&] { return editor->property("allowShipping").toBool() != wasOn; }));
+
+    ASSERT_TRUE(walk.click("addressTab")) << walk.failure.toStdString();
+    auto* address = qvariant_cast<QObject*>(editor->property("address"));
+    auto* state = w.find(QStringLiteral("stateSelect"));
+    ASSERT_TRUE(address && state);
+    auto* combo = qvariant_cast<QQuickItem*>(state->property("comboBox"));
+    ASSERT_TRUE(waitUntil([&] { return combo && combo->property("count").toInt() > 1; }))
+        << "the store's country offers one state or none";
+    const auto chosen = address->property("statesId").toLongLong();
+    ASSERT_TRUE(walk.choose(combo, combo->property("currentIndex").toInt() == 0 ? 1 : 0));
+    ASSERT_TRUE(waitUntil([&] { return address->property("statesId").toLongLong() != chosen; }));
+
+    ASSERT_TRUE(walk.click("saveButton")) << walk.failure.toStdString();
+    const QString guid = storeGuid = editor->property("guid").toString();
+    const auto stateId = address->property("statesId").toLongLong();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto row = OpenDatabase::get().storeDao().findStoreByObjectGuid(guid);
+        return row && row->AllowShipping != wasOn && row->StateProvinceId == stateId;
+    }));
+    ASSERT_TRUE(walk.back("StoreListPage")) << walk.failure.toStdString();
+    ASSERT_TRUE(walk.selectStore(0)) << walk.failure.toStdString();
+}
+
 // The owner adds a customer as a new user would: the customers list, the
 // add-or-link screen's add button, the form (its save icon waits for the
 // loaded values), the list again, then Settings -> Upload sends it with its
-// store row.
+// store row, and the store edited before.
 // (From the store home; ends on the settings page.)
-void addCustomerAndUpload(test::Sandbox& sandbox, Window& w, Walk& walk) {
+void addCustomerAndUpload(test::Sandbox& sandbox, Window& w, Walk& walk, const QString& storeGuid) {
     // The store's "selected" toast covers the title bar's end for a while.
     ASSERT_TRUE(waitUntil([&] { return !w.app()->toasts()->showing(); }, 10000));
     ASSERT_FALSE(walk.openDrawer().empty());
@@ -88,6 +130,15 @@ void addCustomerAndUpload(test::Sandbox& sandbox, Window& w, Walk& walk) {
         EXPECT_TRUE(text.contains("MaxCreditLimit")) << text.toStdString();  // the store row
     }
     EXPECT_EQ(named, 1);
+    // The store edited before went up in the same pass, with its new values.
+    const auto edited = OpenDatabase::get().storeDao().findStoreByObjectGuid(storeGuid);
+    ASSERT_TRUE(edited);
+    const QJsonArray stores = sandbox.received(QStringLiteral("uploads.store"));
+    ASSERT_FALSE(stores.isEmpty());
+    const QJsonObject sent = stores.last()["body"]["Data"]["store"].toObject();
+    EXPECT_EQ(sent["ObjectGuid"].toString(), storeGuid);
+    EXPECT_EQ(sent["StateProvinceId"].toInteger(), edited->StateProvinceId);
+    EXPECT_EQ(sent["AllowShipping"].toBool(), edited->AllowShipping);
 
     // The upload's dialog, closed once the upload has ended.
     auto* dialog = w.window()->findChild<QObject*>(QStringLiteral("processDialog"));
@@ -120,7 +171,10 @@ TEST(Walkthrough, OwnerThenCashier) {
     EXPECT_EQ(walk.checkedStoreRows(), std::vector<int>{0});
     ASSERT_TRUE(walk.selectStore(0)) << walk.failure.toStdString();
     EXPECT_EQ(w.app()->storeId(), 100);
-    addCustomerAndUpload(sandbox, w, walk);
+    QString storeGuid;
+    editStore(w, walk, storeGuid);
+    if (HasFatalFailure()) return;
+    addCustomerAndUpload(sandbox, w, walk, storeGuid);
     if (HasFatalFailure()) return;
 
     EXPECT_EQ(walk.openDrawer(), kEveryEntry);

@@ -116,6 +116,12 @@ std::vector<DropDownEntry> AppRepository::getCountriesList() {
                             [](const Country& c) { return c.Name; });
 }
 
+std::vector<DropDownEntry> AppRepository::getTopLevelCountriesList() {
+    auto rows = getCountries();
+    std::erase_if(rows, [](const Country& c) { return c.ParentId.value_or(0) != 0; });
+    return localizedEntries(rows, QStringLiteral("Country"), [](const Country& c) { return c.Name; });
+}
+
 std::vector<DropDownEntry> AppRepository::getStatesList(std::int64_t parentId) {
     return localizedEntries(db_.countryDao().findByParentId(parentId),
                             QStringLiteral("StateProvince"),

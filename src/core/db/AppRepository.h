@@ -49,6 +49,9 @@ public:
     std::vector<Country> getCountries();
     // Names localized from group "Country".
     std::vector<DropDownEntry> getCountriesList();
+    // The countries alone: the rows without a parent (states and districts
+    // share the table and hang below them).
+    std::vector<DropDownEntry> getTopLevelCountriesList();
     // The rows whose ParentId is parentId (the states of a country, or the
     // districts of a state), names localized from group "StateProvince".
     std::vector<DropDownEntry> getStatesList(std::int64_t parentId);

@@ -18,18 +18,11 @@ EditorPage {
 
     readonly property var placeholder: ({ "value": 0, "text": qsTrId("undefinad_select_item") })
 
-    TabBar {
+    IconTabBar {
         id: tabs
         objectName: "employeeTabs"
         width: parent.width
-        TabButton {
-            objectName: "infoTab"
-            contentItem: MaterialIcon { name: Icons.info; color: Theme.accent; horizontalAlignment: Text.AlignHCenter }
-        }
-        TabButton {
-            objectName: "accessTab"
-            contentItem: MaterialIcon { name: Icons.lock; color: Theme.accent; horizontalAlignment: Text.AlignHCenter }
-        }
+        tabs: [{ "icon": Icons.info, "name": "infoTab" }, { "icon": Icons.lock, "name": "accessTab" }]
     }
 
     Item { width: 1; height: 10 }

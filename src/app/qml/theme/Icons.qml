@@ -32,4 +32,6 @@ QtObject {
     readonly property string search: "\ue8b6"
     readonly property string check: "\ue5ca"
     readonly property string hourglass: "\ue88b"
+    readonly property string locationCity: "\ue7f1"
+    readonly property string displaySettings: "\ueb97"
 }

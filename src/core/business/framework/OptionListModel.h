@@ -35,6 +35,21 @@ inline QVariant optionsValue(const ValueStream<OptionList>& s) {
     return s.hasValue() ? QVariant::fromValue(s.value()) : QVariant();
 }
 
+// Each stream whose value is not among the options takes the first option's
+// value (a new record's 0, or a value the options no longer hold); a value
+// among them is kept. With no options nothing changes.
+template <class... S>
+void assignInitialValue(const OptionList& options, S&... streams) {
+    const auto& entries = options.entries();
+    if (entries.empty()) return;
+    const auto fix = [&entries](auto& stream) {
+        for (const auto& e : entries)
+            if (e.value == stream.value()) return;
+        stream.add(entries.front().value);
+    };
+    (fix(streams), ...);
+}
+
 // An editor's drop-down lists are described by one table, like its fields:
 //
 //   #define ZELTRA_OPTIONS_WarehouseDataBloc(O) O(employeesList, getEmployeesList())
