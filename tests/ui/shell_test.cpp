@@ -270,6 +270,10 @@ TEST_F(ShellTest, FilterIconOpensThePanelOnlyWhereAPageHasOne) {
     auto* position = w->find(QStringLiteral("employeePositionSearch"));
     ASSERT_NE(position, nullptr);
     EXPECT_EQ(position->property("label").toString(), "Position");
+    // The searches are bound to the page's list (not to the panel itself).
+    auto* searches = qvariant_cast<QObject*>(name->parentItem()->property("bloc"));
+    ASSERT_NE(searches, nullptr);
+    EXPECT_TRUE(searches->property("searchName").isValid());
     auto* close = w->find(QStringLiteral("closePanel"));
     ASSERT_TRUE(click(*w, close));
     EXPECT_TRUE(waitUntil([&] { return !panel->property("visible").toBool(); }));

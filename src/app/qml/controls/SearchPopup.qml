@@ -28,11 +28,13 @@ Popup {
         matches = options ? options.search(search.text, 200) : []
     }
 
-    onOpened: {
+    // The matches are there from the popup's first frame, not after it has
+    // grown in.
+    onAboutToShow: {
         search.text = ""
         refresh()
-        search.forceActiveFocus()
     }
+    onOpened: search.forceActiveFocus()
 
     contentItem: Column {
         spacing: 10

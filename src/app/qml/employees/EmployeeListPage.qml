@@ -11,10 +11,10 @@ CustomScaffold {
     title: qsTrId("employees")
 
     EmployeeListBloc {
-        id: bloc
+        id: employees
         Component.onCompleted: getList()
     }
-    Component.onDestruction: bloc.dispose()
+    Component.onDestruction: employees.dispose()
 
     extraActions: [
         ToolButton {
@@ -33,13 +33,13 @@ CustomScaffold {
 
     bottomBar: AppBar1 {
         secondaryAppBar: Component { SecondaryAppBar {} }
-        filterPanel: Component { SecondaryBody { bloc: bloc } }
+        filterPanel: Component { SecondaryBody { bloc: employees } }
     }
 
     RenderStreamList {
         anchors.fill: parent
-        state: bloc.state
-        model: bloc.rows
+        state: employees.state
+        model: employees.rows
         delegate: ListCardItem {
             id: card
             // The row's roles: objectGuid, name, position.

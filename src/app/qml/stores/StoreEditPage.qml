@@ -14,7 +14,8 @@ EditorPage {
         guid: page.objectGuid
     }
 
-    readonly property real fieldWidth: Math.min(width, 340)
+    // Two inputs a row where they fit, else one.
+    readonly property real fieldWidth: width >= 560 ? (width - 15) / 2 : width
 
     IconTabBar {
         id: tabs
