@@ -1,5 +1,6 @@
 // The shared pieces of the lists and editors: the option-list model's rules
-// for drop-downs, the field table's conversions, shared list snapshots.
+// for drop-downs, the first-option rule of editors, the field table's
+// conversions, shared list snapshots, the zero check of numbers.
 
 #include "business/framework/EditorFields.h"
 #include "business/framework/OptionListModel.h"
@@ -168,6 +169,26 @@ TEST(RowListModelTest, RolesAreTheFieldsAndOneRowChangesAlone) {
     EXPECT_EQ(m.get(1)["name"].toString(), "B");
     EXPECT_EQ((*rows)[1].name, "b");  // the earlier snapshot is untouched
     EXPECT_EQ(m.index(0).data(Qt::DisplayRole).toString(), "a");
+}
+
+TEST(AssignInitialValue, KeepsAValueAmongTheOptionsAndReplacesAnyOther) {
+    const OptionList options({{5, QStringLiteral("C5")}, {3, QStringLiteral("C3")}});
+    const struct {
+        std::int64_t start;
+        const OptionList& options;
+        std::int64_t want;
+    } cases[] = {{3, options, 3}, {0, options, 5}, {42, options, 5}, {42, OptionList(), 42}};
+    for (const auto& c : cases) {
+        ValueStream<std::int64_t> a(c.start, Delivery::Sync), b(c.start, Delivery::Sync);
+        assignInitialValue(c.options, a, b);
+        EXPECT_EQ(a.value(), c.want) << c.start;
+        EXPECT_EQ(b.value(), c.want) << c.start;
+    }
+}
+
+TEST(ValidationInputTest, OnlyZeroIsRefused) {
+    EXPECT_EQ(ValidationInput::notEqual(0.0), QStringLiteral("Must be no equal 0.0"));
+    for (double fine : {0.5, -3.0, 1e-9}) EXPECT_EQ(ValidationInput::notEqual(fine), std::nullopt);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The store editor over a real database file: the address cascade's
 // placeholder and kept-value rules (the country list holds only the rows
-// without a parent), a new store's defaults, the columns kept as loaded, and
-// the first-option rule of the currencies.
+// without a parent), a new store's defaults with the first currency, and the
+// columns kept as loaded.
 
 #include "db_fixture.h"
 
@@ -180,21 +180,6 @@ TEST_F(StoresTest, SavingWritesTheFieldsAndAddressAndKeepsTheColumnsWithoutACont
     EXPECT_EQ(stored[0], want);
     EXPECT_EQ(shared->baseObjectDao().findBaseObjectByGuid(QStringLiteral("s-1"))->TransferStatusId,
               kTransferPending);
-}
-
-TEST(AssignInitialValue, KeepsAValueAmongTheOptionsAndReplacesAnyOther) {
-    const OptionList options({{5, QStringLiteral("C5")}, {3, QStringLiteral("C3")}});
-    const struct {
-        std::int64_t start;
-        const OptionList& options;
-        std::int64_t want;
-    } cases[] = {{3, options, 3}, {0, options, 5}, {42, options, 5}, {42, OptionList(), 42}};
-    for (const auto& c : cases) {
-        ValueStream<std::int64_t> a(c.start, Delivery::Sync), b(c.start, Delivery::Sync);
-        assignInitialValue(c.options, a, b);
-        EXPECT_EQ(a.value(), c.want) << c.start;
-        EXPECT_EQ(b.value(), c.want) << c.start;
-    }
 }
 
 }  // namespace

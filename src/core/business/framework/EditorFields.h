@@ -114,6 +114,17 @@ void toColumn(C& column, const T& value) {
 }
 
 }  // namespace fields
+
+// Checks of numeric inputs. notEqual: the error text of a number that must
+// not be 0 ("Must be no equal 0.0"); none for any other number. No input of
+// the forms requires it today, and no check blocks a save.
+struct ValidationInput {
+    static std::optional<QString> notEqual(double value) {
+        if (value != 0.0) return std::nullopt;
+        return QStringLiteral("Must be no equal ") + QString::number(0.0, 'f', 1);
+    }
+};
+
 }  // namespace zeltra
 
 #define ZELTRA_FIELD_DECL(n, S, K, C, D)                                     \
