@@ -32,4 +32,9 @@ QtObject {
     readonly property string search: "\ue8b6"
     readonly property string check: "\ue5ca"
     readonly property string hourglass: "\ue88b"
+    readonly property string add: "\ue145"
+    readonly property string remove: "\ue15b"
+    readonly property string locationPin: "\ue0c8"
+    readonly property string gpsFixed: "\ue1b3"
+    readonly property string gpsNotFixed: "\ue1b4"
 }
