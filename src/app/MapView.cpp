@@ -2,6 +2,8 @@
 
 #include "foundation/Engine.h"
 
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -173,6 +175,16 @@ void MapView::zoomAround(qreal x, qreal y, double zoom) {
     setCamera(camera().zoomedAround({x, y}, zoom));
 }
 
+bool MapView::locationServiceReachable(const QString& sourceName) {
+    if (sourceName != QLatin1String("geoclue2")) return true;
+    const QDBusConnection bus = QDBusConnection::systemBus();
+    if (!bus.isConnected() || !bus.interface()) return false;
+    const QString service = QStringLiteral("org.freedesktop.GeoClue2");
+    if (bus.interface()->isServiceRegistered(service)) return true;
+    const QDBusReply<QStringList> startable = bus.interface()->activatableServiceNames();
+    return startable.isValid() && startable.value().contains(service);
+}
+
 bool MapView::zoomIn() {
     const auto next = map::zoomStep(camera(), +1);
     if (next) setCamera(*next);
@@ -282,14 +294,16 @@ QSGNode* MapView::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
         if (!entry.texture) entry.texture = window()->createTextureFromImage(piece.image);
         entry.lastFrame = frame;
         auto* image = static_cast<QSGImageNode*>(node);
-        if (!image) {
+        const bool added = !image;
+        if (added) {
             image = window()->createImageNode();
             image->setFiltering(QSGTexture::Linear);
-            root->appendChildNode(image);
         }
         image->setTexture(entry.texture);
         image->setRect(piece.target);
         image->setSourceRect(piece.source);
+        // Only a node with its texture joins the tree: the renderer looks at it then.
+        if (added) root->appendChildNode(image);
         node = image->nextSibling();
     }
     while (node) {

@@ -68,6 +68,10 @@ public:
     Q_INVOKABLE void centreOn(double latitude, double longitude, double zoom);
     Q_INVOKABLE void panBy(qreal dx, qreal dy);
     Q_INVOKABLE void zoomAround(qreal x, qreal y, double zoom);
+    // Whether the platform's location service behind a position source (its
+    // plugin name) can answer: for "geoclue2", the GeoClue service on the
+    // system bus, running or startable. Other sources are taken as they are.
+    Q_INVOKABLE static bool locationServiceReachable(const QString& sourceName);
     // The zoom buttons; false when the button does nothing at this zoom.
     Q_INVOKABLE bool zoomIn();
     Q_INVOKABLE bool zoomOut();

@@ -113,24 +113,42 @@ Item {
             }
 
             // The device's position through the platform's location service.
-            // The snack bar tells why it cannot be had; the view moves only
-            // when a position has been read.
+            // Service off: the snack bar says so. Refused: asked once more,
+            // then the snack bar says it was refused (finally, when it was
+            // refused before in this run). Read: the view moves there at zoom
+            // 13. Not read in time: the view stays where it is.
             PositionSource {
                 id: locator
 
                 readonly property int timeoutMs: 10000
                 property bool asking: false
+                property bool askedAgain: false
                 // Refused once already in this run: the next refusal is final.
                 property bool refusedBefore: false
 
                 function locate() {
-                    if (!valid) {
+                    if (!valid || !view.locationServiceReachable(name)
+                            || sourceError === PositionSource.ClosedError) {
                         snack.show(qsTrId("locationServicesDisabled"), 4000)
                         return
                     }
                     asking = true
+                    askedAgain = false
+                    ask()
+                }
+                function ask() {
                     giveUp.restart()
                     update(timeoutMs)
+                }
+                function refused() {
+                    view.locationGranted = false
+                    snack.show(refusedBefore ? qsTrId("locationPermissionsPermanentlyDenied")
+                                             : qsTrId("locationPermissionsDenied"), 4000)
+                    refusedBefore = true
+                }
+                function stop() {
+                    asking = false
+                    giveUp.stop()
                 }
 
                 active: false
@@ -138,32 +156,37 @@ Item {
                     const c = position.coordinate
                     if (!asking || !c.isValid)
                         return
-                    asking = false
-                    giveUp.stop()
+                    stop()
                     view.locationGranted = true
                     view.centreOn(c.latitude, c.longitude, 13)
                 }
                 onSourceErrorChanged: {
                     if (!asking || sourceError === PositionSource.NoError)
                         return
-                    asking = false
-                    giveUp.stop()
-                    if (sourceError === PositionSource.AccessError) {
-                        view.locationGranted = false
-                        snack.show(refusedBefore
-                                   ? qsTrId("locationPermissionsPermanentlyDenied")
-                                   : qsTrId("locationPermissionsDenied"), 4000)
-                        refusedBefore = true
-                    } else if (sourceError === PositionSource.ClosedError) {
-                        snack.show(qsTrId("locationServicesDisabled"), 4000)
+                    if (sourceError === PositionSource.AccessError && !askedAgain) {
+                        askedAgain = true
+                        ask()
+                        return
                     }
+                    stop()
+                    if (sourceError === PositionSource.AccessError)
+                        refused()
+                    else if (sourceError === PositionSource.ClosedError)
+                        snack.show(qsTrId("locationServicesDisabled"), 4000)
                 }
             }
 
             Timer {
                 id: giveUp
                 interval: locator.timeoutMs + 1000
-                onTriggered: locator.asking = false
+                onTriggered: {
+                    // A refusal that stood from before: no change came.
+                    const stillRefused = locator.asking
+                            && locator.sourceError === PositionSource.AccessError
+                    locator.stop()
+                    if (stillRefused)
+                        locator.refused()
+                }
             }
         }
     }
