@@ -247,6 +247,19 @@ void MapView::updatePolish() {
     const auto edge = [&](double worldPixel, double origin) {
         return std::round((worldPixel - origin) * scale);
     };
+    // Each piece cut to the view, its picture's part with it: the pieces never
+    // reach beyond the item, whatever clipping the renderer does.
+    const QRectF bounds(0, 0, w, h);
+    const auto add = [&](quint64 key, QImage image, const QRectF& target, const QRectF& source) {
+        const QRectF shown = target.intersected(bounds);
+        if (shown.isEmpty()) return;
+        const double sx = source.width() / target.width();
+        const double sy = source.height() / target.height();
+        pieces_.push_back({key, std::move(image), shown,
+                           QRectF(source.x() + (shown.x() - target.x()) * sx,
+                                  source.y() + (shown.y() - target.y()) * sy,
+                                  shown.width() * sx, shown.height() * sy)});
+    };
     for (const Cell& cell : cells) {
         const map::TileId id{tz, wrapColumn(cell.column, n), cell.row};
         const QRectF target(QPointF(edge(cell.column * double(map::kTileSize), left),
@@ -255,7 +268,7 @@ void MapView::updatePolish() {
                                     edge((cell.row + 1) * double(map::kTileSize), top)));
         QImage image = source_->tile(id);
         if (!image.isNull()) {
-            pieces_.push_back({id.key(), image, target, QRectF(image.rect())});
+            add(id.key(), image, target, QRectF(image.rect()));
             continue;
         }
         // Not here yet: the part of a cached lower-zoom tile that covers it, enlarged.
@@ -266,7 +279,7 @@ void MapView::updatePolish() {
             const double part = double(picture.width()) / (1 << up);
             const int mask = (1 << up) - 1;
             const QRectF source((id.x & mask) * part, (id.y & mask) * part, part, part);
-            pieces_.push_back({parent.key(), std::move(picture), target, source});
+            add(parent.key(), std::move(picture), target, source);
             break;
         }
     }
