@@ -375,6 +375,18 @@
         <source>Length</source>
         <translation>الطول</translation>
     </message>
+    <message id="locationPermissionsDenied">
+        <source>Location permissions are denied</source>
+        <translation>تم رفض أذونات الموقع</translation>
+    </message>
+    <message id="locationPermissionsPermanentlyDenied">
+        <source>Location permissions are permanently denied, we cannot request permissions.</source>
+        <translation>تم رفض أذونات الموقع نهائيًا، لا يمكننا طلب الأذونات.</translation>
+    </message>
+    <message id="locationServicesDisabled">
+        <source>Location services are disabled. Please enable the services</source>
+        <translation>خدمات الموقع معطلة. يرجى تفعيل الخدمات</translation>
+    </message>
     <message id="loggingOff">
         <source>Logging off</source>
         <translation>تسجيل الخروج</translation>

@@ -375,6 +375,18 @@
         <source>Length</source>
         <translation>Length</translation>
     </message>
+    <message id="locationPermissionsDenied">
+        <source>Location permissions are denied</source>
+        <translation>Location permissions are denied</translation>
+    </message>
+    <message id="locationPermissionsPermanentlyDenied">
+        <source>Location permissions are permanently denied, we cannot request permissions.</source>
+        <translation>Location permissions are permanently denied, we cannot request permissions.</translation>
+    </message>
+    <message id="locationServicesDisabled">
+        <source>Location services are disabled. Please enable the services</source>
+        <translation>Location services are disabled. Please enable the services</translation>
+    </message>
     <message id="loggingOff">
         <source>Logging off</source>
         <translation>Logging off</translation>

@@ -79,6 +79,12 @@ QString Profile::keyFile() const {
            QStringLiteral("/zeltra/master.key");
 }
 
+QString Profile::tilesFolder() const {
+    if (isFolder()) return folder_ + QStringLiteral("/tiles");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/zeltra/tiles");
+}
+
 AppSettings AppSettings::load() {
     QSettings ini(Profile::current().settingsFile(), QSettings::IniFormat);
     AppSettings s;

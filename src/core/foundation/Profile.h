@@ -22,6 +22,7 @@ public:
     QString settingsFile() const;     // zeltra.ini
     QString databasesFolder() const;  // holds tolvamir.db
     QString keyFile() const;          // master key where no keyring runs
+    QString tilesFolder() const;      // the map's tile cache
 
 private:
     QString folder_;

@@ -6,6 +6,7 @@
 #include "foundation/Navigator.h"
 #include "hub/HubMethods.h"
 #include "hub/SignalRHandler.h"
+#include "map/TileSource.h"
 #include "notify/DesktopNotificationService.h"
 #include "session/SessionEvents.h"
 #include "session/UtilHelper.h"
@@ -25,6 +26,8 @@ void CommonStartup::registerServices(Registry& r) {
     r.registerSingleton<IConnectivityService>(connectivity);
     connectivity->startMonitoring();
     r.registerSingleton<CookieManager>(std::make_shared<CookieManager>());
+    // The map views share one tile source: one memory cache, one set of requests.
+    r.registerLazySingleton<map::TileSource>([] { return map::TileSource::fromSettings(); });
 }
 
 void RootStartup::registerServices(Registry& r) {

@@ -113,6 +113,14 @@ EditorPage {
             setter: bloc.address.changedistrictId
             searchable: true
         }
+        StreamMap {
+            objectName: "storeMap"
+            width: parent.width
+            latitude: bloc.address.latitude
+            longitude: bloc.address.longitude
+            latitudeSetter: bloc.address.changelatitude
+            longitudeSetter: bloc.address.changelongitude
+        }
     }
 
     Column {

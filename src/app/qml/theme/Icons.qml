@@ -34,4 +34,9 @@ QtObject {
     readonly property string hourglass: "\ue88b"
     readonly property string locationCity: "\ue7f1"
     readonly property string displaySettings: "\ueb97"
+    readonly property string add: "\ue145"
+    readonly property string remove: "\ue15b"
+    readonly property string locationPin: "\ue0c8"
+    readonly property string gpsFixed: "\ue1b3"
+    readonly property string gpsNotFixed: "\ue1b4"
 }
