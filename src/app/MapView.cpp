@@ -9,6 +9,7 @@
 #include <QWheelEvent>
 #include <QQuickWindow>
 #include <QSGImageNode>
+#include <QSGNode>
 #include <QSGRectangleNode>
 #include <QSGTexture>
 #include <QStyleHints>
@@ -35,8 +36,11 @@ constexpr double kWheelZoomPerNotch = 0.5;
 
 // The scene graph part of a map view: the ground, one image node per tile
 // piece, and the textures of the tile pictures, which it owns (it is deleted
-// on the render thread, where textures must go).
-class MapRootNode : public QSGNode {
+// on the render thread, where textures must go). A transform node (an
+// identity one): the software renderer places nodes added to a subtree later
+// by the nearest transform node above them, and would draw them at the
+// window's origin under a plain node.
+class MapRootNode : public QSGTransformNode {
 public:
     struct Texture {
         QSGTexture* texture = nullptr;

@@ -194,7 +194,11 @@ TEST_F(MapTest, ZoomNineteenShowsTheZoomEighteenTilesEnlarged) {
     const QColor colours[2][2] = {{Qt::red, Qt::green}, {Qt::blue, Qt::yellow}};
     for (int dy = 0; dy < 2; ++dy)
         for (int dx = 0; dx < 2; ++dx) putTile({18, tx - 1 + dx, ty - 1 + dy}, colours[dy][dx]);
-    auto* view = qobject_cast<app::MapView*>(load("MapView { width: 600; height: 560 }"));
+    // Below the window's top, as in a form: tiles drawn in the view's place, not the window's.
+    auto* holder = load("Item { width: 600; height: 800; MapView { objectName: \"map\"; y: 100; "
+                        "width: 600; height: 560 } }");
+    ASSERT_TRUE(holder);
+    auto* view = holder->findChild<app::MapView*>(QStringLiteral("map"));
     ASSERT_TRUE(view);
     const map::GeoPoint corner = map::unproject(QPointF(tx * 256.0, ty * 256.0), 18);
 
@@ -215,11 +219,15 @@ TEST_F(MapTest, ZoomNineteenShowsTheZoomEighteenTilesEnlarged) {
         {18, {100, 100}, Qt::red},
         {18, {10, 10}, QColor(0xE0, 0xE0, 0xE0)},
     };
+    const QPoint origin(0, 100);
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "zoom " << c.zoom << " at " << c.at.x() << "," << c.at.y());
         view->centreOn(corner.latitude, corner.longitude, c.zoom);
-        EXPECT_TRUE(waitUntil([&] { return pixels().pixelColor(c.at) == c.colour; }))
-            << pixels().pixelColor(c.at).name().toStdString();
+        EXPECT_TRUE(waitUntil([&] { return pixels().pixelColor(origin + c.at) == c.colour; }))
+            << pixels().pixelColor(origin + c.at).name().toStdString();
+        // Nothing of the map above or below it.
+        EXPECT_EQ(pixels().pixelColor(10, 50), QColor(Qt::white));
+        EXPECT_EQ(pixels().pixelColor(590, 700), QColor(Qt::white));
     }
     view->centreOn(corner.latitude, corner.longitude, 19);
     EXPECT_TRUE(waitUntil([&] { return view->drawnTiles() == 4; }));
