@@ -118,6 +118,10 @@ public:
         // empty choice of a drop-down.
         for (const char* same : {"appTitle", "undefinad_select_item"})
             english_.erase(QString::fromLatin1(same));
+        // A key the Arabic catalogue leaves out shows its English text there
+        // by design (showProductIndex).
+        const auto arabic = catalogueTexts(QStringLiteral("ar"));
+        std::erase_if(english_, [&](const auto& entry) { return !arabic.count(entry.first); });
         for (const auto& [key, text] : english_) englishTexts_[text] = key;
     }
 
