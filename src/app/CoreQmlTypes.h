@@ -9,6 +9,7 @@
 #include "business/framework/BaseObjectAddorUpdateBloc.h"
 #include "business/framework/OptionListModel.h"
 #include "business/pointsofsale/PointOfSaleBlocs.h"
+#include "business/products/ProductBlocs.h"
 #include "business/stores/StoreListBloc.h"
 #include "business/vendors/VendorBlocs.h"
 #include "business/warehouses/WarehouseBlocs.h"
@@ -43,6 +44,8 @@ ZELTRA_QML_CORE_TYPE(EmployeeListBloc)
 ZELTRA_QML_CORE_TYPE(EmployeeDataBloc)
 ZELTRA_QML_CORE_TYPE(PointOfSaleListBloc)
 ZELTRA_QML_CORE_TYPE(PointOfSaleDataBloc)
+ZELTRA_QML_CORE_TYPE(ProductListBloc)
+ZELTRA_QML_CORE_TYPE(ProductDataBloc)
 ZELTRA_QML_CORE_TYPE(OptionListModel)
 ZELTRA_QML_CORE_PART(BaseObjectDataBloc, "owned by an editor")
 ZELTRA_QML_CORE_PART(BaseObjectFilterModel, "owned by a list")

@@ -172,7 +172,7 @@ public:
 
     // Each list of the store with its form, from the store home and back:
     // customers (with the filter panel and the add-or-link screen), vendors,
-    // employees (both tabs), warehouses, points of sale.
+    // employees (both tabs), warehouses, points of sale, products (each tab).
     bool businessTour() {
         return openPage("customersList", "CustomerListPage") && shot("customers") &&
                openFilterPanel() && shot("customers-filter") && closeFilterPanel() &&
@@ -189,7 +189,11 @@ public:
                back("WarehouseListPage") && back("StoreHomePage") &&
                openPage("pointofSalseList", "PointOfSaleListPage") && shot("points-of-sale") &&
                editFirstRow("PointOfSaleEditPage") && shot("point-of-sale-form") &&
-               back("PointOfSaleListPage") && back("StoreHomePage");
+               back("PointOfSaleListPage") && back("StoreHomePage") &&
+               openPage("productList", "ProductListPage") && shot("products") &&
+               editFirstRow("ProductEditPage") && shot("product-form") && click("priceTab") &&
+               shot("product-form-price") && click("shippingTab") &&
+               shot("product-form-shipping") && back("ProductListPage") && back("StoreHomePage");
     }
 
     // A screen by its route (as a drawer entry or a tile opens it).
