@@ -430,11 +430,13 @@ TEST_F(UploadTest, NewProductsSendAndKeepOnlyTheirOwnCategories) {
         // What the server received for this product: its own links only.
         std::vector<std::int64_t> sentCategories;
         for (const auto& entry : sent) {
-            const QJsonObject data = entry.toObject()["body"]["Data"].toObject();
-            if (data["productModel"]["ObjectGuid"].toString() != p.guid) continue;
-            for (const auto& link : data["categories"].toArray()) {
-                EXPECT_EQ(link["Id"].toInteger(), 0);
-                sentCategories.push_back(link["CategoryId"].toInteger());
+            const QJsonObject data =
+                entry.toObject().value("body").toObject().value("Data").toObject();
+            if (data.value("productModel").toObject().value("ObjectGuid").toString() != p.guid)
+                continue;
+            for (const auto& link : data.value("categories").toArray()) {
+                EXPECT_EQ(link.toObject().value("Id").toInteger(), 0);
+                sentCategories.push_back(link.toObject().value("CategoryId").toInteger());
             }
         }
         EXPECT_EQ(sentCategories, p.categories);
