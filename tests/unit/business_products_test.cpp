@@ -287,6 +287,9 @@ TEST_F(ProductsTest, TheListFindsAProductByNameOrShortDescription) {
     } cases[] = {
         {"", {"Labneh", "Yoghurt drink", "Khubz"}},
         {"oghurt", {"Labneh", "Yoghurt drink"}},  // description, then name
+        {"y", {"Labneh"}},
+        {"yo", {"Labneh"}},                 // a longer text: fewer rows
+        {"o", {"Labneh", "Yoghurt drink"}},  // a shorter one: more again
         {"bread", {"Khubz"}},
         {"Bread", {}},  // same letter case, as the other lists
         {"Zaatar", {}},

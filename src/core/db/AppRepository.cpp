@@ -150,8 +150,10 @@ std::vector<DropDownEntry> AppRepository::getCategoriesList() {
 
 std::vector<DropDownEntry> AppRepository::getProductList() {
     std::vector<DropDownEntry> out;
-    for (const auto& p : db_.productDao().findProductsOfStore(storeId()))
-        if (p.Id > 0) out.push_back({p.Id, p.Name});
+    // Two columns, not whole records: a store may sell a whole catalogue.
+    auto rows = db_.productDao().findIdNamesOfStore(storeId());
+    out.reserve(rows.size());
+    for (auto& [id, name] : rows) out.push_back({id, std::move(name)});
     return out;
 }
 

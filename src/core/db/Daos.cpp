@@ -333,6 +333,20 @@ std::vector<Product> ProductDao::findAllProductsByTransferStatusId(std::int64_t 
                 transferStatusId);
 }
 
+std::vector<std::pair<std::int64_t, QString>> ProductDao::findIdNamesOfStore(
+    std::int64_t storeId) {
+    std::vector<std::pair<std::int64_t, QString>> out;
+    each(QStringLiteral("SELECT Id, Name FROM Product WHERE Id > 0 AND Id IN "
+                        "(SELECT ProductId FROM StoreProductMapping WHERE StoreId = ?1)"),
+         [&](const Statement& s) {
+             auto& [id, name] = out.emplace_back();
+             s.read(0, id);
+             s.read(1, name);
+         },
+         storeId);
+    return out;
+}
+
 std::int64_t productLinkKey(std::int64_t productId, const QString& objectGuid) {
     if (productId != 0) return productId;
     // 62 bits of a hash of the identifier, below zero: -1 .. -2^62.

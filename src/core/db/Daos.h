@@ -321,6 +321,8 @@ public:
     // The products of a store for its list: those mapped by Id and those
     // made here, still without a server id, mapped by their ObjectGuid.
     std::vector<ProductListEntry> findListEntriesOfStore(std::int64_t storeId);
+    // Id and Name of the products of findProductsOfStore, in the same order.
+    std::vector<std::pair<std::int64_t, QString>> findIdNamesOfStore(std::int64_t storeId);
     std::optional<Product> findProductByGuid(const QString& objectGuid);
     std::vector<Product> findAllProductsByTransferStatusId(std::int64_t transferStatusId);
     void deleteAll();

@@ -25,8 +25,11 @@ std::int64_t currentStore() {
 }  // namespace
 
 ProductListBloc::ProductListBloc(QObject* parent) : ListBloc(false, Delivery::Queued, parent) {
-    shown.setSourceModel(&model);
     expose(name, &ProductListBloc::nameChanged);
+}
+
+bool ProductListBloc::matches(const ProductRow& row, const QString& text) {
+    return row.name.contains(text) || row.shortDescription.contains(text);
 }
 
 std::vector<ProductRow> ProductListBloc::readRows(MyAppDatabase& db, std::int64_t storeId) {
@@ -64,8 +67,7 @@ void ProductListBloc::changeName(const QString& text) {
 }
 
 void ProductListBloc::filter() {
-    static const std::vector<QByteArray> roles{"name", "shortDescription"};
-    shown.setFilter(roles, name.value());
+    shown.setText(name.value());
 }
 
 ProductDataBloc::ProductDataBloc(const QString& guid, QObject* parent) : Bloc(parent), guid_(guid) {

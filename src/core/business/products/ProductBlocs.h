@@ -3,6 +3,7 @@
 #include "business/framework/EditorFields.h"
 #include "business/framework/FilteredListBloc.h"
 #include "business/framework/OptionListModel.h"
+#include "business/framework/RowFilterModel.h"
 
 #include <QVariantList>
 
@@ -25,10 +26,14 @@ class ProductListBloc : public ListBloc {
     Q_PROPERTY(QVariant name READ nameValue NOTIFY nameChanged)
 public:
     explicit ProductListBloc(QObject* parent = nullptr);
-    ~ProductListBloc() override { shown.setSourceModel(nullptr); }
+
+    // The name or the short description contains the text (same letter case,
+    // as in the other lists).
+    static bool matches(const ProductRow& row, const QString& text);
 
     RowListModel<ProductRow> model;
-    TextFilterModel shown;
+    RowFilterModel<ProductRow, bool (*)(const ProductRow&, const QString&)> shown{
+        &model, &ProductListBloc::matches};
     ValueStream<QString> name{QString()};
 
     QAbstractItemModel* rowsModel() override { return &shown; }
