@@ -90,8 +90,9 @@ int main(int argc, char** argv) {
         Product p = Product::createEmpty();
         p.Id = 10000 + i;
         p.Name = QStringLiteral("%1 %2 g").arg(QString::fromLatin1(kWords[i % 8])).arg(i);
-        p.ShortDescription =
-            QStringLiteral("Pack of %1, %2").arg(i % 12 + 1).arg(QString::fromLatin1(kWords[i % 5]));
+        p.ShortDescription = QStringLiteral("Pack of %1, %2")
+                                 .arg(i % 12 + 1)
+                                 .arg(QString::fromLatin1(kWords[i % 5]));
         p.TransferStatusId = kTransferDone;
         StoreProductMapping m = StoreProductMapping::createEmpty();
         m.ObjectGuid = p.ObjectGuid;
@@ -137,8 +138,7 @@ int main(int argc, char** argv) {
         OptionListModel popup;
         popup.setOptional(true);
         popup.setSource(editor.baseProductsListValue());
-        std::printf("product_base_popup_ready_%d: %.1f ms (%d options)\n", n, ms(t),
-                    popup.count());
+        std::printf("product_base_popup_ready_%d: %.1f ms (%d options)\n", n, ms(t), popup.count());
         t.restart();
         const auto found = popup.search(QStringLiteral("rice 4"), 200);
         std::printf("product_base_popup_search_%d: %.2f ms (%lld found)\n", n, ms(t),

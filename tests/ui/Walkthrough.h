@@ -193,7 +193,9 @@ public:
                openPage("productList", "ProductListPage") && shot("products") &&
                editFirstRow("ProductEditPage") && shot("product-form") && click("priceTab") &&
                shot("product-form-price") && click("shippingTab") &&
-               shot("product-form-shipping") && back("ProductListPage") && back("StoreHomePage");
+               shot("product-form-shipping") &&
+               sectionFollowsSwitch("isShipEnabledSwitch", "weightInput") &&
+               back("ProductListPage") && back("StoreHomePage");
     }
 
     // A screen by its route (as a drawer entry or a tile opens it).
@@ -262,6 +264,23 @@ public:
         QQuickItem* item = nullptr;
         waitUntil([&] { return (item = w_.find(name)) && item->isVisible(); });
         return click(item, name);
+    }
+
+    // The section under a switch shows only while the switch is on: turned
+    // off, the input leaves; turned on again, it is back.
+    bool sectionFollowsSwitch(const char* switchName, const char* inputName) {
+        auto* box = w_.find(QString::fromLatin1(switchName));
+        auto* toggle = box ? qvariant_cast<QQuickItem*>(box->property("toggle")) : nullptr;
+        auto* input = w_.find(QString::fromLatin1(inputName));
+        if (!toggle || !input) return fail(QStringLiteral("no %1").arg(QLatin1String(switchName)));
+        if (!waitUntil([&] { return input->isVisible(); }))
+            return fail(QStringLiteral("%1 hidden while the switch is on").arg(QLatin1String(inputName)));
+        if (!click(toggle, QString::fromLatin1(switchName))) return false;
+        if (!waitUntil([&] { return !input->isVisible(); }))
+            return fail(QStringLiteral("%1 shown while the switch is off").arg(QLatin1String(inputName)));
+        if (!click(toggle, QString::fromLatin1(switchName))) return false;
+        return waitUntil([&] { return input->isVisible(); }) ||
+               fail(QStringLiteral("%1 not back with the switch").arg(QLatin1String(inputName)));
     }
 
     // Focuses the text field and types the text.

@@ -87,11 +87,8 @@ TEST_F(ProductsTest, BaseProductIsZeroForNoneAndNeverItself) {
         std::optional<std::int64_t> saved;
         std::vector<std::int64_t> options;
     } cases[] = {
-        {"p-6", 0, 0, std::nullopt, {7}},
-        {"p-6", 0, 7, 7, {7}},
-        {"p-7", 6, 6, 6, {6}},
-        {"p-7", 6, 0, std::nullopt, {6}},
-        {"p-new", 0, 6, 6, {6, 7}},
+        {"p-6", 0, 0, std::nullopt, {7}}, {"p-6", 0, 7, 7, {7}},      {"p-7", 6, 6, 6, {6}},
+        {"p-7", 6, 0, std::nullopt, {6}}, {"p-new", 0, 6, 6, {6, 7}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.guid) + " chose " + std::to_string(c.chosen));
@@ -288,7 +285,7 @@ TEST_F(ProductsTest, TheListFindsAProductByNameOrShortDescription) {
         {"", {"Labneh", "Yoghurt drink", "Khubz"}},
         {"oghurt", {"Labneh", "Yoghurt drink"}},  // description, then name
         {"y", {"Labneh"}},
-        {"yo", {"Labneh"}},                 // a longer text: fewer rows
+        {"yo", {"Labneh"}},                  // a longer text: fewer rows
         {"o", {"Labneh", "Yoghurt drink"}},  // a shorter one: more again
         {"bread", {"Khubz"}},
         {"Bread", {}},  // same letter case, as the other lists
