@@ -535,6 +535,14 @@
         <source>Product</source>
         <translation>صنف</translation>
     </message>
+    <message id="productCategories">
+        <source>Categories</source>
+        <translation>التصنيفات</translation>
+    </message>
+    <message id="productPendingUpload">
+        <source>Waiting for upload</source>
+        <translation>بانتظار الرفع</translation>
+    </message>
     <message id="products">
         <source>Products</source>
         <translation>الاصناف</translation>

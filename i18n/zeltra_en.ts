@@ -535,6 +535,14 @@
         <source>Product</source>
         <translation>Product</translation>
     </message>
+    <message id="productCategories">
+        <source>Categories</source>
+        <translation>Categories</translation>
+    </message>
+    <message id="productPendingUpload">
+        <source>Waiting for upload</source>
+        <translation>Waiting for upload</translation>
+    </message>
     <message id="products">
         <source>Products</source>
         <translation>Products</translation>

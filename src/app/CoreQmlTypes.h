@@ -9,6 +9,7 @@
 #include "business/framework/BaseObjectAddorUpdateBloc.h"
 #include "business/framework/OptionListModel.h"
 #include "business/pointsofsale/PointOfSaleBlocs.h"
+#include "business/products/ProductBlocs.h"
 #include "business/stores/StoreDataBloc.h"
 #include "business/stores/StoreListBloc.h"
 #include "business/vendors/VendorBlocs.h"
@@ -45,6 +46,8 @@ ZELTRA_QML_CORE_TYPE(EmployeeListBloc)
 ZELTRA_QML_CORE_TYPE(EmployeeDataBloc)
 ZELTRA_QML_CORE_TYPE(PointOfSaleListBloc)
 ZELTRA_QML_CORE_TYPE(PointOfSaleDataBloc)
+ZELTRA_QML_CORE_TYPE(ProductListBloc)
+ZELTRA_QML_CORE_TYPE(ProductDataBloc)
 ZELTRA_QML_CORE_TYPE(OptionListModel)
 ZELTRA_QML_CORE_PART(BaseObjectDataBloc, "owned by an editor")
 ZELTRA_QML_CORE_PART(AddressdataBloc, "owned by an editor")

@@ -401,3 +401,44 @@ TEST_F(UploadTest, LostAnswerThenUploadAgainMakesOneRecord) {
     EXPECT_EQ(db().baseObjectDao().findBaseObjectByGuid(guid)->Id,
               sent[1]["answer"]["Id"].toInteger());
 }
+
+// Two new products share Id 0 until the server gives them ids; each one's
+// category links are sent with it alone and follow its new id.
+TEST_F(UploadTest, NewProductsSendAndKeepOnlyTheirOwnCategories) {
+    w.freshSession();
+    const struct {
+        QString guid;
+        std::vector<std::int64_t> categories;
+    } products[] = {{newProduct(5.0), {1, 2}}, {newProduct(7.0), {3}}};
+    for (const auto& p : products)
+        db().productCategoryDao().replaceProductCategories(productLinkKey(0, p.guid),
+                                                           p.categories);
+
+    EXPECT_EQ(w.upload().back(), BlocSuccess(QStringLiteral("Done")));
+
+    const QJsonArray sent = w.sandbox.received("uploads.product");
+    ASSERT_EQ(sent.size(), 2);
+    for (const auto& p : products) {
+        SCOPED_TRACE(p.guid.toStdString());
+        const auto product = db().productDao().findProductByGuid(p.guid);
+        ASSERT_GT(product->Id, 0);
+        EXPECT_EQ(db().storeProductMappingDao().findStoreProductMappingByGuid(p.guid)->ProductId,
+                  product->Id);
+        EXPECT_EQ(db().productCategoryDao().findCategoryIdsOfProduct(product->Id), p.categories);
+        EXPECT_TRUE(
+            db().productCategoryDao().findCategoryIdsOfProduct(productLinkKey(0, p.guid)).empty());
+        // What the server received for this product: its own links only.
+        std::vector<std::int64_t> sentCategories;
+        for (const auto& entry : sent) {
+            const QJsonObject data =
+                entry.toObject().value("body").toObject().value("Data").toObject();
+            if (data.value("productModel").toObject().value("ObjectGuid").toString() != p.guid)
+                continue;
+            for (const auto& link : data.value("categories").toArray()) {
+                EXPECT_EQ(link.toObject().value("Id").toInteger(), 0);
+                sentCategories.push_back(link.toObject().value("CategoryId").toInteger());
+            }
+        }
+        EXPECT_EQ(sentCategories, p.categories);
+    }
+}

@@ -185,7 +185,7 @@ public:
 
     // Each list of the store with its form, from the store home and back:
     // customers (with the filter panel and the add-or-link screen), vendors,
-    // employees (both tabs), warehouses, points of sale.
+    // employees (both tabs), warehouses, points of sale, products (each tab).
     bool businessTour() {
         return openPage("customersList", "CustomerListPage") && shot("customers") &&
                openFilterPanel() && shot("customers-filter") && closeFilterPanel() &&
@@ -202,7 +202,13 @@ public:
                back("WarehouseListPage") && back("StoreHomePage") &&
                openPage("pointofSalseList", "PointOfSaleListPage") && shot("points-of-sale") &&
                editFirstRow("PointOfSaleEditPage") && shot("point-of-sale-form") &&
-               back("PointOfSaleListPage") && back("StoreHomePage");
+               back("PointOfSaleListPage") && back("StoreHomePage") &&
+               openPage("productList", "ProductListPage") && shot("products") &&
+               editFirstRow("ProductEditPage") && shot("product-form") && click("priceTab") &&
+               shot("product-form-price") && click("shippingTab") &&
+               shot("product-form-shipping") &&
+               sectionFollowsSwitch("isShipEnabledSwitch", "weightInput") &&
+               back("ProductListPage") && back("StoreHomePage");
     }
 
     // A screen by its route (as a drawer entry or a tile opens it).
@@ -271,6 +277,23 @@ public:
         QQuickItem* item = nullptr;
         waitUntil([&] { return (item = w_.find(name)) && item->isVisible(); });
         return click(item, name);
+    }
+
+    // The section under a switch shows only while the switch is on: turned
+    // off, the input leaves; turned on again, it is back.
+    bool sectionFollowsSwitch(const char* switchName, const char* inputName) {
+        auto* box = w_.find(QString::fromLatin1(switchName));
+        auto* toggle = box ? qvariant_cast<QQuickItem*>(box->property("toggle")) : nullptr;
+        auto* input = w_.find(QString::fromLatin1(inputName));
+        if (!toggle || !input) return fail(QStringLiteral("no %1").arg(QLatin1String(switchName)));
+        if (!waitUntil([&] { return input->isVisible(); }))
+            return fail(QStringLiteral("%1 hidden while the switch is on").arg(QLatin1String(inputName)));
+        if (!click(toggle, QString::fromLatin1(switchName))) return false;
+        if (!waitUntil([&] { return !input->isVisible(); }))
+            return fail(QStringLiteral("%1 shown while the switch is off").arg(QLatin1String(inputName)));
+        if (!click(toggle, QString::fromLatin1(switchName))) return false;
+        return waitUntil([&] { return input->isVisible(); }) ||
+               fail(QStringLiteral("%1 not back with the switch").arg(QLatin1String(inputName)));
     }
 
     // Focuses the text field and types the text.

@@ -53,8 +53,10 @@ std::vector<std::int64_t> productIds(const ProductsViewModel& vm) {
 TEST_F(RepositoryTest, ProductsListOfTheCurrentStore) {
     translate(1, "Product", 1, 2, "منتج 1");
     const ProductsViewModel vm = repo->getProductsList();
-    EXPECT_EQ(productIds(vm), (std::vector<std::int64_t>{0, 1, 2}));
-    EXPECT_EQ(vm.mappings.size(), 3u);
+    // Product 0 (made here, not yet uploaded) and its mapping are left out:
+    // the till pairs mappings with products by ProductId.
+    EXPECT_EQ(productIds(vm), (std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(vm.mappings.size(), 2u);
     for (const auto& m : vm.mappings) EXPECT_EQ(m.StoreId, 7);
     EXPECT_EQ(vm.categories.size(), 2u);
     EXPECT_EQ(vm.productCategories.size(), 2u);  // not product 3's link
@@ -69,8 +71,8 @@ TEST_F(RepositoryTest, ProductsListOfTheCurrentStore) {
         db->storeProductMappingDao().insertStoreProductMapping(m);
     }
     const ProductsViewModel more = repo->getProductsList();
-    EXPECT_EQ(productIds(more), (std::vector<std::int64_t>{0, 1, 2, 3}));
-    EXPECT_EQ(more.mappings.size(), 5u);
+    EXPECT_EQ(productIds(more), (std::vector<std::int64_t>{1, 2, 3}));
+    EXPECT_EQ(more.mappings.size(), 4u);
     EXPECT_EQ(more.productCategories.size(), 3u);
 }
 
@@ -87,8 +89,7 @@ TEST_F(RepositoryTest, ProductNamesInTheUsersLanguage) {
     for (const auto& p : vm.products) names[p.Id] = p.Name;
     EXPECT_EQ(names[1], "أول");
     EXPECT_EQ(names[2], "ثاني-ب");
-    EXPECT_EQ(names[0], "product 0");
-    EXPECT_EQ(vm.products.size(), 3u);
+    EXPECT_EQ(vm.products.size(), 2u);
 }
 
 TEST_F(RepositoryTest, PartyListsLeaveOutRowsWithoutServerId) {

@@ -11,6 +11,7 @@
 namespace zeltra {
 
 std::int64_t AppRepository::storeId() const {
+    if (store_) return *store_;
     return Engine::get<IStoreContext>()->storeId();
 }
 
@@ -24,6 +25,7 @@ ProductsViewModel AppRepository::getProductsList() {
     // a catalogue's ids as an IN list would be parsed and bound in chunks.
     const std::int64_t store = storeId();
     vm.mappings = db_.storeProductMappingDao().findAllStoreProductMappingsByStoreId(store);
+    std::erase_if(vm.mappings, [](const StoreProductMapping& m) { return m.ProductId == 0; });
     vm.products = db_.productDao().findProductsOfStore(store);
 
     if (localized()) {
@@ -34,7 +36,8 @@ ProductsViewModel AppRepository::getProductsList() {
         // a binary search: a hash of 100,000 nodes costs more on a first call).
         std::vector<std::pair<std::int64_t, std::size_t>> byId;
         byId.reserve(vm.products.size());
-        for (std::size_t i = 0; i < vm.products.size(); ++i) byId.emplace_back(vm.products[i].Id, i);
+        for (std::size_t i = 0; i < vm.products.size(); ++i)
+            byId.emplace_back(vm.products[i].Id, i);
         std::stable_sort(byId.begin(), byId.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         for (const auto& [entity, value] :
@@ -145,10 +148,18 @@ std::vector<DropDownEntry> AppRepository::getStoreCategoriesList() {
     return out;
 }
 
+std::vector<DropDownEntry> AppRepository::getCategoriesList() {
+    std::vector<DropDownEntry> out;
+    for (const auto& c : db_.categoryDao().findAllCategories()) out.push_back({c.Id, c.Name});
+    return out;
+}
+
 std::vector<DropDownEntry> AppRepository::getProductList() {
     std::vector<DropDownEntry> out;
-    for (const auto& p : db_.productDao().findProductsOfStore(storeId()))
-        if (p.Id > 0) out.push_back({p.Id, p.Name});
+    // Two columns, not whole records: a store may sell a whole catalogue.
+    auto rows = db_.productDao().findIdNamesOfStore(storeId());
+    out.reserve(rows.size());
+    for (auto& [id, name] : rows) out.push_back({id, std::move(name)});
     return out;
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace zeltra {
@@ -33,8 +34,14 @@ struct ProductsViewModel {
 class AppRepository {
 public:
     explicit AppRepository(MyAppDatabase& db) : db_(db) {}
+    // For work on the database thread: the store is given, not read from
+    // IStoreContext.
+    AppRepository(MyAppDatabase& db, std::int64_t storeId) : db_(db), store_(storeId) {}
 
     // Product names localized from group "Product" in the user's language.
+    // Only products with a server id and their mappings: the cart pairs a
+    // mapping with its product by ProductId, which is 0 for every product
+    // not yet uploaded.
     ProductsViewModel getProductsList();
 
     // Base objects of the current store's customers, employees, warehouses:
@@ -59,6 +66,8 @@ public:
     // value CurrencyId, text CurrencyCode
     std::vector<DropDownEntry> getCurrenciesList();
     std::vector<DropDownEntry> getStoreCategoriesList();
+    // The product categories: value Id, text Name.
+    std::vector<DropDownEntry> getCategoriesList();
     // The current store's products with a server id.
     std::vector<DropDownEntry> getProductList();
     // Fixed lists, texts from the message catalogue.
@@ -78,6 +87,7 @@ private:
                                                 Name name);
 
     MyAppDatabase& db_;
+    std::optional<std::int64_t> store_;
 };
 
 }  // namespace zeltra

@@ -3,6 +3,8 @@
 #include "foundation/Error.h"
 #include "foundation/SecretProtector.h"
 
+#include <QCryptographicHash>
+
 namespace zeltra {
 
 void AccountDao::deleteAll() {
@@ -263,6 +265,31 @@ std::vector<ProductCategory> ProductCategoryDao::findAllProductCategoriesOfStore
                 storeId);
 }
 
+std::vector<std::int64_t> ProductCategoryDao::findCategoryIdsOfProduct(std::int64_t productKey) {
+    std::vector<std::int64_t> out;
+    each(
+        QStringLiteral("SELECT CategoryId FROM ProductCategory WHERE Id = ?1"),
+        [&](const Statement& s) { s.read(0, out.emplace_back()); }, productKey);
+    return out;
+}
+
+void ProductCategoryDao::replaceProductCategories(std::int64_t productKey,
+                                                  const std::vector<std::int64_t>& categoryIds) {
+    Transaction tx(connection());
+    run(QStringLiteral("DELETE FROM ProductCategory WHERE Id = ?1"), productKey);
+    for (const std::int64_t category : categoryIds)
+        run(QStringLiteral(
+                "INSERT OR IGNORE INTO ProductCategory (Id, CategoryId) VALUES (?1, ?2)"),
+            productKey, category);
+    tx.commit();
+}
+
+void ProductCategoryDao::moveProductCategories(std::int64_t fromKey, std::int64_t toKey) {
+    if (fromKey == toKey) return;
+    run(QStringLiteral("UPDATE OR REPLACE ProductCategory SET Id = ?2 WHERE Id = ?1"), fromKey,
+        toKey);
+}
+
 void ProductCategoryDao::deleteAll() {
     run(QStringLiteral("DELETE FROM ProductCategory WHERE 1 = 1"));
 }
@@ -272,9 +299,29 @@ std::vector<Product> ProductDao::findProductsByIds(const std::vector<std::int64_
 }
 
 std::vector<Product> ProductDao::findProductsOfStore(std::int64_t storeId) {
-    return list(QStringLiteral("SELECT * FROM Product WHERE Id IN "
+    return list(QStringLiteral("SELECT * FROM Product WHERE Id > 0 AND Id IN "
                                "(SELECT ProductId FROM StoreProductMapping WHERE StoreId = ?1)"),
                 storeId);
+}
+
+std::vector<ProductListEntry> ProductDao::findListEntriesOfStore(std::int64_t storeId) {
+    std::vector<ProductListEntry> out;
+    each(
+        QStringLiteral(
+            "SELECT ObjectGuid, Name, ShortDescription, Id, TransferStatusId FROM Product WHERE "
+            "(Id <> 0 AND Id IN (SELECT ProductId FROM StoreProductMapping WHERE StoreId = ?1)) "
+            "OR (Id = 0 AND ObjectGuid IN "
+            "(SELECT ObjectGuid FROM StoreProductMapping WHERE StoreId = ?1))"),
+        [&](const Statement& s) {
+            auto& e = out.emplace_back();
+            s.read(0, e.objectGuid);
+            s.read(1, e.name);
+            s.read(2, e.shortDescription);
+            s.read(3, e.id);
+            s.read(4, e.transferStatusId);
+        },
+        storeId);
+    return out;
 }
 
 std::optional<Product> ProductDao::findProductByGuid(const QString& objectGuid) {
@@ -286,8 +333,39 @@ std::vector<Product> ProductDao::findAllProductsByTransferStatusId(std::int64_t 
                 transferStatusId);
 }
 
+std::vector<std::pair<std::int64_t, QString>> ProductDao::findIdNamesOfStore(
+    std::int64_t storeId) {
+    std::vector<std::pair<std::int64_t, QString>> out;
+    each(QStringLiteral("SELECT Id, Name FROM Product WHERE Id > 0 AND Id IN "
+                        "(SELECT ProductId FROM StoreProductMapping WHERE StoreId = ?1)"),
+         [&](const Statement& s) {
+             auto& [id, name] = out.emplace_back();
+             s.read(0, id);
+             s.read(1, name);
+         },
+         storeId);
+    return out;
+}
+
+std::int64_t productLinkKey(std::int64_t productId, const QString& objectGuid) {
+    if (productId != 0) return productId;
+    // 62 bits of a hash of the identifier, below zero: -1 .. -2^62.
+    const QByteArray digest = QCryptographicHash::hash(objectGuid.trimmed().toLower().toUtf8(),
+                                                       QCryptographicHash::Sha256);
+    quint64 bits = 0;
+    for (int i = 0; i < 8; ++i) bits = (bits << 8) | static_cast<quint8>(digest[i]);
+    return -1 - static_cast<std::int64_t>(bits & ((quint64(1) << 62) - 1));
+}
+
 void ProductDao::deleteAll() {
     run(QStringLiteral("DELETE FROM Product WHERE 1 = 1"));
+}
+
+std::optional<StoreProductMapping> StoreProductMappingDao::findStoreProductMappingOfProduct(
+    std::int64_t storeId, std::int64_t productId) {
+    return single(QStringLiteral("SELECT * FROM StoreProductMapping WHERE StoreId = ?1 AND "
+                                 "ProductId = ?2 LIMIT 1"),
+                  storeId, productId);
 }
 
 std::vector<StoreProductMapping> StoreProductMappingDao::findAllStoreProductMappingsByStoreId(

@@ -275,6 +275,14 @@ public:
     // the same rows as the look-up by the store's product ids, without
     // sending a catalogue's worth of ids to SQLite.
     std::vector<ProductCategory> findAllProductCategoriesOfStore(std::int64_t storeId);
+    // The category ids linked to one product key (productLinkKey).
+    std::vector<std::int64_t> findCategoryIdsOfProduct(std::int64_t productKey);
+    // The product's links become exactly these categories.
+    void replaceProductCategories(std::int64_t productKey,
+                                  const std::vector<std::int64_t>& categoryIds);
+    // The links of one key move to another (a product given its server id);
+    // a link the new key already has is kept once.
+    void moveProductCategories(std::int64_t fromKey, std::int64_t toKey);
     void deleteAll();
     void insertProductCategory(const ProductCategory& record) { insert(record); }
     // A batch in one transaction: insert; a failing record is skipped.
@@ -284,12 +292,37 @@ public:
     }
 };
 
+// The key under which a product's category links are stored (the Id column
+// of ProductCategory): its server Id once it has one. Every product made here
+// has Id 0 until the upload hands it the server's id, so the links of such a
+// product are kept under a negative key drawn from its ObjectGuid instead;
+// that keeps two unsent products' links apart, never meets a server id, and
+// the upload moves the links to the server id in the transaction that writes
+// that id.
+std::int64_t productLinkKey(std::int64_t productId, const QString& objectGuid);
+
+// What the product list shows of one product.
+struct ProductListEntry {
+    QString objectGuid;
+    QString name;
+    QString shortDescription;
+    std::int64_t id = 0;
+    std::int64_t transferStatusId = 0;
+};
+
 class ProductDao : public Dao<Product> {
 public:
     using Dao::Dao;
     std::vector<Product> findProductsByIds(const std::vector<std::int64_t>& ids);
-    // The products a store sells (mapped in StoreProductMapping), each once.
+    // The products a store sells with a server id (mapped by Id in
+    // StoreProductMapping), each once. Products made here and not yet
+    // uploaded (Id 0) are left out: nothing can pair them by Id.
     std::vector<Product> findProductsOfStore(std::int64_t storeId);
+    // The products of a store for its list: those mapped by Id and those
+    // made here, still without a server id, mapped by their ObjectGuid.
+    std::vector<ProductListEntry> findListEntriesOfStore(std::int64_t storeId);
+    // Id and Name of the products of findProductsOfStore, in the same order.
+    std::vector<std::pair<std::int64_t, QString>> findIdNamesOfStore(std::int64_t storeId);
     std::optional<Product> findProductByGuid(const QString& objectGuid);
     std::vector<Product> findAllProductsByTransferStatusId(std::int64_t transferStatusId);
     void deleteAll();
@@ -309,6 +342,9 @@ public:
     std::vector<StoreProductMapping> findAllStoreProductMappingsByGuids(
         const std::vector<QString>& objectGuids);
     std::optional<StoreProductMapping> findStoreProductMappingByGuid(const QString& objectGuid);
+    // A store's mapping of a product with a server id (the first, if several).
+    std::optional<StoreProductMapping> findStoreProductMappingOfProduct(std::int64_t storeId,
+                                                                        std::int64_t productId);
     void deleteAll();
     void insertStoreProductMapping(const StoreProductMapping& record) { insert(record); }
     void updateStoreProductMapping(const StoreProductMapping& record) { update(record); }

@@ -180,8 +180,15 @@ private:
                 refuse(QString());
                 continue;
             }
-            const auto categories =
-                db_.productCategoryDao().findAllProductCategoriesByProductsIds({product.Id});
+            // Links of a product without a server id sit under its own key;
+            // they are sent as links of the product's Id, as the server knows it.
+            std::vector<ProductCategory> categories;
+            for (const std::int64_t category : db_.productCategoryDao().findCategoryIdsOfProduct(
+                     productLinkKey(product.Id, product.ObjectGuid))) {
+                ProductCategory& link = categories.emplace_back();
+                link.Id = product.Id;
+                link.CategoryId = category;
+            }
             const auto answer =
                 co_await api_->uploadProduct(envelope(productDto(product, *mapping, categories)));
             if (!answer.accepted()) {
@@ -195,6 +202,10 @@ private:
                 db_.storeProductMappingDao().findStoreProductMappingByGuid(product.ObjectGuid);
             const bool unchanged = fresh == product && freshMapping == *mapping;
             if (fresh) {
+                // The links follow the id in the same transaction.
+                db_.productCategoryDao().moveProductCategories(
+                    productLinkKey(fresh->Id, fresh->ObjectGuid),
+                    productLinkKey(serverId, fresh->ObjectGuid));
                 fresh->Id = serverId;
                 if (unchanged) fresh->TransferStatusId = kTransferDone;
                 db_.productDao().updateProduct(*fresh);

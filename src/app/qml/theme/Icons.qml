@@ -12,6 +12,8 @@ QtObject {
     readonly property string personSearch: "\uf106"
     readonly property string info: "\ue88e"
     readonly property string lock: "\ue897"
+    readonly property string attachMoney: "\ue227"
+    readonly property string localShipping: "\ue558"
     readonly property string warehouse: "\uebb8"
     readonly property string groups: "\uf233"
     readonly property string settings: "\ue8b8"

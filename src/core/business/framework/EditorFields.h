@@ -21,7 +21,12 @@
 //   - loadFields(record): every stream takes its record column;
 //   - saveFields(record): every column with a value takes its stream's value.
 //
-// Kinds: Int (whole number), OptInt (whole number or absent), Real, Text, Flag.
+// Kinds: Int (whole number), OptInt (whole number or absent), Real, Text, Flag,
+// Ref (the id of another record where 0 means none: an absent column loads
+// as 0, and 0 saves as absent).
+//
+// The Column may be a member path (`product.Name`), so one table serves an
+// editor whose record is a struct of several rows.
 
 #include "foundation/Streams.h"
 
@@ -39,6 +44,7 @@ using FieldKind_OptInt = std::optional<std::int64_t>;
 using FieldKind_Real = double;
 using FieldKind_Text = QString;
 using FieldKind_Flag = bool;
+using FieldKind_Ref = std::int64_t;
 
 namespace fields {
 
@@ -113,7 +119,31 @@ void toColumn(C& column, const T& value) {
     }
 }
 
+// How a stream's value is written into its column, by kind.
+struct PlainRule {
+    template <class C, class T>
+    static void save(C& column, const T& value) {
+        toColumn(column, value);
+    }
+};
+struct RefRule {
+    template <class C>
+    static void save(std::optional<C>& column, std::int64_t value) {
+        if (value == 0)
+            column.reset();
+        else
+            column = value;
+    }
+};
+
 }  // namespace fields
+
+using FieldRule_Int = fields::PlainRule;
+using FieldRule_OptInt = fields::PlainRule;
+using FieldRule_Real = fields::PlainRule;
+using FieldRule_Text = fields::PlainRule;
+using FieldRule_Flag = fields::PlainRule;
+using FieldRule_Ref = fields::RefRule;
 
 // Checks of numeric inputs. notEqual: the error text of a number that must
 // not be 0 ("Must be no equal 0.0"); none for any other number. No input of
@@ -143,7 +173,7 @@ public:                                                                      \
 #define ZELTRA_FIELD_LOAD(n, S, K, C, D) \
     n.add(::zeltra::fields::fromColumn<::zeltra::FieldKind_##K>(record.C));
 #define ZELTRA_FIELD_SAVE(n, S, K, C, D) \
-    if (n.hasValue()) ::zeltra::fields::toColumn(record.C, *n.valueOrNull());
+    if (n.hasValue()) ::zeltra::FieldRule_##K::save(record.C, *n.valueOrNull());
 
 #define ZELTRA_EDITOR_FIELDS(Cls)                                                   \
     ZELTRA_FIELDS_##Cls(ZELTRA_FIELD_DECL) public : template <class Rec>            \

@@ -31,8 +31,14 @@ QCoro::Task<void> ListBloc::load() {
     bool failed = false;
     QString failure;
     try {
-        const auto db = co_await databaseTurn();
-        if (self) show = self->readRows(*db);
+        if (WorkerRead job = workerRead()) {
+            auto reading = OpenDatabase::worker().run(std::move(job));
+            auto shown = co_await reading;
+            if (self) show = [shown = std::move(shown), bloc = self.data()] { shown(*bloc); };
+        } else {
+            const auto db = co_await databaseTurn();
+            if (self) show = self->readRows(*db);
+        }
     } catch (const std::exception& e) {
         failed = true;
         failure = errorText(e);

@@ -58,6 +58,13 @@ Q_SIGNALS:
 protected:
     // Reads the rows; gives the step that shows them. Throws on failure.
     virtual std::function<void()> readRows(MyAppDatabase& db) = 0;
+    // A read for the database thread (OpenDatabase::worker()), for lists that
+    // can hold a whole catalogue: made on the bloc's thread, it runs with the
+    // worker's connection and must not touch the bloc (give it copies); it
+    // gives the step that shows the rows, run on the bloc's thread if the
+    // bloc still lives. Empty (the default): readRows on the event loop.
+    using WorkerRead = std::function<std::function<void(ListBloc&)>(MyAppDatabase&)>;
+    virtual WorkerRead workerRead() { return {}; }
     // Before the rows are read (e.g. resetting the searches).
     virtual void beforeLoad() {}
 

@@ -57,7 +57,12 @@ void assignInitialValue(const OptionList& options, S&... streams) {
 // Each row O(name, read) gives the stream `name` of option lists, the
 // property `name` (undefined until the options are read) and its signal
 // `nameChanged`, and loadOptions(repository) reads every list with
-// `repository.read`. exposeOptions() goes in the constructor.
+// `repository.read`. exposeOptions() goes in the constructor. For a read on
+// the database thread: readOptions(repository) (static, touches no editor)
+// gives the lists in table order, and pushOptions(lists) hands them over.
+struct OptionLists {
+    std::vector<OptionList> lists;
+};
 #define ZELTRA_OPTION_DECL(n, read)                                     \
     Q_PROPERTY(QVariant n READ n##Value NOTIFY n##Changed)              \
 public:                                                                 \
@@ -66,11 +71,22 @@ public:                                                                 \
     Q_SIGNAL void n##Changed();
 #define ZELTRA_OPTION_EXPOSE(n, read) expose(n, &Self::n##Changed);
 #define ZELTRA_OPTION_LOAD(n, read) n.add(::zeltra::OptionList(repository.read));
+#define ZELTRA_OPTION_READ(n, read) out.lists.emplace_back(repository.read);
+#define ZELTRA_OPTION_PUSH(n, read) n.add(options.lists.at(i++));
 
 #define ZELTRA_EDITOR_OPTIONS(Cls)                                    \
     ZELTRA_OPTIONS_##Cls(ZELTRA_OPTION_DECL) public :                 \
     void loadOptions(::zeltra::AppRepository& repository) {           \
         ZELTRA_OPTIONS_##Cls(ZELTRA_OPTION_LOAD)                      \
+    }                                                                 \
+    static ::zeltra::OptionLists readOptions(                         \
+        ::zeltra::AppRepository& repository) {                        \
+        ::zeltra::OptionLists out;                                    \
+        ZELTRA_OPTIONS_##Cls(ZELTRA_OPTION_READ) return out;          \
+    }                                                                 \
+    void pushOptions(const ::zeltra::OptionLists& options) {          \
+        std::size_t i = 0;                                            \
+        ZELTRA_OPTIONS_##Cls(ZELTRA_OPTION_PUSH)                      \
     }                                                                 \
                                                                       \
 private:                                                              \
