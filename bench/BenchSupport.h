@@ -5,6 +5,7 @@
 // a debug or sanitizer build, the sandbox of this build, child processes whose
 // lines the parent repeats, and a profile folder pointed at the sandbox.
 
+#include "foundation/Contexts.h"
 #include "foundation/Profile.h"
 #include "session/LoginBloc.h"
 
@@ -28,6 +29,19 @@
 #include <vector>
 
 namespace zeltra::bench {
+
+// The store context of the benchmarks that work on a database of their own:
+// store 1, entity 14.
+class BenchStoreContext : public IStoreContext {
+public:
+    std::int64_t storeId() const override { return 1; }
+    std::int64_t entityId() const override { return 14; }
+    std::int64_t baseObjectId() const override { return 0; }
+    void setBaseObjectId(std::int64_t) override {}
+    QCoro::Task<void> setStoreId(std::int64_t, bool) override { co_return; }
+    QCoro::Task<void> settEntity(std::int64_t, bool) override { co_return; }
+    QCoro::Task<void> regenerateClient() override { co_return; }
+};
 
 inline double cpuSeconds() {
     timespec t{};

@@ -7,6 +7,8 @@
 // list is measured in child processes (db_bench --list FILE LANG N), each a
 // fresh start of a program.
 
+#include "BenchSupport.h"
+
 #include "db/AppRepository.h"
 #include "db/CurrentSession.h"
 #include "db/MyAppDatabase.h"
@@ -29,16 +31,7 @@ using namespace zeltra;
 
 namespace {
 
-class BenchStoreContext : public IStoreContext {
-public:
-    std::int64_t storeId() const override { return 1; }
-    std::int64_t entityId() const override { return 14; }
-    std::int64_t baseObjectId() const override { return 0; }
-    void setBaseObjectId(std::int64_t) override {}
-    QCoro::Task<void> setStoreId(std::int64_t, bool) override { co_return; }
-    QCoro::Task<void> settEntity(std::int64_t, bool) override { co_return; }
-    QCoro::Task<void> regenerateClient() override { co_return; }
-};
+using bench::BenchStoreContext;
 
 struct Catalogue {
     std::vector<Product> products;

@@ -9,6 +9,8 @@
 // to its base-product popup model holding every option, and one search of
 // that popup. Works in a temporary folder.
 
+#include "BenchSupport.h"
+
 #include "business/framework/OptionListModel.h"
 #include "business/products/ProductBlocs.h"
 #include "db/OpenDatabase.h"
@@ -30,16 +32,7 @@ using namespace zeltra;
 
 namespace {
 
-class BenchStoreContext : public IStoreContext {
-public:
-    std::int64_t storeId() const override { return 1; }
-    std::int64_t entityId() const override { return 14; }
-    std::int64_t baseObjectId() const override { return 0; }
-    void setBaseObjectId(std::int64_t) override {}
-    QCoro::Task<void> setStoreId(std::int64_t, bool) override { co_return; }
-    QCoro::Task<void> settEntity(std::int64_t, bool) override { co_return; }
-    QCoro::Task<void> regenerateClient() override { co_return; }
-};
+using bench::BenchStoreContext;
 
 double ms(const QElapsedTimer& t) {
     return static_cast<double>(t.nsecsElapsed()) / 1e6;

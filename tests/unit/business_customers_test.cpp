@@ -21,22 +21,15 @@ namespace {
 
 using zeltra::test::finish;
 
-class CustomersTest : public DbTest {
+class CustomersTest : public OpenDbTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        shared = std::shared_ptr<MyAppDatabase>(std::move(db));
-        OpenDatabase::set(shared);
+        OpenDbTest::SetUp();
         StoreCurrencyMapping yer;
         yer.StoreId = 7;
         yer.CurrencyId = 3;
         yer.CurrencyCode = QStringLiteral("YER");
         shared->storeCurrencyMappingDao().insertCurrency(yer);
-    }
-    void TearDown() override {
-        OpenDatabase::close();
-        shared.reset();
-        DbTest::TearDown();
     }
     // A customer of a store as the download leaves it (transfer status 2).
     void addCustomer(const QString& guid, const QString& name, bool active = true,
@@ -59,7 +52,6 @@ protected:
     static bool loaded(CustomerDataBloc& bloc) {
         return QTest::qWaitFor([&] { return bloc.loaded(); }, 5000);
     }
-    std::shared_ptr<MyAppDatabase> shared;
 };
 
 TEST_F(CustomersTest, ANewCustomerStartsEmptyActiveAndPendingAndWaitsUntilLoaded) {

@@ -22,18 +22,11 @@ namespace {
 
 using zeltra::test::finish;
 
-class EntitiesTest : public DbTest {
+class EntitiesTest : public OpenDbTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        shared = std::shared_ptr<MyAppDatabase>(std::move(db));
-        OpenDatabase::set(shared);
-    }
     void TearDown() override {
-        OpenDatabase::close();
-        shared.reset();
         currentEmployee() = StoreEmployee{};
-        DbTest::TearDown();
+        OpenDbTest::TearDown();
     }
     BaseObject addBase(const QString& guid, std::int64_t id, const QString& name,
                        std::int64_t kind) {
@@ -59,7 +52,6 @@ protected:
     static bool loaded(Bloc& bloc) {
         return QTest::qWaitFor([&] { return bloc.loaded(); }, 5000);
     }
-    std::shared_ptr<MyAppDatabase> shared;
 };
 
 TEST_F(EntitiesTest, AnEditedVendorIsMarkedForUploadAgain) {

@@ -18,18 +18,8 @@ namespace {
 
 using zeltra::test::finish;
 
-class ProductsTest : public DbTest {
+class ProductsTest : public OpenDbTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        shared = std::shared_ptr<MyAppDatabase>(std::move(db));
-        OpenDatabase::set(shared);
-    }
-    void TearDown() override {
-        OpenDatabase::close();
-        shared.reset();
-        DbTest::TearDown();
-    }
     // A product of the store as the download leaves it (a server id, its
     // mapping with the same ObjectGuid).
     Product addProduct(const QString& guid, std::int64_t id, const QString& name,
@@ -68,7 +58,6 @@ protected:
     std::size_t mappingsOfStore() {
         return shared->storeProductMappingDao().findAllStoreProductMappingsByStoreId(7).size();
     }
-    std::shared_ptr<MyAppDatabase> shared;
 };
 
 // The base product: an absent one is shown as 0 (the placeholder) and 0 is

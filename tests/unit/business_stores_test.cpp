@@ -23,12 +23,10 @@ std::vector<std::int64_t> values(const QVariant& options) {
     return out;
 }
 
-class StoresTest : public DbTest {
+class StoresTest : public OpenDbTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        shared = std::shared_ptr<MyAppDatabase>(std::move(db));
-        OpenDatabase::set(shared);
+        OpenDbTest::SetUp();
         // Two countries with states; Yemen's first state has two districts,
         // Oman's state none, and Atlantis no states at all.
         const struct {
@@ -50,10 +48,8 @@ protected:
         currentEmployee().BaseObjectId = 77;
     }
     void TearDown() override {
-        OpenDatabase::close();
-        shared.reset();
         currentEmployee() = StoreEmployee{};
-        DbTest::TearDown();
+        OpenDbTest::TearDown();
     }
     Store addStore(std::int64_t country, std::int64_t state, std::int64_t district) {
         BaseObject b = BaseObject::createEmpty(kStoreOrVendorKind);
@@ -91,7 +87,6 @@ protected:
             },
             5000);
     }
-    std::shared_ptr<MyAppDatabase> shared;
 };
 
 TEST_F(StoresTest, TheAddressCascadeKeepsWhatStillBelongsAndOtherwiseTakesTheFirstOption) {

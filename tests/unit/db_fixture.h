@@ -4,6 +4,7 @@
 // folder, a fixed secrets key and a store context with a chosen store.
 
 #include "db/MyAppDatabase.h"
+#include "db/OpenDatabase.h"
 #include "foundation/Contexts.h"
 #include "foundation/Engine.h"
 #include "foundation/Json.h"
@@ -54,6 +55,23 @@ protected:
     QTemporaryDir dir;
     std::shared_ptr<FakeStoreContext> stores;
     std::unique_ptr<MyAppDatabase> db;
+};
+
+// The tests of code that reaches the database through OpenDatabase (the
+// editors and lists): the file is the process's open database, `shared`.
+class OpenDbTest : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        shared = std::shared_ptr<MyAppDatabase>(std::move(db));
+        OpenDatabase::set(shared);
+    }
+    void TearDown() override {
+        OpenDatabase::close();
+        shared.reset();
+        DbTest::TearDown();
+    }
+    std::shared_ptr<MyAppDatabase> shared;
 };
 
 inline JsonObject parseObject(const char* text) {

@@ -71,18 +71,8 @@ TEST(BaseObjectfilterBlocTest, FiltersByNameAndActiveFromTheFirstChange) {
     EXPECT_EQ(names(f.filteredList), std::vector<QString>{"Palm Bay"});
 }
 
-class StoreListTest : public DbTest {
+class StoreListTest : public OpenDbTest {
 protected:
-    void SetUp() override {
-        DbTest::SetUp();
-        shared = std::shared_ptr<MyAppDatabase>(std::move(db));
-        OpenDatabase::set(shared);
-    }
-    void TearDown() override {
-        OpenDatabase::close();
-        shared.reset();
-        DbTest::TearDown();
-    }
     void addStore(const char* guid, std::int64_t id, const char* name, bool active = true) {
         Store s = Store::createEmpty();
         s.ObjectGuid = guid;
@@ -97,7 +87,6 @@ protected:
         for (int i = 0; i < bloc.rows()->count(); ++i) out.push_back(bloc.rows()->get(i));
         return out;
     }
-    std::shared_ptr<MyAppDatabase> shared;
 };
 
 TEST_F(StoreListTest, LoadsOnceAndFilters) {
