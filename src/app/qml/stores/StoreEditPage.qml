@@ -14,8 +14,6 @@ EditorPage {
         guid: page.objectGuid
     }
 
-    // Two inputs a row where they fit, else one.
-    readonly property real fieldWidth: width >= 560 ? (width - 15) / 2 : width
 
     IconTabBar {
         id: tabs
@@ -30,20 +28,23 @@ EditorPage {
     Item { width: 1; height: 10 }
 
     Flow {
+        id: info
         objectName: "storeInfo"
         width: parent.width
+        // Two inputs a row where they fit, else one.
+        readonly property real fieldWidth: width >= 560 ? (width - spacing) / 2 : width
         visible: tabs.currentIndex === 0
         spacing: 15
         Input {
             objectName: "nameInput"
-            width: page.fieldWidth
+            width: info.fieldWidth
             label: qsTrId("name").arg(qsTrId("store"))
             value: bloc.baseObject.name
             setter: bloc.baseObject.changeName
         }
         Select {
             objectName: "responsibleSelect"
-            width: page.fieldWidth
+            width: info.fieldWidth
             label: qsTrId("responsibleId")
             value: bloc.responsibleBaseEntityObjectId
             items: bloc.employeeList
@@ -52,7 +53,7 @@ EditorPage {
         }
         Select {
             objectName: "categorySelect"
-            width: page.fieldWidth
+            width: info.fieldWidth
             label: qsTrId("storeCategory")
             value: bloc.categoryId
             items: bloc.categoriesList
@@ -60,7 +61,7 @@ EditorPage {
         }
         Select {
             objectName: "currencySelect"
-            width: page.fieldWidth
+            width: info.fieldWidth
             label: qsTrId("currency")
             value: bloc.currencyId
             items: bloc.currenciesList
@@ -68,7 +69,7 @@ EditorPage {
         }
         Select {
             objectName: "reportsCurrencySelect"
-            width: page.fieldWidth
+            width: info.fieldWidth
             label: qsTrId("reportsCurrency")
             value: bloc.reportsCurrencyId
             items: bloc.currenciesList
@@ -77,7 +78,7 @@ EditorPage {
         Repeater {
             model: [["acceptingOrders", "acceptingOrders"], ["allowPromotions", "allowPromotions"],
                 ["allowShowCustomers", "allowShowCustomers"], ["displayedNameOnBill", "displayedNameOnBill"]]
-            delegate: StoreSwitch { width: page.fieldWidth }
+            delegate: StoreSwitch { width: info.fieldWidth }
         }
     }
 
