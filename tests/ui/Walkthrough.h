@@ -296,11 +296,13 @@ public:
                fail(QStringLiteral("%1 not back with the switch").arg(QLatin1String(inputName)));
     }
 
-    // Focuses the text field and types the text.
+    // Focuses the text field, empties it as a person would and types the text.
     bool type(const char* objectName, const QString& text) {
         auto* field = w_.find(QString::fromLatin1(objectName));
         if (!click(field, QString::fromLatin1(objectName))) return false;
         field->forceActiveFocus();
+        QTest::keyClick(w_.window(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(w_.window(), Qt::Key_Backspace);
         for (const QChar c : text) QTest::keyClick(w_.window(), c.toLatin1());
         return field->property("text").toString() == text ||
                fail(QStringLiteral("%1 holds other text").arg(QLatin1String(objectName)));

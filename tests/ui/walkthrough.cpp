@@ -65,6 +65,36 @@ void editStore(Window& w, Walk& walk, QString& storeGuid) {
     ASSERT_TRUE(walk.selectStore(0)) << walk.failure.toStdString();
 }
 
+// The owner adds a product as a new user would: the product list's add
+// button, the name, then the price and barcode on the price tab (the currency
+// takes the store's first), save, and the list again.
+// (From the store home; ends on the product list.)
+void addProduct(Window& w, Walk& walk) {
+    ASSERT_TRUE(waitUntil([&] { return !w.app()->toasts()->showing(); }, 10000));
+    ASSERT_FALSE(walk.openDrawer().empty());
+    ASSERT_TRUE(walk.openEntry("productList", "ProductListPage")) << walk.failure.toStdString();
+    QTest::qWait(500);
+    ASSERT_TRUE(waitUntil([&] { return walk.listRows() > 0; }));
+    const int before = walk.listRows();
+    ASSERT_TRUE(walk.click("addButton") && walk.on("ProductEditPage")) << walk.failure.toStdString();
+    auto* editor = qvariant_cast<QObject*>(w.currentPage()->property("editor"));
+    ASSERT_TRUE(editor && waitUntil([&] { return editor->property("loaded").toBool(); }));
+    ASSERT_TRUE(walk.type("nameInput", QStringLiteral("Walk Product"))) << walk.failure.toStdString();
+    ASSERT_TRUE(walk.click("priceTab")) << walk.failure.toStdString();
+    ASSERT_TRUE(walk.type("priceInput", QStringLiteral("250"))) << walk.failure.toStdString();
+    ASSERT_TRUE(walk.type("barcodeInput", QStringLiteral("6290000000017")))
+        << walk.failure.toStdString();
+    ASSERT_TRUE(walk.click("saveButton")) << walk.failure.toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto guid = editor->property("guid").toString();
+        const auto mapping =
+            OpenDatabase::get().storeProductMappingDao().findStoreProductMappingByGuid(guid);
+        return !guid.isEmpty() && mapping && mapping->Price == 250;
+    }));
+    ASSERT_TRUE(walk.back("ProductListPage")) << walk.failure.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return walk.listRows() == before + 1; }));
+}
+
 // The owner adds a customer as a new user would: the customers list, the
 // add-or-link screen's add button, the form (its save icon waits for the
 // loaded values), the list again, then Settings -> Upload sends it with its
@@ -139,6 +169,23 @@ void addCustomerAndUpload(test::Sandbox& sandbox, Window& w, Walk& walk, const Q
     EXPECT_EQ(sent["ObjectGuid"].toString(), storeGuid);
     EXPECT_EQ(sent["StateProvinceId"].toInteger(), edited->StateProvinceId);
     EXPECT_EQ(sent["AllowShipping"].toBool(), edited->AllowShipping);
+    // The product added before went up too and carries the server's id in
+    // both of its rows.
+    ASSERT_TRUE(waitUntil([&] {
+        for (const auto& p : OpenDatabase::get().productDao().findAllProductsByTransferStatusId(
+                 kTransferDone))
+            if (p.Name == QLatin1String("Walk Product") && p.Id > 0) return true;
+        return false;
+    }));
+    for (const auto& p :
+         OpenDatabase::get().productDao().findAllProductsByTransferStatusId(kTransferDone)) {
+        if (p.Name != QLatin1String("Walk Product")) continue;
+        const auto mapping =
+            OpenDatabase::get().storeProductMappingDao().findStoreProductMappingByGuid(p.ObjectGuid);
+        ASSERT_TRUE(mapping);
+        EXPECT_EQ(mapping->ProductId, p.Id);
+        EXPECT_EQ(p.Barcode, QStringLiteral("6290000000017"));
+    }
 
     // The upload's dialog, closed once the upload has ended.
     auto* dialog = w.window()->findChild<QObject*>(QStringLiteral("processDialog"));
@@ -173,6 +220,8 @@ TEST(Walkthrough, OwnerThenCashier) {
     EXPECT_EQ(w.app()->storeId(), 100);
     QString storeGuid;
     editStore(w, walk, storeGuid);
+    if (HasFatalFailure()) return;
+    addProduct(w, walk);
     if (HasFatalFailure()) return;
     addCustomerAndUpload(sandbox, w, walk, storeGuid);
     if (HasFatalFailure()) return;

@@ -19,6 +19,13 @@ CustomScaffold {
         Component.onCompleted: getList()
     }
     Component.onDestruction: bloc.dispose()
+    // Read again whenever the page shows once more (after the editor above it saved).
+    property bool shownOnce: false
+    StackView.onActivated: {
+        if (shownOnce)
+            bloc.getList()
+        shownOnce = true
+    }
 
     bottomBar: AppBar1 {
         secondaryAppBar: Component { SecondaryAppBar {} }
