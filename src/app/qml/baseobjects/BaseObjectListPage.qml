@@ -22,16 +22,10 @@ CustomScaffold {
     showAddButton: linkArgs === null
     addRoute: editRoute
 
-    // Read when built and again whenever the page shows once more (after an
-    // editor above it saved).
-    property bool shownOnce: false
+    // Read when built and again whenever the page shows once more.
     Component.onCompleted: list.getList()
     Component.onDestruction: list.dispose()
-    StackView.onActivated: {
-        if (shownOnce)
-            list.getList()
-        shownOnce = true
-    }
+    reload: list.getList
 
     extraActions: [
         ToolButton {

@@ -14,6 +14,7 @@ CustomScaffold {
         id: employees
         Component.onCompleted: getList()
     }
+    reload: employees.getList
     Component.onDestruction: employees.dispose()
 
     extraActions: [

@@ -20,6 +20,15 @@ RoutePage {
     property string addRoute
     property Item floatingAction: null
     property bool form: false
+    // Called whenever the page shows once more, after a page above it was
+    // closed (an editor that saved): a list reads its rows anew.
+    property var reload: null
+    property bool shownOnce: false
+    StackView.onActivated: {
+        if (shownOnce && typeof reload === "function")
+            reload()
+        shownOnce = true
+    }
     default property alias body: bodySlot.data
     readonly property alias drawer: drawer
 

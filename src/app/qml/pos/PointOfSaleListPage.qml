@@ -17,6 +17,7 @@ CustomScaffold {
         id: bloc
         Component.onCompleted: getList()
     }
+    reload: bloc.getList
     Component.onDestruction: bloc.dispose()
 
     bottomBar: AppBar1 {

@@ -19,13 +19,7 @@ CustomScaffold {
         Component.onCompleted: getList()
     }
     Component.onDestruction: bloc.dispose()
-    // Read again whenever the page shows once more (after the editor above it saved).
-    property bool shownOnce: false
-    StackView.onActivated: {
-        if (shownOnce)
-            bloc.getList()
-        shownOnce = true
-    }
+    reload: bloc.getList
 
     bottomBar: AppBar1 {
         secondaryAppBar: Component { SecondaryAppBar {} }
