@@ -3,10 +3,14 @@
 // What the benchmarks that work against zeltra-sandbox share: figures as
 // "name: value unit" lines and their range over runs, the refusal to measure
 // a debug or sanitizer build, the sandbox of this build, child processes whose
-// lines the parent repeats, and a profile folder pointed at the sandbox.
+// lines the parent repeats, and a profile folder pointed at the sandbox; and
+// for those that work on a database of their own, its opening and store.
 
+#include "db/OpenDatabase.h"
 #include "foundation/Contexts.h"
+#include "foundation/Engine.h"
 #include "foundation/Profile.h"
+#include "foundation/SecretProtector.h"
 #include "session/LoginBloc.h"
 
 #include <QCoro/QCoroTask>
@@ -14,6 +18,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariant>
 
 #include <sys/resource.h>
@@ -42,6 +47,17 @@ public:
     QCoro::Task<void> settEntity(std::int64_t, bool) override { co_return; }
     QCoro::Task<void> regenerateClient() override { co_return; }
 };
+
+// A database of the benchmark's own in `dir`, made the process's open
+// database, with a fixed secrets key and the benchmarks' store context.
+inline std::shared_ptr<MyAppDatabase> openBenchDatabase(const QTemporaryDir& dir) {
+    SecretProtector::instance().setKey(QByteArray(32, 'k'));
+    Engine::registry().registerSingleton<IStoreContext>(std::make_shared<BenchStoreContext>());
+    std::shared_ptr<MyAppDatabase> db =
+        MyAppDatabase::openFile(dir.filePath(QStringLiteral("b.db")));
+    OpenDatabase::set(db);
+    return db;
+}
 
 inline double cpuSeconds() {
     timespec t{};

@@ -45,11 +45,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "lists_bench: a debug build; figures are for Release builds\n");
 #endif
     QTemporaryDir dir;
-    SecretProtector::instance().setKey(QByteArray(32, 'k'));
-    Engine::registry().registerSingleton<IStoreContext>(std::make_shared<BenchStoreContext>());
-    std::shared_ptr<MyAppDatabase> db =
-        MyAppDatabase::openFile(dir.filePath(QStringLiteral("b.db")));
-    OpenDatabase::set(db);
+    std::shared_ptr<MyAppDatabase> db = bench::openBenchDatabase(dir);
 
     std::vector<BaseObject> bases;
     std::vector<StoreCustomer> customers;
