@@ -491,9 +491,65 @@
         <source>Point of sale</source>
         <translation>نقطة مبيعات</translation>
     </message>
+    <message id="pos_available_only">
+        <source>The availableQuantity is %1 only</source>
+        <translation>الكمية المتوفرة %1 فقط</translation>
+    </message>
+    <message id="pos_category">
+        <source>Category</source>
+        <translation>الفئة</translation>
+    </message>
+    <message id="pos_invalid_currency">
+        <source>Not Valid Currency</source>
+        <translation>العملة غير صالحة</translation>
+    </message>
+    <message id="pos_no_data">
+        <source>No Data</source>
+        <translation>لا توجد بيانات</translation>
+    </message>
+    <message id="pos_no_point_of_sale">
+        <source>The point of sale was not found.</source>
+        <translation>لم يتم العثور على نقطة البيع.</translation>
+    </message>
+    <message id="pos_no_product_selected">
+        <source>No Product Selected</source>
+        <translation>لم يتم اختيار أي منتج</translation>
+    </message>
+    <message id="pos_no_server">
+        <source>The ERP server client is not ready yet.</source>
+        <translation>الاتصال بخادم النظام غير جاهز بعد.</translation>
+    </message>
+    <message id="pos_not_selected">
+        <source>Not Selected</source>
+        <translation>غير محدد</translation>
+    </message>
+    <message id="pos_open_scanner">
+        <source>Open Scanner</source>
+        <translation>فتح الماسح</translation>
+    </message>
+    <message id="pos_product_search">
+        <source>Product Search</source>
+        <translation>البحث عن منتج</translation>
+    </message>
+    <message id="pos_sale_title">
+        <source>POS Sale</source>
+        <translation>بيع نقطة البيع</translation>
+    </message>
+    <message id="pos_select_customer">
+        <source>Select Customer</source>
+        <translation>اختر العميل</translation>
+    </message>
+    <message id="pos_selected_footer">
+        <source>%1 Selected %2 Price</source>
+        <translation>%1 مختار بسعر %2</translation>
+    </message>
     <message id="pos_warehouse_required">
         <source>Choose a warehouse of this store before saving the point of sale</source>
         <translation>اختر مستودعاً من مستودعات هذا المتجر قبل حفظ نقطة البيع</translation>
+    </message>
+    <message id="pos_wrong_currency">
+        <source>The Select currency is wrong</source>
+        <translation>عملة العميل المختار لا تطابق عملة السلة</translation>
     </message>
     <message id="posAccountingClassId">
         <source>accountingClassId</source>

@@ -491,9 +491,65 @@
         <source>Point of sale</source>
         <translation>Point of sale</translation>
     </message>
+    <message id="pos_available_only">
+        <source>The availableQuantity is %1 only</source>
+        <translation>The availableQuantity is %1 only</translation>
+    </message>
+    <message id="pos_category">
+        <source>Category</source>
+        <translation>Category</translation>
+    </message>
+    <message id="pos_invalid_currency">
+        <source>Not Valid Currency</source>
+        <translation>Not Valid Currency</translation>
+    </message>
+    <message id="pos_no_data">
+        <source>No Data</source>
+        <translation>No Data</translation>
+    </message>
+    <message id="pos_no_point_of_sale">
+        <source>The point of sale was not found.</source>
+        <translation>The point of sale was not found.</translation>
+    </message>
+    <message id="pos_no_product_selected">
+        <source>No Product Selected</source>
+        <translation>No Product Selected</translation>
+    </message>
+    <message id="pos_no_server">
+        <source>The ERP server client is not ready yet.</source>
+        <translation>The ERP server client is not ready yet.</translation>
+    </message>
+    <message id="pos_not_selected">
+        <source>Not Selected</source>
+        <translation>Not Selected</translation>
+    </message>
+    <message id="pos_open_scanner">
+        <source>Open Scanner</source>
+        <translation>Open Scanner</translation>
+    </message>
+    <message id="pos_product_search">
+        <source>Product Search</source>
+        <translation>Product Search</translation>
+    </message>
+    <message id="pos_sale_title">
+        <source>POS Sale</source>
+        <translation>POS Sale</translation>
+    </message>
+    <message id="pos_select_customer">
+        <source>Select Customer</source>
+        <translation>Select Customer</translation>
+    </message>
+    <message id="pos_selected_footer">
+        <source>%1 Selected %2 Price</source>
+        <translation>%1 Selected %2 Price</translation>
+    </message>
     <message id="pos_warehouse_required">
         <source>Choose a warehouse of this store before saving the point of sale</source>
         <translation>Choose a warehouse of this store before saving the point of sale</translation>
+    </message>
+    <message id="pos_wrong_currency">
+        <source>The Select currency is wrong</source>
+        <translation>The Select currency is wrong</translation>
     </message>
     <message id="posAccountingClassId">
         <source>accountingClassId</source>

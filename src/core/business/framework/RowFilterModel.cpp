@@ -6,7 +6,7 @@ RowFilterModelBase::RowFilterModelBase(RowListModelBase* source, QObject* parent
     : QAbstractListModel(parent), source_(source) {
     // New rows, or a row changed: filter them all again.
     connect(source_, &QAbstractItemModel::modelReset, this, [this] { refilter(false); });
-    connect(source_, &QAbstractItemModel::dataChanged, this, [this] { refilter(false); });
+    connect(source_, &QAbstractItemModel::dataChanged, this, &RowFilterModelBase::passChanges);
     refilter(false);
 }
 
@@ -33,6 +33,21 @@ int RowFilterModelBase::sourceRow(int row) const {
     return shown_[static_cast<std::size_t>(row)];
 }
 
+int RowFilterModelBase::shownRow(int sourceRow) const {
+    if (sourceRow < 0 || static_cast<std::size_t>(sourceRow) >= position_.size()) return -1;
+    return position_[static_cast<std::size_t>(sourceRow)];
+}
+
+void RowFilterModelBase::passChanges(const QModelIndex& first, const QModelIndex& last,
+                                     const QList<int>& roles) {
+    if (changeCanMoveRows(roles)) {
+        refilter(false);
+        return;
+    }
+    for (int i = first.row(); i <= last.row(); ++i)
+        if (const int row = shownRow(i); row >= 0) Q_EMIT dataChanged(index(row), index(row), roles);
+}
+
 void RowFilterModelBase::setText(const QString& text) {
     if (text == text_) return;
     // A longer text that holds the previous one matches a subset of its rows.
@@ -41,10 +56,15 @@ void RowFilterModelBase::setText(const QString& text) {
     refilter(narrowing);
 }
 
+void RowFilterModelBase::refilterWith(const QString& text) {
+    text_ = text;
+    refilter(false);
+}
+
 void RowFilterModelBase::refilter(bool narrowing) {
     const int before = rowCount();
     std::vector<int> rows;
-    if (text_.isEmpty()) {
+    if (showsEveryRow()) {
         rows.resize(static_cast<std::size_t>(source_->rowCount()));
         std::iota(rows.begin(), rows.end(), 0);
     } else if (narrowing) {
@@ -56,6 +76,9 @@ void RowFilterModelBase::refilter(bool narrowing) {
     }
     beginResetModel();
     shown_ = std::move(rows);
+    position_.assign(static_cast<std::size_t>(source_->rowCount()), -1);
+    for (std::size_t k = 0; k < shown_.size(); ++k)
+        position_[static_cast<std::size_t>(shown_[k])] = static_cast<int>(k);
     endResetModel();
     if (rowCount() != before) Q_EMIT countChanged();
 }

@@ -35,6 +35,8 @@ public:
     Q_INVOKABLE QVariantMap get(int row) const;
     // The source row of a shown row; -1 outside the rows.
     int sourceRow(int row) const;
+    // The shown row of a source row; -1 when it is not shown.
+    int shownRow(int sourceRow) const;
     const QString& text() const { return text_; }
     void setText(const QString& text);
 
@@ -44,13 +46,29 @@ Q_SIGNALS:
 protected:
     // Whether source row i matches the text.
     virtual bool matches(int sourceRow, const QString& text) const = 0;
+    // Whether every row is shown without asking matches(): by default while
+    // the text is empty. A filter with criteria besides the text says so.
+    virtual bool showsEveryRow() const { return text_.isEmpty(); }
+    // Whether a change of these roles can decide whether a row matches. When
+    // it cannot, a changed row keeps its place and the views get its
+    // dataChanged (they keep their scroll position); otherwise the rows are
+    // filtered again.
+    virtual bool changeCanMoveRows(const QList<int>& roles) const {
+        Q_UNUSED(roles);
+        return true;
+    }
+    // Filters every row again (the criteria changed), with this text.
+    void refilterWith(const QString& text);
 
 private:
     void refilter(bool narrowing);
+    void passChanges(const QModelIndex& first, const QModelIndex& last, const QList<int>& roles);
 
     RowListModelBase* source_;
     QString text_;
     std::vector<int> shown_;
+    // For each source row its shown row, or -1.
+    std::vector<int> position_;
 };
 
 // `Match` is a callable bool(const Row&, const QString& text); the empty

@@ -1,0 +1,207 @@
+#include "pos/CartModel.h"
+
+#include "api/ErpDtos.h"
+
+#include <QDebug>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace zeltra {
+
+namespace {
+
+const std::vector<QByteArray>& cartFields() {
+    static const std::vector<QByteArray> names{
+        "productId", "name",         "shortDescription", "picture", "price",
+        "currencyId", "availableQuantity", "quantity",   "active"};
+    return names;
+}
+
+int role(CartModel::Field f) {
+    return RowListModelBase::kFirstRole + static_cast<int>(f);
+}
+
+}  // namespace
+
+QString decimalText(double value) {
+    if (std::isfinite(value) && value == std::floor(value) && std::abs(value) < 1e15)
+        return QString::number(static_cast<qlonglong>(value)) + QStringLiteral(".0");
+    return QString::number(value, 'g', 15);
+}
+
+CartContent CartContent::build(ProductsViewModel vm,
+                               const std::vector<ProductQuantity>& quantities,
+                               std::int64_t warehouseId) {
+    CartContent out;
+    // The first mapping of each product, and the quantity on hand of each
+    // product in the warehouse.
+    std::unordered_map<std::int64_t, std::size_t> mappingOf;
+    mappingOf.reserve(vm.mappings.size());
+    for (std::size_t i = 0; i < vm.mappings.size(); ++i)
+        mappingOf.try_emplace(vm.mappings[i].ProductId, i);
+    std::unordered_map<std::int64_t, double> onHand;
+    for (const auto& q : quantities)
+        if (q.warehouseId == warehouseId) onHand[q.productId] += q.quantity;
+
+    out.items.reserve(vm.products.size());
+    out.available.reserve(vm.products.size());
+    std::unordered_map<std::int64_t, int> lineOf;
+    lineOf.reserve(vm.products.size());
+    for (auto& p : vm.products) {
+        const auto m = mappingOf.find(p.Id);
+        if (m == mappingOf.end()) {
+            qDebug().noquote() << "zeltra: the product" << p.Id
+                               << "has no mapping to the store; left out of the cart";
+            continue;
+        }
+        const auto& mapping = vm.mappings[m->second];
+        lineOf.try_emplace(p.Id, static_cast<int>(out.items.size()));
+        const auto h = onHand.find(p.Id);
+        out.available.push_back(h == onHand.end() ? 0.0 : h->second);
+        out.items.push_back({p.Id, std::move(p.Name), std::move(p.ShortDescription),
+                             std::move(p.PicturePath), mapping.Price,
+                             mapping.CurrencyId});
+    }
+    out.items.shrink_to_fit();
+    for (const auto& link : vm.productCategories)
+        if (const auto l = lineOf.find(link.Id); l != lineOf.end())
+            out.categoryLines.emplace_back(link.CategoryId, l->second);
+    std::sort(out.categoryLines.begin(), out.categoryLines.end());
+    out.categoryLines.erase(std::unique(out.categoryLines.begin(), out.categoryLines.end()),
+                            out.categoryLines.end());
+    out.categories.reserve(vm.categories.size());
+    for (const auto& c : vm.categories) out.categories.push_back({c.Id, c.Name});
+    return out;
+}
+
+CartModel::CartModel(QObject* parent) : RowListModelBase(cartFields(), parent) {}
+
+int CartModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : size();
+}
+
+QVariant CartModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const int line = index.row();
+    const CartItem& it = item(line);
+    switch (role == Qt::DisplayRole ? Name : static_cast<Field>(role - kFirstRole)) {
+        case ProductId:
+            return QVariant::fromValue<qlonglong>(it.productId);
+        case Name:
+            return it.name;
+        case ShortDescription:
+            return it.shortDescription.left(20);
+        case Picture:
+            return it.picturePath.isEmpty() ? QString() : pictureBase_ + it.picturePath;
+        case Price:
+            return it.price;
+        case CurrencyId:
+            return QVariant::fromValue<qlonglong>(it.currencyId);
+        case AvailableQuantity:
+            return available(line);
+        case Quantity:
+            return quantity(line);
+        case Active:
+            return isActive(line);
+    }
+    return {};
+}
+
+void CartModel::setContent(CartContent content) {
+    reset([&] {
+        content_ = std::move(content);
+        quantities_.assign(content_.items.size(), 0.0);
+        byProduct_.clear();
+        byProduct_.reserve(content_.items.size());
+        for (std::size_t i = 0; i < content_.items.size(); ++i)
+            byProduct_.emplace_back(content_.items[i].productId, static_cast<int>(i));
+        // The first line of an id wins, as the lookup by id finds it first.
+        std::stable_sort(byProduct_.begin(), byProduct_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    });
+}
+
+int CartModel::lineOf(std::int64_t productId) const {
+    const auto it = std::lower_bound(
+        byProduct_.begin(), byProduct_.end(), productId,
+        [](const auto& entry, std::int64_t id) { return entry.first < id; });
+    return it != byProduct_.end() && it->first == productId ? it->second : -1;
+}
+
+std::vector<int> CartModel::activeLines() const {
+    std::vector<int> out;
+    for (int i = 0; i < size(); ++i)
+        if (isActive(i)) out.push_back(i);
+    return out;
+}
+
+void CartModel::setQuantity(int line, double quantity) {
+    if (line < 0 || line >= size()) return;
+    quantities_[std::size_t(line)] = quantity;
+    Q_EMIT dataChanged(index(line), index(line), {role(Quantity), role(Active)});
+}
+
+void CartModel::setAvailable(int line, double available) {
+    if (line < 0 || line >= size()) return;
+    content_.available[std::size_t(line)] = available;
+    Q_EMIT dataChanged(index(line), index(line), {role(AvailableQuantity)});
+}
+
+CartFilterModel::CartFilterModel(CartModel* cart, QObject* parent)
+    : RowFilterModelBase(cart, parent), cart_(cart) {
+    // New content: a category filter's lines are those of the new content.
+    connect(cart, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        if (criteria_.kind == Criteria::Category) criteria_ = {};
+    });
+}
+
+void CartFilterModel::setCriteria(Criteria criteria) {
+    if (criteria.kind == Criteria::Search && criteria_.kind == Criteria::Search) {
+        criteria_ = std::move(criteria);
+        setText(criteria_.text);  // a longer text narrows what is shown
+        return;
+    }
+    criteria_ = std::move(criteria);
+    inCategory_.clear();
+    if (criteria_.kind == Criteria::Category) {
+        inCategory_.assign(std::size_t(cart_->size()), false);
+        const auto& links = cart_->content().categoryLines;
+        auto it = std::lower_bound(links.begin(), links.end(),
+                                   std::pair<std::int64_t, int>(criteria_.category, -1));
+        for (; it != links.end() && it->first == criteria_.category; ++it)
+            inCategory_[std::size_t(it->second)] = true;
+    }
+    refilterWith(criteria_.kind == Criteria::Search ? criteria_.text : QString());
+}
+
+bool CartFilterModel::showsEveryRow() const {
+    return criteria_.kind == Criteria::All ||
+           (criteria_.kind == Criteria::Search && criteria_.text.isEmpty()) ||
+           (criteria_.kind == Criteria::Currency && !criteria_.currency);
+}
+
+bool CartFilterModel::matches(int line, const QString& text) const {
+    const CartItem& it = cart_->item(line);
+    switch (criteria_.kind) {
+        case Criteria::All:
+            return true;
+        case Criteria::Currency:
+            return !criteria_.currency || it.currencyId == *criteria_.currency;
+        case Criteria::Category:
+            return std::size_t(line) < inCategory_.size() && inCategory_[std::size_t(line)] &&
+                   (!criteria_.currency || it.currencyId == *criteria_.currency);
+        case Criteria::Search:
+            return it.name.contains(text) || it.shortDescription.contains(text);
+    }
+    return false;
+}
+
+bool CartFilterModel::changeCanMoveRows(const QList<int>& roles) const {
+    // Only quantities change after the content is set.
+    return roles.isEmpty();
+}
+
+}  // namespace zeltra

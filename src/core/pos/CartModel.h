@@ -1,0 +1,136 @@
+#pragma once
+
+// The cart's lines as a list model: one line for every product the store
+// sells, with the quantity chosen and the quantity on hand.
+//
+// A line is compact (the product's id, texts, price and currency), not the
+// product's records: a store may sell a whole catalogue and the cart stays
+// open all day. The lines are built once, on the database thread; a quantity
+// change then touches one line and sends one dataChanged, so the views keep
+// their place.
+
+#include "business/framework/RowFilterModel.h"
+#include "business/framework/RowListModel.h"
+#include "db/AppRepository.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace zeltra {
+
+struct ProductQuantity;
+
+// What a line shows of its product and its mapping to the store.
+struct CartItem {
+    std::int64_t productId = 0;
+    QString name;
+    QString shortDescription;
+    QString picturePath;
+    double price = 0;
+    std::int64_t currencyId = 0;
+};
+
+// Everything the cart needs of the store, built off the event loop.
+struct CartContent {
+    std::vector<CartItem> items;
+    // Per line: the quantity on hand in the point of sale's warehouse.
+    std::vector<double> available;
+    // (category id, line), sorted: the lines of a category are one range.
+    std::vector<std::pair<std::int64_t, int>> categoryLines;
+    std::vector<DropDownEntry> categories;
+
+    // The lines of a view model: one per product that has a mapping, in
+    // product order; the available quantity sums the quantities of the
+    // product in `warehouseId`. Products without a mapping are logged and
+    // left out.
+    static CartContent build(ProductsViewModel vm, const std::vector<ProductQuantity>& quantities,
+                             std::int64_t warehouseId);
+};
+
+class CartModel : public RowListModelBase {
+    Q_OBJECT
+public:
+    enum Field {
+        ProductId,
+        Name,
+        ShortDescription,
+        Picture,
+        Price,
+        CurrencyId,
+        AvailableQuantity,
+        Quantity,
+        Active
+    };
+
+    explicit CartModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+    // Pictures are read from this address followed by a line's PicturePath.
+    void setPictureBase(const QString& base) { pictureBase_ = base; }
+    // A new content: the views start over; every quantity is 0.
+    void setContent(CartContent content);
+    const CartContent& content() const { return content_; }
+
+    int size() const { return static_cast<int>(content_.items.size()); }
+    const CartItem& item(int line) const { return content_.items[std::size_t(line)]; }
+    double quantity(int line) const { return quantities_[std::size_t(line)]; }
+    double available(int line) const { return content_.available[std::size_t(line)]; }
+    bool isActive(int line) const { return quantity(line) > 0; }
+    // The line of a product; -1 when the cart has none.
+    int lineOf(std::int64_t productId) const;
+    // The lines that are active, in line order.
+    std::vector<int> activeLines() const;
+
+    void setQuantity(int line, double quantity);
+    void setAvailable(int line, double available);
+
+private:
+    CartContent content_;
+    std::vector<double> quantities_;
+    // (product id, line), sorted by id.
+    std::vector<std::pair<std::int64_t, int>> byProduct_;
+    QString pictureBase_;
+};
+
+// Which lines the selling screen shows: every line, the lines of a
+// currency, the lines of a category (and the cart's currency), or the lines
+// whose name or short description contains a text (letter case kept). A
+// quantity change never moves a line.
+class CartFilterModel : public RowFilterModelBase {
+    Q_OBJECT
+public:
+    struct Criteria {
+        enum Kind { All, Currency, Category, Search } kind = All;
+        std::optional<std::int64_t> currency;
+        std::int64_t category = 0;
+        QString text;
+    };
+
+    explicit CartFilterModel(CartModel* cart, QObject* parent = nullptr);
+
+    void setCriteria(Criteria criteria);
+    const Criteria& criteria() const { return criteria_; }
+
+protected:
+    bool matches(int line, const QString& text) const override;
+    bool showsEveryRow() const override;
+    bool changeCanMoveRows(const QList<int>& roles) const override;
+
+private:
+    CartModel* cart_;
+    Criteria criteria_;
+    // Under a category filter: whether each line belongs to the category.
+    std::vector<bool> inCategory_;
+};
+
+// A number as the selling screen writes it: a decimal with at least one
+// fractional digit (5.0, 2.5).
+QString decimalText(double value);
+
+}  // namespace zeltra

@@ -1,0 +1,363 @@
+#include "pos/PointOfSaleProcessBloc.h"
+
+#include "api/ApiRestClient.h"
+#include "business/framework/DatabaseWork.h"
+#include "business/framework/EditorFields.h"
+#include "db/OpenDatabase.h"
+#include "foundation/Contexts.h"
+#include "foundation/Engine.h"
+#include "foundation/Error.h"
+#include "foundation/Profile.h"
+#include "foundation/Toast.h"
+#include "i18n/Messages.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QUuid>
+
+#include <chrono>
+#include <cmath>
+
+namespace zeltra {
+
+namespace {
+
+std::int64_t currentStore() {
+    return Engine::get<IStoreContext>()->storeId();
+}
+
+// The walk-in customers: no account, no balance.
+bool isWalkIn(std::int64_t customer) {
+    return customer == 2 || customer == 3;
+}
+
+}  // namespace
+
+PointOfSaleProcessBloc::PointOfSaleProcessBloc(QObject* parent) : Bloc(parent) {
+    expose(productsList, &PointOfSaleProcessBloc::stateChanged);
+    expose(customerItems, &PointOfSaleProcessBloc::customerItemsChanged);
+    expose(categoriesList, &PointOfSaleProcessBloc::categoriesListChanged);
+    expose(selectedCustomer, &PointOfSaleProcessBloc::selectedCustomerChanged);
+    expose(selectedCategory, &PointOfSaleProcessBloc::selectedCategoryChanged);
+    expose(currency, &PointOfSaleProcessBloc::currencyChanged);
+    expose(searchText, &PointOfSaleProcessBloc::searchTextChanged);
+    own(modelState);
+    own(warehouseId);
+    lines.setPictureBase(AppSettings::load().erpBaseUrl + QStringLiteral("/ERP"));
+    connect(&shown, &QAbstractItemModel::modelReset, this, &PointOfSaleProcessBloc::recount);
+    connect(&SaleEvents::instance(), &SaleEvents::saleAccepted, this,
+            &PointOfSaleProcessBloc::saleTaken);
+}
+
+QVariant PointOfSaleProcessBloc::selectedCustomerValue() const {
+    return fields::value(selectedCustomer);
+}
+QVariant PointOfSaleProcessBloc::selectedCategoryValue() const {
+    return fields::value(selectedCategory);
+}
+QVariant PointOfSaleProcessBloc::currencyValue() const {
+    return fields::value(currency);
+}
+
+void PointOfSaleProcessBloc::setGuid(const QString& guid) {
+    if (started_) return;
+    guid_ = guid;
+    Q_EMIT guidChanged();
+    start();
+}
+
+QCoro::Task<void> PointOfSaleProcessBloc::start() {
+    if (started_) co_return;
+    started_ = true;
+    QPointer<PointOfSaleProcessBloc> self(this);
+    auto initTask = init();
+    co_await initTask;
+    if (!self || productsList.isClosed()) co_return;
+    auto loadTask = getStoreProduct();
+    co_await loadTask;
+}
+
+QCoro::Task<void> PointOfSaleProcessBloc::init() {
+    QPointer<PointOfSaleProcessBloc> self(this);
+    productsList.add(BlocLoading());
+    try {
+        if (guid_.isEmpty())
+            throw AppError(Messages::text("pos_no_point_of_sale"));
+        auto turn = databaseTurn();
+        const auto db = co_await turn;
+        if (!self) co_return;
+        auto pos = db->pointOfSaleDao().findAllPointOfSaleByGuid(guid_);
+        if (!pos) throw AppError(Messages::text("pos_no_point_of_sale"));
+        pointOfSale = *pos;
+        storeCustomers = db->storeCustomerDao().findAllStoreCustomersByStoreId(currentStore());
+        customerList = AppRepository(*db).getCustomersList();
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        const QString text = errorText(e);
+        modelState.add(BlocFailure(text));
+        productsList.add(BlocFailure(text));
+        productsList.close();  // nothing more to load
+        co_return;
+    }
+    customerItems.add(OptionList(customerList));
+    selectedCustomer.add(customerList.empty() ? 0 : customerList.front().value);
+    searchText.add(QString());
+    selectedCategory.add(std::nullopt);
+    warehouseId.add(pointOfSale.WarehouseId);
+    currency.add(std::nullopt);
+}
+
+QCoro::Task<void> PointOfSaleProcessBloc::getStoreProduct() {
+    QPointer<PointOfSaleProcessBloc> self(this);
+    modelState.add(BlocLoading());
+    productsList.add(BlocLoading());
+    const std::int64_t store = currentStore();
+    const std::int64_t warehouse = pointOfSale.WarehouseId;
+    try {
+        // The catalogue is read on the database thread while the server is
+        // asked for the quantities.
+        auto reading = OpenDatabase::worker().run(
+            [store](MyAppDatabase& db) { return AppRepository(db, store).getProductsList(); });
+        auto asking = readQuantities(store);
+        auto all = co_await asking;
+        if (!self) co_return;
+        if (!pointOfSale.CanSellFromOtherWarehouses)
+            std::erase_if(all, [warehouse](const ProductQuantity& q) {
+                return q.warehouseId != warehouse;
+            });
+        quantities = all;
+        auto vm = co_await reading;
+        if (!self) co_return;
+        categoriesList.add(OptionList([&] {
+            std::vector<DropDownEntry> out;
+            out.reserve(vm.categories.size());
+            for (const auto& c : vm.categories) out.push_back({c.Id, c.Name});
+            return out;
+        }()));
+        auto building = OpenDatabase::worker().run(
+            [vm = std::move(vm), all = std::move(all), warehouse](MyAppDatabase&) mutable {
+                return CartContent::build(std::move(vm), all, warehouse);
+            });
+        auto content = co_await building;
+        if (!self) co_return;
+        lines.setContent(std::move(content));
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        const QString text = errorText(e);
+        modelState.add(BlocFailure(text));
+        productsList.add(BlocFailure(text));
+        co_return;
+    }
+    showCurrency(currency.value());
+    modelState.add(BlocSuccess(lines.size()));
+}
+
+QCoro::Task<std::vector<ProductQuantity>> PointOfSaleProcessBloc::readQuantities(
+    std::int64_t storeId) {
+    auto api = Constants::apiClient();
+    if (!api) throw AppError(Messages::text("pos_no_server"));
+    auto asking = api->getQuantities(storeId);
+    co_return co_await asking;
+}
+
+void PointOfSaleProcessBloc::show(CartFilterModel::Criteria criteria) {
+    shown.setCriteria(std::move(criteria));
+    if (!productsList.value().isFailure() && lines.size() > 0)
+        productsList.add(BlocSuccess(shown.rowCount()));
+}
+
+void PointOfSaleProcessBloc::recount() {
+    int count = 0;
+    std::int64_t cents = 0;
+    for (int row = 0, n = shown.rowCount(); row < n; ++row) {
+        const int line = shown.sourceRow(row);
+        if (!lines.isActive(line)) continue;
+        ++count;
+        cents += toCents(lines.quantity(line) * lines.item(line).price);
+    }
+    shownCount_ = count;
+    shownCents_ = cents;
+    Q_EMIT totalsChanged();
+}
+
+void PointOfSaleProcessBloc::addProduct(qlonglong productId) {
+    const int line = lines.lineOf(productId);
+    if (line >= 0) addProductMiddleware(productId, lines.quantity(line) + 1);
+}
+
+void PointOfSaleProcessBloc::changeProduct(qlonglong productId) {
+    const int line = lines.lineOf(productId);
+    if (line >= 0) addProductMiddleware(productId, lines.quantity(line) - 1);
+}
+
+bool PointOfSaleProcessBloc::addProductMiddleware(std::int64_t productId, double quantity) {
+    qDebug().noquote() << "qty->" + decimalText(quantity);
+    const int line = lines.lineOf(productId);
+    if (line < 0) return false;
+    if (quantity > lines.available(line)) {
+        ToastHelper::warning(
+            Messages::text("pos_available_only").arg(decimalText(lines.available(line))));
+        return false;
+    }
+    const std::int64_t lineCurrency = lines.item(line).currencyId;
+    if (quantity > 0 && !currency.value()) {
+        currency.add(lineCurrency);
+        showCurrency(lineCurrency);
+    }
+    if (currency.value() != lineCurrency) {
+        if (activeCount_ > 0) {
+            ToastHelper::warning(Messages::text("pos_invalid_currency"));
+            return false;
+        }
+        if (isWalkIn(selectedCustomer.value())) {
+            currency.add(lineCurrency);
+            showCurrency(lineCurrency);
+        }
+    }
+
+    const double before = lines.quantity(line);
+    lines.setQuantity(line, quantity);
+    saleGuid_.clear();  // the cart changed: a new sale
+    activeCount_ += (quantity > 0 ? 1 : 0) - (before > 0 ? 1 : 0);
+    if (shown.shownRow(line) >= 0) {
+        shownCount_ += (quantity > 0 ? 1 : 0) - (before > 0 ? 1 : 0);
+        shownCents_ += toCents(std::max(quantity, 0.0) * lines.item(line).price) -
+                       toCents(std::max(before, 0.0) * lines.item(line).price);
+    }
+    Q_EMIT totalsChanged();
+
+    if (activeCount_ > 0) {
+        // The lines shown stay as they are (the cashier keeps the place in
+        // a search or a category) unless they are not yet narrowed to the
+        // cart's currency.
+        const auto& c = shown.criteria();
+        if (c.kind == CartFilterModel::Criteria::All ||
+            (c.kind == CartFilterModel::Criteria::Currency && c.currency != lineCurrency))
+            showCurrency(lineCurrency);
+    } else {
+        currency.add(std::nullopt);
+        showCurrency(std::nullopt);
+    }
+    return true;
+}
+
+void PointOfSaleProcessBloc::changeCustomer(const QVariant& customerId) {
+    if (fields::absent(customerId)) return;
+    const std::int64_t id = customerId.toLongLong();
+    const StoreCustomer* customer = nullptr;
+    for (const auto& c : storeCustomers)
+        if (c.CustomerId == id) {
+            customer = &c;
+            break;
+        }
+    if (!customer) return;
+    if (activeCount_ == 0) {
+        // Cashiers often choose the customer first: the choice counts.
+        currency.add(customer->CurrencyId);
+        showCurrency(customer->CurrencyId);
+        selectedCustomer.add(id);
+        saleGuid_.clear();
+        return;
+    }
+    if (currency.value() && *currency.value() != customer->CurrencyId) {
+        ToastHelper::warning(Messages::text("pos_wrong_currency"));
+        return;
+    }
+    if (!currency.value()) {
+        currency.add(customer->CurrencyId);
+        showCurrency(customer->CurrencyId);
+    }
+    selectedCustomer.add(id);
+    saleGuid_.clear();
+}
+
+void PointOfSaleProcessBloc::filterByCurrency(const QVariant& currencyId) {
+    showCurrency(fields::fromQml<std::optional<std::int64_t>>(currencyId));
+}
+
+void PointOfSaleProcessBloc::showCurrency(std::optional<std::int64_t> currencyId) {
+    CartFilterModel::Criteria c;
+    c.kind = CartFilterModel::Criteria::Currency;
+    c.currency = currencyId;
+    show(std::move(c));
+    customerItems.add(OptionList(customerList));
+}
+
+void PointOfSaleProcessBloc::changeCategory(const QVariant& categoryId) {
+    CartFilterModel::Criteria c;
+    if (fields::absent(categoryId)) {
+        c.kind = CartFilterModel::Criteria::All;
+        show(std::move(c));
+        selectedCategory.add(std::nullopt);
+        return;
+    }
+    c.kind = CartFilterModel::Criteria::Category;
+    c.category = categoryId.toLongLong();
+    c.currency = currency.value();
+    show(std::move(c));
+    selectedCategory.add(c.category);
+}
+
+void PointOfSaleProcessBloc::searchProduct(const QString& text) {
+    searchText.add(text);
+    CartFilterModel::Criteria c;
+    c.kind = CartFilterModel::Criteria::Search;
+    c.text = text;
+    show(std::move(c));
+}
+
+PointOfSaleInvoiceRequest PointOfSaleProcessBloc::buildRequest() {
+    PointOfSaleInvoiceRequest r;
+    std::int64_t totalCents = 0;
+    const std::int64_t warehouse = warehouseId.value();
+    for (const int line : lines.activeLines()) {
+        const CartItem& it = lines.item(line);
+        const double q = lines.quantity(line);
+        totalCents += toCents(q * it.price);
+        r.Items.push_back(InventoryTransaction::object(
+            it.productId, static_cast<std::int64_t>(std::trunc(q)), warehouse, q * it.price,
+            it.price));
+    }
+    r.StoreId = pointOfSale.StoreId;
+    r.PointOfSaleId = pointOfSale.Id;
+    r.CurrencyId = currency.value() ? *currency.value()
+                   : lines.size() > 0 ? lines.item(0).currencyId
+                                      : 0;
+    r.TotalAmount = static_cast<double>(totalCents) / 100.0;
+    r.ReceiptAmount = 0;
+    r.DiscountAmount = 0;
+    r.PaymentMethodId = 1;
+    r.CustomerId = selectedCustomer.value();
+    r.PickupFormStore = true;
+    if (saleGuid_.isEmpty()) saleGuid_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    r.saleGuid = saleGuid_;
+    return r;
+}
+
+void PointOfSaleProcessBloc::proccess() {
+    if (activeCount_ == 0) return;  // nothing to sell
+    PointOfSaleInvoiceRequest r = buildRequest();
+    const bool unregister = customerList.empty() || r.CustomerId == customerList.front().value;
+    Q_EMIT paymentRequested({{QStringLiteral("posrequest"), QVariant::fromValue(r)},
+                             {QStringLiteral("unregister"), unregister}});
+}
+
+void PointOfSaleProcessBloc::saleTaken(const QString& saleGuid) {
+    if (saleGuid.isEmpty() || saleGuid != saleGuid_) return;
+    saleGuid_.clear();
+    for (const int line : lines.activeLines()) {
+        lines.setAvailable(line, lines.available(line) - lines.quantity(line));
+        lines.setQuantity(line, 0);
+    }
+    activeCount_ = 0;
+    currency.add(std::nullopt);
+    showCurrency(std::nullopt);
+    recount();
+}
+
+void PointOfSaleProcessBloc::dispose() {
+    disconnect(&SaleEvents::instance(), nullptr, this, nullptr);
+    Bloc::dispose();
+}
+
+}  // namespace zeltra

@@ -1,0 +1,138 @@
+#pragma once
+
+#include "business/framework/OptionListModel.h"
+#include "foundation/Bloc.h"
+#include "foundation/BlocState.h"
+#include "api/ErpDtos.h"
+#include "pos/CartModel.h"
+#include "pos/PointOfSaleInvoiceRequest.h"
+
+#include <QCoro/QCoroTask>
+#include <QVariant>
+
+#include <optional>
+
+namespace zeltra {
+
+// The cart of one point of sale while a cashier sells: a line for every
+// product of the store with its quantity chosen and on hand, the customer,
+// the cart currency and the filters, and the step that turns the cart into a
+// sale request for the payment flow.
+//
+// The products are read on the database thread while the quantities are
+// asked of the ERP server; the lines are built there too, so a catalogue of
+// any size opens without stalling the window. A quantity change goes
+// through addProductMiddleware and changes one line.
+//
+// The currency is fixed by the first product put into the cart or by a
+// customer chosen while it is empty, and released when the last line drops
+// to 0. When the server takes the cart's sale, the cart empties and the
+// quantities on hand drop by what was sold.
+class PointOfSaleProcessBloc : public Bloc {
+    Q_OBJECT
+    Q_PROPERTY(QString guid READ guid WRITE setGuid NOTIFY guidChanged)
+    // The lines' state: loading, the failure's text, success with the number
+    // of lines shown.
+    Q_PROPERTY(zeltra::BlocState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(QAbstractItemModel* rows READ rows CONSTANT)
+    Q_PROPERTY(QVariant customerItems READ customerItemsValue NOTIFY customerItemsChanged)
+    Q_PROPERTY(QVariant categoriesList READ categoriesListValue NOTIFY categoriesListChanged)
+    Q_PROPERTY(QVariant selectedCustomer READ selectedCustomerValue NOTIFY selectedCustomerChanged)
+    Q_PROPERTY(QVariant selectedCategory READ selectedCategoryValue NOTIFY selectedCategoryChanged)
+    Q_PROPERTY(QVariant currency READ currencyValue NOTIFY currencyChanged)
+    Q_PROPERTY(QString searchText READ searchTextValue NOTIFY searchTextChanged)
+    // The footer: active lines among those shown and their worth.
+    Q_PROPERTY(int shownActiveCount READ shownActiveCount NOTIFY totalsChanged)
+    Q_PROPERTY(double shownTotal READ shownTotal NOTIFY totalsChanged)
+    Q_PROPERTY(bool hasActiveProducts READ hasActiveProducts NOTIFY totalsChanged)
+
+public:
+    explicit PointOfSaleProcessBloc(QObject* parent = nullptr);
+
+    PointOfSale pointOfSale;
+    ValueStream<std::int64_t> selectedCustomer;
+    ValueStream<OptionList> customerItems;
+    ValueStream<std::optional<std::int64_t>> currency;
+    ReplayStream<BlocState> modelState;
+    ValueStream<BlocState> productsList;
+    ValueStream<OptionList> categoriesList;
+    ValueStream<std::optional<std::int64_t>> selectedCategory;
+    ValueStream<std::int64_t> warehouseId;
+    ValueStream<QString> searchText;
+    std::vector<ProductQuantity> quantities;
+    std::vector<StoreCustomer> storeCustomers;
+    std::vector<DropDownEntry> customerList;
+
+    CartModel lines;
+    CartFilterModel shown{&lines};
+
+    QString guid() const { return guid_; }
+    // Opens the cart of the point of sale with this ObjectGuid (once).
+    void setGuid(const QString& guid);
+    // Both loading steps, for callers that wait for them.
+    QCoro::Task<void> start();
+
+    BlocState state() const { return productsList.value(); }
+    QAbstractItemModel* rows() { return &shown; }
+    QVariant customerItemsValue() const { return optionsValue(customerItems); }
+    QVariant categoriesListValue() const { return optionsValue(categoriesList); }
+    QVariant selectedCustomerValue() const;
+    QVariant selectedCategoryValue() const;
+    QVariant currencyValue() const;
+    QString searchTextValue() const { return searchText.value(); }
+    int shownActiveCount() const { return shownCount_; }
+    double shownTotal() const { return static_cast<double>(shownCents_) / 100.0; }
+    bool hasActiveProducts() const { return activeCount_ > 0; }
+
+    Q_INVOKABLE void addProduct(qlonglong productId);
+    Q_INVOKABLE void changeProduct(qlonglong productId);
+    // The single way a quantity changes: availability, then currency. False
+    // when refused (a warning toast says why).
+    bool addProductMiddleware(std::int64_t productId, double quantity);
+    Q_INVOKABLE void changeCustomer(const QVariant& customerId);
+    Q_INVOKABLE void changeCategory(const QVariant& categoryId);
+    Q_INVOKABLE void searchProduct(const QString& text);
+    Q_INVOKABLE void filterByCurrency(const QVariant& currencyId);
+    void showCurrency(std::optional<std::int64_t> currencyId);
+    // The sale of the cart's active lines.
+    PointOfSaleInvoiceRequest buildRequest();
+    // Builds the request and asks for the payment flow (paymentRequested).
+    Q_INVOKABLE void proccess();
+    void dispose() override;
+
+Q_SIGNALS:
+    void guidChanged();
+    void stateChanged();
+    void customerItemsChanged();
+    void categoriesListChanged();
+    void selectedCustomerChanged();
+    void selectedCategoryChanged();
+    void currencyChanged();
+    void searchTextChanged();
+    void totalsChanged();
+    // The arguments of the payment route: "posrequest" and "unregister".
+    void paymentRequested(const QVariantMap& arguments);
+
+protected:
+    // The server's quantities of the store (one per product and warehouse).
+    virtual QCoro::Task<std::vector<ProductQuantity>> readQuantities(std::int64_t storeId);
+
+private:
+    QCoro::Task<void> init();
+    QCoro::Task<void> getStoreProduct();
+    void show(CartFilterModel::Criteria criteria);
+    void recount();
+    // The sale was taken: the cart empties, quantities on hand drop.
+    void saleTaken(const QString& saleGuid);
+
+    QString guid_;
+    bool started_ = false;
+    // The key of the sale last handed to the payment flow, while the cart
+    // is unchanged since.
+    QString saleGuid_;
+    int activeCount_ = 0;
+    int shownCount_ = 0;
+    std::int64_t shownCents_ = 0;
+};
+
+}  // namespace zeltra

@@ -1,0 +1,352 @@
+// The point-of-sale cart over a real database file with the server's
+// quantities given by the test: availability, the currency lock and its
+// release, the customer's currency, the filters and the footer, the sale
+// request, the end of a sale, and loading failures.
+
+#include "db_fixture.h"
+
+#include "Outcome.h"
+#include "foundation/Toast.h"
+#include "i18n/Messages.h"
+#include "pos/PointOfSaleProcessBloc.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace zeltra::testing {
+namespace {
+
+using zeltra::test::finish;
+
+// The cart with the quantities the test gives instead of the server's.
+class TestCart : public PointOfSaleProcessBloc {
+public:
+    std::vector<ProductQuantity> serverQuantities;
+    bool offline = false;
+
+protected:
+    QCoro::Task<std::vector<ProductQuantity>> readQuantities(std::int64_t) override {
+        if (offline) throw AppError(QStringLiteral("No connection"));
+        co_return serverQuantities;
+    }
+};
+
+class CartTest : public OpenDbTest {
+protected:
+    static constexpr std::int64_t kWarehouse = 40;
+
+    void SetUp() override {
+        OpenDbTest::SetUp();
+        Messages::load(QStringLiteral("en"));
+        toasts = QObject::connect(&ToastBus::instance(), &ToastBus::toastRequested,
+                                  [this](int, const QString& text) { shownToasts.push_back(text); });
+        PointOfSale pos = PointOfSale::createEmpty();
+        pos.ObjectGuid = QStringLiteral("pos-1");
+        pos.Id = 900;
+        pos.StoreId = 7;
+        pos.WarehouseId = kWarehouse;
+        shared->pointOfSaleDao().insertPointOfSale(pos);
+    }
+    void TearDown() override {
+        QObject::disconnect(toasts);
+        OpenDbTest::TearDown();
+    }
+
+    void addProduct(std::int64_t id, const QString& name, double price, std::int64_t currency,
+                    const QString& description = {}, bool mapped = true) {
+        Product p = Product::createEmpty();
+        p.Id = id;
+        p.Name = name;
+        p.ShortDescription = description;
+        shared->productDao().insertProduct(p);
+        if (!mapped) return;
+        StoreProductMapping m = StoreProductMapping::createEmpty();
+        m.ObjectGuid = p.ObjectGuid;
+        m.ProductId = id;
+        m.StoreId = 7;
+        m.Price = price;
+        m.CurrencyId = currency;
+        shared->storeProductMappingDao().insertStoreProductMapping(m);
+    }
+    void addCustomer(std::int64_t id, const QString& name, std::int64_t currency) {
+        BaseObject b = BaseObject::createEmpty(1);
+        b.Id = id;
+        b.Name = name;
+        shared->baseObjectDao().insertBaseObject(b);
+        StoreCustomer c = StoreCustomer::createEmpty();
+        c.ObjectGuid = b.ObjectGuid;
+        c.StoreId = 7;
+        c.CustomerId = id;
+        c.CurrencyId = currency;
+        shared->storeCustomerDao().insertStoreCustomer(c);
+    }
+    static ProductQuantity qty(std::int64_t product, std::int64_t warehouse, double q) {
+        ProductQuantity out;
+        out.productId = product;
+        out.warehouseId = warehouse;
+        out.quantity = q;
+        return out;
+    }
+    // A store of four products: two in currency 2, two in currency 3.
+    void addStore() {
+        addProduct(1, QStringLiteral("Rice"), 10.0, 2, QStringLiteral("Basmati rice, 5 kg bag, long grain"));
+        addProduct(2, QStringLiteral("Tea"), 4.0, 2);
+        addProduct(3, QStringLiteral("Dates"), 7.5, 3);
+        addProduct(4, QStringLiteral("Sugar"), 2.0, 3);
+        cart.serverQuantities = {qty(1, kWarehouse, 3.0), qty(1, kWarehouse, 2.0),
+                                 qty(1, 41, 7.0),         qty(2, kWarehouse, 10.0),
+                                 qty(3, kWarehouse, 4.0), qty(4, kWarehouse, 0.0)};
+    }
+    void open(const QString& guid = QStringLiteral("pos-1")) {
+        cart.setGuid(guid);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return cart.state().isSuccess() || cart.state().isFailure(); }, 5000));
+    }
+    std::vector<std::int64_t> shownIds() const {
+        std::vector<std::int64_t> out;
+        auto& rows = const_cast<TestCart&>(cart).shown;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            out.push_back(rows.get(r).value(QStringLiteral("productId")).toLongLong());
+        return out;
+    }
+    double quantityOf(std::int64_t product) const {
+        return cart.lines.quantity(cart.lines.lineOf(product));
+    }
+
+    TestCart cart;
+    std::vector<QString> shownToasts;
+    QMetaObject::Connection toasts;
+};
+
+TEST_F(CartTest, LoadsOneLinePerMappedProductWithTheQuantityOnHandOfItsWarehouse) {
+    addStore();
+    addProduct(5, QStringLiteral("Unmapped"), 1.0, 2, {}, false);
+    addCustomer(2, QStringLiteral("Walk-in"), 2);
+    for (const bool otherWarehouses : {false, true}) {
+        SCOPED_TRACE(otherWarehouses);
+        auto pos = *shared->pointOfSaleDao().findAllPointOfSaleByGuid(QStringLiteral("pos-1"));
+        pos.CanSellFromOtherWarehouses = otherWarehouses;
+        shared->pointOfSaleDao().updatePointOfSale(pos);
+        TestCart fresh;
+        fresh.serverQuantities = cart.serverQuantities;
+        QAbstractItemModelTester tester(&fresh.shown,
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
+        fresh.setGuid(QStringLiteral("pos-1"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.state().isSuccess(); }, 5000));
+        EXPECT_EQ(fresh.lines.size(), 4);  // the product without a mapping is left out
+        EXPECT_EQ(fresh.lines.available(fresh.lines.lineOf(1)), 5.0);
+        EXPECT_EQ(fresh.warehouseId.value(), kWarehouse);
+        EXPECT_EQ(fresh.selectedCustomer.value(), 2);
+        EXPECT_EQ(fresh.shown.rowCount(), 4);
+        // The footer counts nothing yet (not "No Product Selected").
+        EXPECT_EQ(fresh.shownActiveCount(), 0);
+        EXPECT_EQ(fresh.shownTotal(), 0.0);
+    }
+}
+
+TEST_F(CartTest, RefusesMoreThanIsOnHandWithTheNumberWrittenAsADecimal) {
+    addStore();
+    open();
+    cart.addProduct(4);  // Sugar: nothing on hand
+    ASSERT_EQ(shownToasts.size(), 1u);
+    EXPECT_EQ(shownToasts[0], QStringLiteral("The availableQuantity is 0.0 only"));
+    EXPECT_FALSE(cart.hasActiveProducts());
+    for (int i = 0; i < 5; ++i) cart.addProduct(1);
+    cart.addProduct(1);
+    EXPECT_EQ(quantityOf(1), 5.0);
+    EXPECT_EQ(shownToasts.back(), QStringLiteral("The availableQuantity is 5.0 only"));
+}
+
+TEST_F(CartTest, TheFirstProductLocksTheCurrencyAndTheLastUnitReleasesIt) {
+    addStore();
+    open();
+    QSignalSpy resets(&cart.shown, &QAbstractItemModel::modelReset);
+    QSignalSpy changes(&cart.shown, &QAbstractItemModel::dataChanged);
+
+    cart.addProduct(1);
+    EXPECT_EQ(cart.currency.value(), std::optional<std::int64_t>(2));
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{1, 2}));
+    const int resetsAfterLock = resets.count();
+
+    // Further changes touch one row: the view keeps its place.
+    cart.addProduct(1);
+    cart.addProduct(2);
+    EXPECT_EQ(resets.count(), resetsAfterLock);
+    EXPECT_GE(changes.count(), 3);
+
+    cart.addProduct(3);  // currency 3 while the cart holds currency 2
+    EXPECT_EQ(shownToasts.back(), QStringLiteral("Not Valid Currency"));
+    EXPECT_EQ(quantityOf(3), 0.0);
+
+    cart.changeProduct(1);
+    cart.changeProduct(1);
+    cart.changeProduct(2);
+    EXPECT_FALSE(cart.hasActiveProducts());
+    EXPECT_EQ(cart.currency.value(), std::nullopt);
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{1, 2, 3, 4}));
+}
+
+TEST_F(CartTest, AChosenCustomerFixesTheCurrencyOfAnEmptyCartAndMustMatchAFullOne) {
+    addStore();
+    addCustomer(2, QStringLiteral("Walk-in"), 2);
+    addCustomer(50, QStringLiteral("Hala"), 3);
+    addCustomer(51, QStringLiteral("Omar"), 2);
+    open();
+
+    cart.changeCustomer(50);  // empty cart: the choice counts
+    EXPECT_EQ(cart.selectedCustomer.value(), 50);
+    EXPECT_EQ(cart.currency.value(), std::optional<std::int64_t>(3));
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{3, 4}));
+
+    cart.addProduct(3);
+    cart.changeCustomer(51);  // currency 2 while the cart holds currency 3
+    EXPECT_EQ(shownToasts.back(), QStringLiteral("The Select currency is wrong"));
+    EXPECT_EQ(cart.selectedCustomer.value(), 50);
+    cart.changeCustomer(999);  // unknown: nothing changes
+    EXPECT_EQ(cart.selectedCustomer.value(), 50);
+}
+
+TEST_F(CartTest, SearchIsCaseSensitiveAndTheFooterCountsOnlyTheLinesShown) {
+    addStore();
+    open();
+    cart.addProduct(1);
+    cart.addProduct(2);
+    cart.addProduct(2);
+    EXPECT_EQ(cart.shownActiveCount(), 2);
+    EXPECT_EQ(cart.shownTotal(), 18.0);
+
+    cart.searchProduct(QStringLiteral("tea"));  // "Tea" has a capital initial
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{}));
+    cart.searchProduct(QStringLiteral("Basmati"));  // found in the short description
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{1}));
+    EXPECT_EQ(cart.shownActiveCount(), 1);
+    EXPECT_EQ(cart.shownTotal(), 10.0);
+    // The short description is shown cut to its first 20 characters.
+    EXPECT_EQ(cart.shown.get(0).value(QStringLiteral("shortDescription")).toString(),
+              QStringLiteral("Basmati rice, 5 kg b"));
+    cart.searchProduct(QString());
+    EXPECT_EQ(shownIds().size(), 4u);
+}
+
+TEST_F(CartTest, TheCategoryFilterShowsItsLinesInTheCartCurrency) {
+    addStore();
+    for (const auto& [product, category] : {std::pair{1, 70}, {3, 70}, {4, 71}}) {
+        ProductCategory link;
+        link.Id = product;
+        link.CategoryId = category;
+        shared->productCategoryDao().insertProductCategory(link);
+    }
+    open();
+    cart.changeCategory(70);
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{1, 3}));
+    EXPECT_EQ(cart.selectedCategory.value(), std::optional<std::int64_t>(70));
+    cart.addProduct(1);
+    cart.changeCategory(70);
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{1}));
+    cart.changeCategory(QVariant());
+    EXPECT_EQ(shownIds().size(), 4u);
+}
+
+TEST_F(CartTest, ProccessBuildsTheRequestOfTheActiveLines) {
+    addProduct(1, QStringLiteral("Rice"), 10.0, 2);
+    addProduct(2, QStringLiteral("Tea"), 4.0, 2);
+    addCustomer(2, QStringLiteral("Walk-in"), 2);
+    addCustomer(51, QStringLiteral("Omar"), 2);
+    cart.serverQuantities = {qty(1, kWarehouse, 9.0), qty(2, kWarehouse, 9.0)};
+    open();
+    cart.addProduct(1);
+    cart.addProduct(1);
+    cart.addProductMiddleware(2, 1.5);
+
+    QSignalSpy asked(&cart, &PointOfSaleProcessBloc::paymentRequested);
+    cart.proccess();
+    ASSERT_EQ(asked.count(), 1);
+    const QVariantMap args = asked.at(0).at(0).toMap();
+    const std::int64_t first = cart.customerList.front().value;
+    EXPECT_TRUE(args.value(QStringLiteral("unregister")).toBool());  // the first customer
+    const auto r = args.value(QStringLiteral("posrequest")).value<PointOfSaleInvoiceRequest>();
+    EXPECT_EQ(r.TotalAmount, 26.0);
+    ASSERT_EQ(r.Items.size(), 2u);
+    EXPECT_EQ(r.Items[0].QuantityOut, 2);
+    EXPECT_EQ(r.Items[1].QuantityOut, 1);
+    EXPECT_EQ(r.Items[1].TotalCostPrice, 6.0);
+    EXPECT_EQ(r.Items[0].WarehouseId, kWarehouse);
+    EXPECT_EQ(r.StoreId, 7);
+    EXPECT_EQ(r.PointOfSaleId, 900);
+    EXPECT_EQ(r.CurrencyId, 2);
+    EXPECT_EQ(r.CustomerId, first);
+    EXPECT_EQ(r.PaymentMethodId, 1);
+    EXPECT_FALSE(r.saleGuid.isEmpty());
+
+    cart.changeCustomer(first == 2 ? 51 : 2);
+    cart.proccess();
+    EXPECT_FALSE(asked.at(1).at(0).toMap().value(QStringLiteral("unregister")).toBool());
+}
+
+TEST_F(CartTest, ATakenSaleEmptiesTheCartAndLowersWhatIsOnHand) {
+    addStore();
+    open();
+    cart.addProduct(1);
+    cart.addProduct(1);
+    const auto sale = cart.buildRequest();
+    SaleEvents::instance().saleAccepted(QStringLiteral("another-sale"));
+    EXPECT_EQ(quantityOf(1), 2.0);
+
+    SaleEvents::instance().saleAccepted(sale.saleGuid);
+    EXPECT_FALSE(cart.hasActiveProducts());
+    EXPECT_EQ(cart.lines.available(cart.lines.lineOf(1)), 3.0);
+    EXPECT_EQ(cart.currency.value(), std::nullopt);
+    EXPECT_EQ(cart.shownActiveCount(), 0);
+    // The same sale cannot be taken twice.
+    SaleEvents::instance().saleAccepted(sale.saleGuid);
+    EXPECT_EQ(cart.lines.available(cart.lines.lineOf(1)), 3.0);
+}
+
+TEST_F(CartTest, WithoutCustomersTheSelectedCustomerIsZeroAndTheRestLoads) {
+    addStore();
+    open();
+    EXPECT_EQ(cart.selectedCustomer.value(), 0);
+    EXPECT_TRUE(cart.state().isSuccess());
+    EXPECT_EQ(cart.searchText.value(), QString());
+    cart.addProduct(2);
+    QSignalSpy asked(&cart, &PointOfSaleProcessBloc::paymentRequested);
+    cart.proccess();
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_TRUE(asked.at(0).at(0).toMap().value(QStringLiteral("unregister")).toBool());
+}
+
+TEST_F(CartTest, ALoadingFailureLeavesTheCartEmptyWithTheErrorText) {
+    addStore();
+    struct Case {
+        const char* name;
+        QString guid;
+        bool offline;
+    };
+    for (const Case& c : {Case{"offline", QStringLiteral("pos-1"), true},
+                          Case{"unknown point of sale", QStringLiteral("nope"), false},
+                          Case{"no point of sale", QString(), false}}) {
+        SCOPED_TRACE(c.name);
+        TestCart failing;
+        failing.serverQuantities = cart.serverQuantities;
+        failing.offline = c.offline;
+        failing.setGuid(c.guid);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return failing.state().isFailure(); }, 5000));
+        EXPECT_FALSE(failing.state().failureText().isEmpty());
+        EXPECT_EQ(failing.lines.size(), 0);
+        failing.proccess();  // nothing to sell: no payment flow
+    }
+}
+
+TEST_F(CartTest, LeavingTheScreenWhileTheCartLoadsIsSafe) {
+    addStore();
+    auto* leaving = new TestCart;
+    leaving->serverQuantities = cart.serverQuantities;
+    leaving->setGuid(QStringLiteral("pos-1"));
+    leaving->dispose();
+    delete leaving;
+    QTest::qWait(50);
+}
+
+}  // namespace
+}  // namespace zeltra::testing
