@@ -14,6 +14,7 @@
 #include "business/stores/StoreListBloc.h"
 #include "business/vendors/VendorBlocs.h"
 #include "business/warehouses/WarehouseBlocs.h"
+#include "pos/PointOfSaleProcessBloc.h"
 
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
@@ -49,6 +50,7 @@ ZELTRA_QML_CORE_TYPE(PointOfSaleDataBloc)
 ZELTRA_QML_CORE_TYPE(ProductListBloc)
 ZELTRA_QML_CORE_TYPE(ProductDataBloc)
 ZELTRA_QML_CORE_TYPE(OptionListModel)
+ZELTRA_QML_CORE_TYPE(PointOfSaleProcessBloc)
 ZELTRA_QML_CORE_PART(BaseObjectDataBloc, "owned by an editor")
 ZELTRA_QML_CORE_PART(AddressdataBloc, "owned by an editor")
 ZELTRA_QML_CORE_PART(BaseObjectFilterModel, "owned by a list")

@@ -202,13 +202,73 @@ public:
                back("WarehouseListPage") && back("StoreHomePage") &&
                openPage("pointofSalseList", "PointOfSaleListPage") && shot("points-of-sale") &&
                editFirstRow("PointOfSaleEditPage") && shot("point-of-sale-form") &&
-               back("PointOfSaleListPage") && back("StoreHomePage") &&
+               back("PointOfSaleListPage") && sellingScreen() && back("PointOfSaleListPage") &&
+               back("StoreHomePage") &&
                openPage("productList", "ProductListPage") && shot("products") &&
                editFirstRow("ProductEditPage") && shot("product-form") && click("priceTab") &&
                shot("product-form-price") && click("shippingTab") &&
                shot("product-form-shipping") &&
                sectionFollowsSwitch("isShipEnabledSwitch", "weightInput") &&
                back("ProductListPage") && back("StoreHomePage");
+    }
+
+    // The first point of sale's selling screen from the points-of-sale list:
+    // the cards in a grid, one line put in the cart, the same as a list.
+    // (Ends on the selling screen, in the grid.)
+    bool sellingScreen() {
+        if (!sellAtFirstPointOfSale()) return false;
+        shot("pos-sale-grid");
+        if (!addToCart(0) || !shot("pos-sale-active") || !click("viewToggle")) return false;
+        if (!waitUntil([&] { return cartCard(0) != nullptr; }))
+            return fail(QStringLiteral("the list view shows no card"));
+        return shot("pos-sale-list") && click("viewToggle");
+    }
+
+    // The sell button of the points-of-sale list's first row; waits for the
+    // selling screen's cards.
+    bool sellAtFirstPointOfSale() {
+        if (!waitUntil([&] { return listRows() > 0; }))
+            return fail(QStringLiteral("no point of sale"));
+        auto* rows = w_.find(QStringLiteral("rows"));
+        QQuickItem* card = nullptr;
+        QMetaObject::invokeMethod(rows, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card),
+                                  Q_ARG(int, 0));
+        if (!card || !click(Window::findVisual(card, QStringLiteral("sellButton")), "sell button") ||
+            !on("PosSalePage"))
+            return false;
+        return waitUntil([&] { return cartCard(0) != nullptr; }) ||
+               fail(QStringLiteral("the selling screen shows no product"));
+    }
+
+    // The card of a shown line of the selling screen (grid or list).
+    QQuickItem* cartCard(int row) {
+        QQuickItem* card = nullptr;
+        for (const char* name : {"cells", "rows"}) {
+            auto* view = w_.find(QString::fromLatin1(name));
+            if (!view || !view->isVisible()) continue;
+            QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card),
+                                      Q_ARG(int, row));
+            if (card) return card;
+        }
+        return nullptr;
+    }
+
+    // The add button of a shown line, once: its quantity grows by one.
+    bool addToCart(int row) {
+        auto* card = cartCard(row);
+        if (!card) return fail(QStringLiteral("no card %1").arg(row));
+        // The cards may be made anew (the first line fixes the cart's
+        // currency and the shown lines change): each read finds the card.
+        const auto quantity = [&] {
+            auto* c = cartCard(row);
+            auto* text = c ? Window::findVisual(c, QStringLiteral("productQuantity")) : nullptr;
+            return text ? text->property("text").toString() : QString();
+        };
+        const QString before = quantity();
+        if (!click(Window::findVisual(card, QStringLiteral("addButton")), "add button"))
+            return false;
+        return waitUntil([&] { return quantity() != before; }) ||
+               fail(QStringLiteral("the line's quantity stayed %1").arg(before));
     }
 
     // A screen by its route (as a drawer entry or a tile opens it).

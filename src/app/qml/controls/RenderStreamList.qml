@@ -9,15 +9,19 @@ import Zeltra
 // A progress indicator before the first state and while loading, the
 // failure's message, "Not Data Found" once loaded with no row to show, else
 // one row per entry of `model` (a list model), built by `delegate` (its
-// required properties are the model's roles).
+// required properties are the model's roles). With `grid` the entries are
+// cells of cellWidth by cellHeight, as many to a row as fit.
 Item {
     id: root
 
     property var state
     property var model
     property Component delegate
-    readonly property alias count: list.count
-    readonly property alias view: list
+    property bool grid: false
+    property real cellWidth: 360
+    property real cellHeight: 120
+    readonly property int count: grid ? gridView.count : list.count
+    readonly property Item view: grid ? gridView : list
 
     Spinner {
         anchors.centerIn: parent
@@ -39,7 +43,7 @@ Item {
     ThemedText {
         objectName: "noDataText"
         anchors.centerIn: parent
-        visible: !!root.state && root.state.success && list.count === 0
+        visible: !!root.state && root.state.success && root.count === 0
         text: qsTrId("noDataFound")
         font.pixelSize: 16
         bold: true
@@ -55,9 +59,27 @@ Item {
         anchors.margins: -Theme.shadowRoom
         topMargin: Theme.shadowRoom - 5
         bottomMargin: Theme.shadowRoom
-        visible: !!root.state && root.state.success && count > 0
+        visible: !root.grid && !!root.state && root.state.success && count > 0
         clip: true
-        model: root.model
+        model: root.grid ? null : root.model
+        delegate: root.delegate
+        reuseItems: true
+        ScrollBar.vertical: ScrollBar {}
+    }
+
+    GridView {
+        id: gridView
+        objectName: "cells"
+        anchors.fill: parent
+        anchors.margins: -Theme.shadowRoom
+        topMargin: Theme.shadowRoom - 5
+        bottomMargin: Theme.shadowRoom
+        visible: root.grid && !!root.state && root.state.success && count > 0
+        clip: true
+        // Cells share the width evenly, none narrower than cellWidth.
+        cellWidth: width / Math.max(1, Math.floor(width / root.cellWidth))
+        cellHeight: root.cellHeight
+        model: root.grid ? root.model : null
         delegate: root.delegate
         reuseItems: true
         ScrollBar.vertical: ScrollBar {}

@@ -1,12 +1,62 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Zeltra
+import Zeltra.Core
 
-// Placeholder: the frame and the title until this screen is built.
+// The selling screen: the store's products as cards (a grid, or a list),
+// the bar with the category, customer, scanner, search and view toggle, and
+// the cart footer that counts the lines in the cart among those shown and
+// opens the payment.
 CustomScaffold {
-    title: qsTrId("pos")
+    id: page
+    title: qsTrId("pos_sale_title")
 
-    // The record to edit; empty for a new one.
+    // The point of sale's ObjectGuid.
     property string objectGuid
-
     property string cardAction
+
+    PointOfSaleProcessBloc {
+        id: cart
+        guid: page.objectGuid
+        onPaymentRequested: (args) => Navigator.pushNamed("posProcess", args)
+    }
+    Component.onDestruction: cart.dispose()
+
+    bottomBar: POSAppBar {
+        id: posBar
+        bloc: cart
+    }
+
+    RenderStreamList {
+        id: products
+        anchors.fill: parent
+        anchors.bottomMargin: 70
+        state: cart.state
+        model: cart.rows
+        grid: posBar.grid
+        cellWidth: 380
+        cellHeight: 120
+        delegate: PosProductCard {
+            bloc: cart
+            width: products.grid ? GridView.view.cellWidth : (ListView.view ? ListView.view.width : 380)
+        }
+    }
+
+    floatingAction: FloatActionPointOfSalesButton {
+        objectName: "cartFooter"
+        onClicked: cart.proccess()
+        ThemedText {
+            objectName: "footerText"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            color: Theme.textOnAccent
+            font.pixelSize: 15
+            font.weight: Font.Medium
+            text: cart.state && cart.state.success
+                  ? qsTrId("pos_selected_footer").arg(cart.shownActiveCount)
+                                                 .arg(Number.isInteger(cart.shownTotal) ? cart.shownTotal.toFixed(1) : String(cart.shownTotal))
+                  : qsTrId("pos_no_product_selected")
+        }
+    }
 }

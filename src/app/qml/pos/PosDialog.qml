@@ -1,0 +1,27 @@
+import QtQuick
+import QtQuick.Controls
+import Zeltra
+
+// A small modal dialog of the point-of-sale screens: a title and a column
+// of content, closed by a tap outside or Escape.
+Dialog {
+    id: dialog
+
+    default property alias content: column.data
+
+    modal: true
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(480, (parent ? parent.width : 480) - 48)
+    background: PopupBackground {}
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.54)
+    }
+
+    contentItem: Column {
+        id: column
+        spacing: 12
+        LayoutMirroring.enabled: MyApp.rightToLeft
+        LayoutMirroring.childrenInherit: true
+    }
+}
