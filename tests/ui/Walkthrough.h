@@ -332,6 +332,23 @@ public:
         QTest::mouseClick(w_.window(), Qt::LeftButton, {}, centreOf(item));
         return true;
     }
+    // Scrolls the nearest flickable around the item until the item's middle
+    // is in the window, as the wheel would.
+    bool scrollTo(QQuickItem* item) {
+        if (!item) return fail(QStringLiteral("nothing to scroll to"));
+        for (QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
+            if (!p->property("contentY").isValid() || !p->property("contentHeight").isValid())
+                continue;
+            auto* content = qvariant_cast<QQuickItem*>(p->property("contentItem"));
+            if (!content) continue;
+            const double middle = item->mapToItem(content, QPointF(0, item->height() / 2)).y();
+            const double most = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
+            p->setProperty("contentY", std::clamp(middle - p->height() / 2, 0.0, most));
+            drainPosted();
+            return true;
+        }
+        return true;  // not in a flickable: already where it is
+    }
     bool click(const char* objectName) {
         const QString name = QString::fromLatin1(objectName);
         QQuickItem* item = nullptr;

@@ -23,8 +23,9 @@ const std::set<QString> kEveryEntry{"storeList",     "productList",  "pointofSal
 const std::set<QString> kCashierEntries{"storeList", "productList", "pointofSalseList", "syncPage",
                                         "usersetting"};
 
-// The owner edits the current store: a switch of the bill tab, the state of
-// the address tab; saves and goes back to the store home.
+// The owner edits the current store: the responsible and the category, a
+// switch of the bill tab, the state of the address tab and a tap on its map;
+// saves and goes back to the store home.
 // (From the store home; ends there.)
 void editStore(Window& w, Walk& walk, QString& storeGuid) {
     ASSERT_TRUE(waitUntil([&] { return !w.app()->toasts()->showing(); }, 10000));
@@ -34,6 +35,22 @@ void editStore(Window& w, Walk& walk, QString& storeGuid) {
     ASSERT_TRUE(walk.editFirstRow("StoreEditPage")) << walk.failure.toStdString();
     auto* editor = qvariant_cast<QObject*>(w.currentPage()->property("editor"));
     ASSERT_NE(editor, nullptr);
+
+    // The info tab: the responsible and the category, each another choice.
+    for (const char* name : {"responsibleSelect", "categorySelect"}) {
+        SCOPED_TRACE(name);
+        auto* select = w.find(QString::fromLatin1(name));
+        ASSERT_NE(select, nullptr);
+        auto* combo = qvariant_cast<QQuickItem*>(select->property("comboBox"));
+        ASSERT_TRUE(waitUntil([&] { return combo && combo->property("count").toInt() > 1; }))
+            << "fewer than two choices";
+        const int at = combo->property("currentIndex").toInt();
+        ASSERT_TRUE(walk.choose(combo, at == 1 ? 0 : 1));
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        return editor->property("responsibleBaseEntityObjectId").toLongLong() > 0 &&
+               editor->property("categoryId").toLongLong() > 0;
+    }));
 
     ASSERT_TRUE(walk.click("billTab")) << walk.failure.toStdString();
     auto* shipping = w.find(QStringLiteral("allowShippingSwitch"));
@@ -54,12 +71,28 @@ void editStore(Window& w, Walk& walk, QString& storeGuid) {
     ASSERT_TRUE(walk.choose(combo, combo->property("currentIndex").toInt() == 0 ? 1 : 0));
     ASSERT_TRUE(waitUntil([&] { return address->property("statesId").toLongLong() != chosen; }));
 
+    // A tap on the map sets the store's position to the point tapped.
+    const double latitude = address->property("latitude").toDouble();
+    const double longitude = address->property("longitude").toDouble();
+    auto* map = w.find(QStringLiteral("storeMap"));
+    ASSERT_TRUE(walk.scrollTo(map) && walk.click(map, QStringLiteral("map")))
+        << walk.failure.toStdString();
+    ASSERT_TRUE(waitUntil([&] {
+        return address->property("latitude").toDouble() != latitude ||
+               address->property("longitude").toDouble() != longitude;
+    })) << "the tap did not move the store's position";
+
     ASSERT_TRUE(walk.click("saveButton")) << walk.failure.toStdString();
     const QString guid = storeGuid = editor->property("guid").toString();
     const auto stateId = address->property("statesId").toLongLong();
+    const auto responsible = editor->property("responsibleBaseEntityObjectId").toLongLong();
+    const auto category = editor->property("categoryId").toLongLong();
+    const double tappedLatitude = address->property("latitude").toDouble();
     ASSERT_TRUE(waitUntil([&] {
         const auto row = OpenDatabase::get().storeDao().findStoreByObjectGuid(guid);
-        return row && row->AllowShipping != wasOn && row->StateProvinceId == stateId;
+        return row && row->AllowShipping != wasOn && row->StateProvinceId == stateId &&
+               row->ResponsibleBaseEntityObjectId == responsible && row->CategoryId == category &&
+               row->Latitude == tappedLatitude;
     }));
     ASSERT_TRUE(walk.back("StoreListPage")) << walk.failure.toStdString();
     ASSERT_TRUE(walk.selectStore(0)) << walk.failure.toStdString();
@@ -169,6 +202,11 @@ void addCustomerAndUpload(test::Sandbox& sandbox, Window& w, Walk& walk, const Q
     EXPECT_EQ(sent["ObjectGuid"].toString(), storeGuid);
     EXPECT_EQ(sent["StateProvinceId"].toInteger(), edited->StateProvinceId);
     EXPECT_EQ(sent["AllowShipping"].toBool(), edited->AllowShipping);
+    EXPECT_EQ(sent["ResponsibleBaseEntityObjectId"].toInteger(),
+              edited->ResponsibleBaseEntityObjectId);
+    EXPECT_EQ(sent["CategoryId"].toInteger(), edited->CategoryId);
+    EXPECT_EQ(sent["Latitude"].toDouble(), edited->Latitude);
+    EXPECT_EQ(sent["Longitude"].toDouble(), edited->Longitude);
     // The product added before went up too and carries the server's id in
     // both of its rows.
     ASSERT_TRUE(waitUntil([&] {

@@ -1,0 +1,232 @@
+// Point-of-sale benchmark: the selling screen's cart over a store of 100,000
+// products and 5,000 customers served by zeltra-sandbox.
+//
+//   pos_bench [--products N] [--customers N] [--any-build]
+//
+// Signs in as the owner on a profile of its own and downloads the store, then
+// measures, each as a line "name: value unit":
+//   - opening the cart until its lines are in the model (the quantities
+//     asked of the server, the products read, the lines built), and the
+//     longest the event loop waited meanwhile;
+//   - the heap the open cart holds;
+//   - search keystrokes over every line (words typed letter by letter, then
+//     cleared): the worst and the median;
+//   - a +1 on a line: the worst and the median.
+// Targets: open at most 1000 ms, a keystroke at most 16 ms, a +1 at most
+// 2 ms, no wait over 50 ms, the cart at most 60 MiB. Exits 3 when one is
+// missed.
+
+#include "BenchSupport.h"
+
+#include "AppHooks.h"
+#include "CoreServices.h"
+#include "db/OpenDatabase.h"
+#include "foundation/Diagnostics.h"
+#include "foundation/Engine.h"
+#include "i18n/Messages.h"
+#include "pos/PointOfSaleProcessBloc.h"
+#include "startup/Startup.h"
+#include "sync/SyncBloc.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace zeltra;
+using namespace zeltra::bench;
+
+namespace {
+
+double ms(qint64 ns) {
+    return static_cast<double>(ns) / 1e6;
+}
+
+// The longest gap between the turns of a 1 ms timer while it runs.
+class LoopProbe {
+public:
+    LoopProbe() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            worst_ = std::max(worst_, ms(since_.nsecsElapsed()) - 1.0);
+            since_.restart();
+        });
+        since_.start();
+        timer_.start();
+    }
+    double worst() const { return std::max(0.0, worst_); }
+
+private:
+    QTimer timer_;
+    QElapsedTimer since_;
+    double worst_ = 0;
+};
+
+double heapMiB() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
+}
+
+double median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct Options {
+    int products = 100000, customers = 5000;
+    bool anyBuild = false;
+};
+
+int run(const Options& o) {
+    QTemporaryDir dir;
+    SandboxProcess sandbox;
+    if (!sandbox.start(QStringLiteral(ZELTRA_SANDBOX_BIN),
+                       {"--stores", "1", "--products", QString::number(o.products), "--customers",
+                        QString::number(o.customers), "--page-size", "1000"},
+                       dir.filePath(QStringLiteral("sandbox.log"))))
+        return 1;
+    std::printf("data: 1 store, %d products, %d customers\n", o.products, o.customers);
+
+    useProfile(dir.filePath(QStringLiteral("profile")), sandbox.base());
+    SecretProtector::instance().loadKey();
+    startApplicationCore({.welcomeToast = false, .hub = false});
+    app::registerCoreServices();
+    app::registerAppDefaults();
+    Messages::load(QStringLiteral("en"));
+    wait(Engine::get<app::ISessionRestore>()->initialize());
+    if (!signInAsOwner()) return 1;
+    {
+        SyncBloc sync;
+        wait(sync.download());
+        if (!sync.state().isSuccess()) {
+            std::fprintf(stderr, "download failed: %s\n", qPrintable(sync.state().failureText()));
+            return 1;
+        }
+        sync.dispose();
+    }
+    const auto points = OpenDatabase::get().pointOfSaleDao().findAllPointOfSalesByStoreId(
+        Engine::get<IStoreContext>()->storeId());
+    if (points.empty()) {
+        std::fprintf(stderr, "the store has no point of sale\n");
+        return 1;
+    }
+    // The cart logs every quantity change; the log is not what is measured.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    malloc_trim(0);
+
+    // Opening.
+    const double heapBefore = heapMiB();
+    auto cart = std::make_unique<PointOfSaleProcessBloc>();
+    QElapsedTimer clock;
+    double openMs = 0, openGap = 0;
+    {
+        LoopProbe probe;
+        QEventLoop loop;
+        QObject::connect(cart.get(), &PointOfSaleProcessBloc::stateChanged, &loop, [&] {
+            if (cart->state().isSuccess() || cart->state().isFailure()) loop.quit();
+        });
+        clock.start();
+        cart->setGuid(points.front().ObjectGuid);
+        loop.exec();
+        openMs = ms(clock.nsecsElapsed());
+        openGap = probe.worst();
+    }
+    if (!cart->state().isSuccess() || cart->rows()->rowCount() == 0) {
+        std::fprintf(stderr, "the cart did not open: %s\n",
+                     qPrintable(cart->state().failureText()));
+        return 1;
+    }
+    QCoreApplication::processEvents();
+    malloc_trim(0);
+    const double cartMiB = heapMiB() - heapBefore;
+    line("pos lines", cart->lines.size(), "", 0);
+    line("pos open to first cards", openMs, "ms", 1);
+    line("pos longest event-loop wait while opening", openGap, "ms", 1);
+    line("pos cart memory", cartMiB, "MiB", 1);
+
+    // Search keystrokes.
+    std::vector<double> keys;
+    for (const char* word : {"Rice", "Zeltra", "Coffee", "Tuna 12", "Honey 1 kg"}) {
+        const QString w = QString::fromLatin1(word);
+        for (int n = 1; n <= w.size(); ++n) {
+            clock.restart();
+            cart->searchProduct(w.left(n));
+            keys.push_back(ms(clock.nsecsElapsed()));
+        }
+        clock.restart();
+        cart->searchProduct(QString());
+        keys.push_back(ms(clock.nsecsElapsed()));
+    }
+    const double worstKey = *std::max_element(keys.begin(), keys.end());
+    line("pos search keystroke worst", worstKey, "ms", 2);
+    line("pos search keystroke median", median(keys), "ms", 2);
+
+    // +1 on lines of one currency spread over the catalogue (each within
+    // what is on hand, so every one is taken).
+    std::vector<double> adds;
+    const int n = cart->lines.size();
+    std::optional<std::int64_t> currency;
+    for (int i = 0; i < n && adds.size() < 300; i += std::max(1, n / 300)) {
+        if (cart->lines.available(i) < 1) continue;
+        if (currency && cart->lines.item(i).currencyId != *currency) continue;
+        currency = cart->lines.item(i).currencyId;
+        clock.restart();
+        cart->addProduct(cart->lines.item(i).productId);
+        adds.push_back(ms(clock.nsecsElapsed()));
+    }
+    const double worstAdd = adds.empty() ? 0 : *std::max_element(adds.begin(), adds.end());
+    line("pos +1 worst", worstAdd, "ms", 3);
+    line("pos +1 median", median(adds), "ms", 3);
+    line("pos lines in the cart", cart->shownActiveCount(), "", 0);
+    cart->dispose();
+    cart.reset();
+    sandbox.stop();
+
+    const bool met = openMs <= 1000 && worstKey <= 16 && worstAdd <= 2 && openGap <= 50 &&
+                     cartMiB <= 60;
+    std::printf("targets (open 1000 ms, keystroke 16 ms, +1 2 ms, wait 50 ms, 60 MiB): %s\n",
+                met ? "met" : "MISSED");
+    return met ? 0 : 3;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    args.takeFirst();
+    Options o;
+    for (int i = 0; i < args.size(); ++i) {
+        const bool hasValue = i + 1 < args.size();
+        if (args[i] == QLatin1String("--any-build"))
+            o.anyBuild = true;
+        else if (args[i] == QLatin1String("--products") && hasValue)
+            o.products = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--customers") && hasValue)
+            o.customers = std::max(1, args[++i].toInt());
+        else {
+            std::fprintf(stderr, "usage: pos_bench [--products N] [--customers N] [--any-build]\n");
+            return 2;
+        }
+    }
+    if (!checkBuild("pos_bench", ZELTRA_BENCH_BUILD_TYPE, o.anyBuild, {ZELTRA_SANDBOX_BIN}))
+        return 2;
+    setDiagnostics(false);
+    int code = 0;
+    QTimer::singleShot(0, &app, [&] {
+        code = run(o);
+        QCoreApplication::exit(code);
+    });
+    app.exec();
+    return code;
+}
