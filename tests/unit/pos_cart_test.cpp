@@ -132,6 +132,8 @@ TEST_F(CartTest, LoadsOneLinePerMappedProductWithTheQuantityOnHandOfItsWarehouse
         fresh.serverQuantities = cart.serverQuantities;
         QAbstractItemModelTester tester(&fresh.shown,
                                         QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QAbstractItemModelTester linesTester(&fresh.lines,
+                                             QAbstractItemModelTester::FailureReportingMode::Fatal);
         fresh.setGuid(QStringLiteral("pos-1"));
         ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.state().isSuccess(); }, 5000));
         EXPECT_EQ(fresh.lines.size(), 4);  // the product without a mapping is left out
@@ -142,6 +144,11 @@ TEST_F(CartTest, LoadsOneLinePerMappedProductWithTheQuantityOnHandOfItsWarehouse
         // The footer counts nothing yet (not "No Product Selected").
         EXPECT_EQ(fresh.shownActiveCount(), 0);
         EXPECT_EQ(fresh.shownTotal(), 0.0);
+        // The testers watch a change of one line and a change of filter.
+        fresh.addProduct(1);
+        fresh.searchProduct(QStringLiteral("Ri"));
+        fresh.searchProduct(QStringLiteral("Ric"));
+        fresh.changeProduct(1);
     }
 }
 
