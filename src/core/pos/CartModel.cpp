@@ -13,9 +13,9 @@ namespace zeltra {
 namespace {
 
 const std::vector<QByteArray>& cartFields() {
-    static const std::vector<QByteArray> names{
-        "productId", "name",         "shortDescription", "picture", "price",
-        "currencyId", "availableQuantity", "quantity",   "active"};
+    static const std::vector<QByteArray> names{"productId",         "name",     "shortDescription",
+                                               "picture",           "price",    "currencyId",
+                                               "availableQuantity", "quantity", "active"};
     return names;
 }
 
@@ -31,8 +31,7 @@ QString decimalText(double value) {
     return QString::number(value, 'g', 15);
 }
 
-CartContent CartContent::build(ProductsViewModel vm,
-                               const std::vector<ProductQuantity>& quantities,
+CartContent CartContent::build(ProductsViewModel vm, const std::vector<ProductQuantity>& quantities,
                                std::int64_t warehouseId) {
     CartContent out;
     // The first mapping of each product, and the quantity on hand of each
@@ -61,8 +60,7 @@ CartContent CartContent::build(ProductsViewModel vm,
         const auto h = onHand.find(p.Id);
         out.available.push_back(h == onHand.end() ? 0.0 : h->second);
         out.items.push_back({p.Id, std::move(p.Name), std::move(p.ShortDescription),
-                             std::move(p.PicturePath), mapping.Price,
-                             mapping.CurrencyId});
+                             std::move(p.PicturePath), mapping.Price, mapping.CurrencyId});
     }
     out.items.shrink_to_fit();
     for (const auto& link : vm.productCategories)
@@ -125,9 +123,9 @@ void CartModel::setContent(CartContent content) {
 }
 
 int CartModel::lineOf(std::int64_t productId) const {
-    const auto it = std::lower_bound(
-        byProduct_.begin(), byProduct_.end(), productId,
-        [](const auto& entry, std::int64_t id) { return entry.first < id; });
+    const auto it =
+        std::lower_bound(byProduct_.begin(), byProduct_.end(), productId,
+                         [](const auto& entry, std::int64_t id) { return entry.first < id; });
     return it != byProduct_.end() && it->first == productId ? it->second : -1;
 }
 

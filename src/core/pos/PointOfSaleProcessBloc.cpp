@@ -81,8 +81,7 @@ QCoro::Task<void> PointOfSaleProcessBloc::init() {
     QPointer<PointOfSaleProcessBloc> self(this);
     productsList.add(BlocLoading());
     try {
-        if (guid_.isEmpty())
-            throw AppError(Messages::text("pos_no_point_of_sale"));
+        if (guid_.isEmpty()) throw AppError(Messages::text("pos_no_point_of_sale"));
         auto turn = databaseTurn();
         const auto db = co_await turn;
         if (!self) co_return;
@@ -122,9 +121,8 @@ QCoro::Task<void> PointOfSaleProcessBloc::getStoreProduct() {
         auto all = co_await asking;
         if (!self) co_return;
         if (!pointOfSale.CanSellFromOtherWarehouses)
-            std::erase_if(all, [warehouse](const ProductQuantity& q) {
-                return q.warehouseId != warehouse;
-            });
+            std::erase_if(
+                all, [warehouse](const ProductQuantity& q) { return q.warehouseId != warehouse; });
         quantities = all;
         auto vm = co_await reading;
         if (!self) co_return;
@@ -314,13 +312,13 @@ PointOfSaleInvoiceRequest PointOfSaleProcessBloc::buildRequest() {
         const CartItem& it = lines.item(line);
         const double q = lines.quantity(line);
         totalCents += toCents(q * it.price);
-        r.Items.push_back(InventoryTransaction::object(
-            it.productId, static_cast<std::int64_t>(std::trunc(q)), warehouse, q * it.price,
-            it.price));
+        r.Items.push_back(InventoryTransaction::object(it.productId,
+                                                       static_cast<std::int64_t>(std::trunc(q)),
+                                                       warehouse, q * it.price, it.price));
     }
     r.StoreId = pointOfSale.StoreId;
     r.PointOfSaleId = pointOfSale.Id;
-    r.CurrencyId = currency.value() ? *currency.value()
+    r.CurrencyId = currency.value()   ? *currency.value()
                    : lines.size() > 0 ? lines.item(0).currencyId
                                       : 0;
     r.TotalAmount = static_cast<double>(totalCents) / 100.0;

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "api/ErpDtos.h"
 #include "business/framework/OptionListModel.h"
 #include "foundation/Bloc.h"
 #include "foundation/BlocState.h"
-#include "api/ErpDtos.h"
 #include "pos/CartModel.h"
 #include "pos/PointOfSaleInvoiceRequest.h"
 

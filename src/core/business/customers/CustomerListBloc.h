@@ -10,12 +10,12 @@ class CustomerListBloc : public RowsListBloc<StoreCustomerListModel> {
     Q_OBJECT
 public:
     explicit CustomerListBloc(QObject* parent = nullptr)
-        : RowsListBloc(false, Delivery::Queued, parent) {}
+        : RowsListBloc(&read, false, Delivery::Queued, parent) {}
 
     ReplayStream<BlocState>& allCustomers = states;
 
-protected:
-    std::vector<StoreCustomerListModel> read(MyAppDatabase& db) override;
+    // The store's rows (any thread).
+    static std::vector<StoreCustomerListModel> read(MyAppDatabase& db, std::int64_t store);
 };
 
 }  // namespace zeltra

@@ -20,20 +20,23 @@ void EmployeeListBloc::beforeLoad() {
     shown.setFilter({}, QString());
 }
 
-std::function<void()> EmployeeListBloc::readRows(MyAppDatabase& db) {
-    const auto store = Engine::get<IStoreContext>()->storeId();
-    const auto employees = db.storeEmployeeDao().findAllStoreEmployeesByStoreId(store);
-    std::vector<QString> guids;
-    guids.reserve(employees.size());
-    QHash<QString, QString> positions;
-    for (const auto& e : employees) {
-        guids.push_back(e.ObjectGuid);
-        if (!positions.contains(e.ObjectGuid)) positions.insert(e.ObjectGuid, e.Position);
-    }
-    std::vector<EmployeeListModel> rows;
-    for (const auto& b : db.baseObjectDao().findBaseObjectsByObjectGuids(guids))
-        rows.push_back({b.ObjectGuid, b.Name, positions.value(b.ObjectGuid)});
-    return [this, rows = makeSnapshot(std::move(rows))] { model.setRows(rows); };
+ListBloc::WorkerRead EmployeeListBloc::workerRead() {
+    return [store = currentStoreId()](MyAppDatabase& db) -> std::function<void(ListBloc&)> {
+        const auto employees = db.storeEmployeeDao().findAllStoreEmployeesByStoreId(store);
+        std::vector<QString> guids;
+        guids.reserve(employees.size());
+        QHash<QString, QString> positions;
+        for (const auto& e : employees) {
+            guids.push_back(e.ObjectGuid);
+            if (!positions.contains(e.ObjectGuid)) positions.insert(e.ObjectGuid, e.Position);
+        }
+        std::vector<EmployeeListModel> rows;
+        for (const auto& b : db.baseObjectDao().findBaseObjectsByObjectGuids(guids))
+            rows.push_back({b.ObjectGuid, b.Name, positions.value(b.ObjectGuid)});
+        return [rows = makeSnapshot(std::move(rows))](ListBloc& bloc) {
+            static_cast<EmployeeListBloc&>(bloc).model.setRows(rows);
+        };
+    };
 }
 
 void EmployeeListBloc::searchbyName(const QString& text) {

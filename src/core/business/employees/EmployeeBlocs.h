@@ -41,7 +41,7 @@ Q_SIGNALS:
 
 protected:
     void beforeLoad() override;
-    std::function<void()> readRows(MyAppDatabase& db) override;
+    WorkerRead workerRead() override;
 };
 
 #define ZELTRA_FIELDS_EmployeeDataBloc(F)                                      \

@@ -1,6 +1,8 @@
 #include "business/framework/FilteredListBloc.h"
 
 #include "business/framework/DatabaseWork.h"
+#include "foundation/Contexts.h"
+#include "foundation/Engine.h"
 #include "foundation/Error.h"
 
 #include <QPointer>
@@ -22,23 +24,21 @@ BlocState ListBloc::state() const {
     return states.values().empty() ? BlocState() : states.values().back();
 }
 
+std::int64_t ListBloc::currentStoreId() {
+    return Engine::has<IStoreContext>() ? Engine::get<IStoreContext>()->storeId() : 0;
+}
+
 QCoro::Task<void> ListBloc::load() {
     if (states.isClosed() || (loadOnce_ && !states.values().empty())) co_return;
     QPointer<ListBloc> self(this);
     beforeLoad();
     states.add(BlocLoading());
-    std::function<void()> show;
+    std::function<void(ListBloc&)> show;
     bool failed = false;
     QString failure;
     try {
-        if (WorkerRead job = workerRead()) {
-            auto reading = OpenDatabase::worker().run(std::move(job));
-            auto shown = co_await reading;
-            if (self) show = [shown = std::move(shown), bloc = self.data()] { shown(*bloc); };
-        } else {
-            const auto db = co_await databaseTurn();
-            if (self) show = self->readRows(*db);
-        }
+        auto reading = OpenDatabase::worker().run(workerRead());
+        show = co_await reading;
     } catch (const std::exception& e) {
         failed = true;
         failure = errorText(e);
@@ -48,7 +48,7 @@ QCoro::Task<void> ListBloc::load() {
         states.add(BlocFailure(failure));
         co_return;
     }
-    if (show) show();
+    if (show) show(*this);
     states.add(BlocSuccess(rowsModel()->rowCount()));
 }
 

@@ -52,19 +52,22 @@ public:
     QCoro::Task<void> load();
     Q_INVOKABLE void getList() { load(); }
 
+    // The current store (0 before one is chosen), read on the bloc's thread
+    // for the reads that run on the database thread.
+    static std::int64_t currentStoreId();
+
 Q_SIGNALS:
     void stateChanged();
 
 protected:
-    // Reads the rows; gives the step that shows them. Throws on failure.
-    virtual std::function<void()> readRows(MyAppDatabase& db) = 0;
-    // A read for the database thread (OpenDatabase::worker()), for lists that
-    // can hold a whole catalogue: made on the bloc's thread, it runs with the
-    // worker's connection and must not touch the bloc (give it copies); it
-    // gives the step that shows the rows, run on the bloc's thread if the
-    // bloc still lives. Empty (the default): readRows on the event loop.
+    // The read of the rows. Every list reads on the database thread
+    // (OpenDatabase::worker()), so that no list stalls the window whatever
+    // its size: made on the bloc's thread, the read runs with the worker's
+    // connection and must not touch the bloc (give it copies); it gives the
+    // step that shows the rows, run on the bloc's thread if the bloc still
+    // lives. Throws on failure.
     using WorkerRead = std::function<std::function<void(ListBloc&)>(MyAppDatabase&)>;
-    virtual WorkerRead workerRead() { return {}; }
+    virtual WorkerRead workerRead() = 0;
     // Before the rows are read (e.g. resetting the searches).
     virtual void beforeLoad() {}
 
@@ -98,11 +101,14 @@ Q_SIGNALS:
 };
 
 // A list of rows of one row model behind the name-and-active filter.
+// `Read` gives the rows of a store (any thread, any connection).
 template <class Row>
 class RowsListBloc : public FilteredListBloc {
 public:
-    RowsListBloc(bool loadOnce, Delivery delivery, QObject* parent)
-        : FilteredListBloc(loadOnce, delivery, parent) {
+    using Read = std::vector<Row> (*)(MyAppDatabase& db, std::int64_t storeId);
+
+    RowsListBloc(Read read, bool loadOnce, Delivery delivery, QObject* parent)
+        : FilteredListBloc(loadOnce, delivery, parent), read_(read) {
         filter.init(&model);
     }
     ~RowsListBloc() override { filter.filteredList.setSourceModel(nullptr); }
@@ -110,11 +116,16 @@ public:
     RowListModel<Row> model;
 
 protected:
-    virtual std::vector<Row> read(MyAppDatabase& db) = 0;
-    std::function<void()> readRows(MyAppDatabase& db) override {
-        auto rows = makeSnapshot(read(db));
-        return [this, rows] { model.setRows(rows); };
+    WorkerRead workerRead() override {
+        return [read = read_, store = currentStoreId()](MyAppDatabase& db) {
+            auto rows = makeSnapshot(read(db, store));
+            return std::function<void(ListBloc&)>(
+                [rows](ListBloc& bloc) { static_cast<RowsListBloc&>(bloc).model.setRows(rows); });
+        };
     }
+
+private:
+    Read read_;
 };
 
 }  // namespace zeltra

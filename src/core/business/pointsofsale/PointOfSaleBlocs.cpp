@@ -37,16 +37,19 @@ PointOfSaleListBloc::PointOfSaleListBloc(QObject* parent)
     expose(warehousesList, &PointOfSaleListBloc::warehousesListChanged);
 }
 
-std::function<void()> PointOfSaleListBloc::readRows(MyAppDatabase& db) {
-    const auto store = Engine::get<IStoreContext>()->storeId();
-    std::vector<PointOfSaleRow> rows;
-    for (const auto& p : db.pointOfSaleDao().findAllPointOfSalesByStoreId(store))
-        rows.push_back({p.ObjectGuid, p.Name, p.WarehouseId, p.WarehouseBaseObjectId, p.Active});
-    OptionList options(AppRepository(db).getWarehousesList());
-    return [this, rows = makeSnapshot(std::move(rows)), options] {
-        model.setRows(rows);
-        warehousesList.add(options);
-        refilter();
+ListBloc::WorkerRead PointOfSaleListBloc::workerRead() {
+    return [store = currentStoreId()](MyAppDatabase& db) -> std::function<void(ListBloc&)> {
+        std::vector<PointOfSaleRow> rows;
+        for (const auto& p : db.pointOfSaleDao().findAllPointOfSalesByStoreId(store))
+            rows.push_back(
+                {p.ObjectGuid, p.Name, p.WarehouseId, p.WarehouseBaseObjectId, p.Active});
+        OptionList options(AppRepository(db, store).getWarehousesList());
+        return [rows = makeSnapshot(std::move(rows)), options](ListBloc& bloc) {
+            auto& self = static_cast<PointOfSaleListBloc&>(bloc);
+            self.model.setRows(rows);
+            self.warehousesList.add(options);
+            self.refilter();
+        };
     };
 }
 

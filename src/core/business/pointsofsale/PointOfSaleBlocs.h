@@ -60,7 +60,7 @@ Q_SIGNALS:
     void warehousesListChanged();
 
 protected:
-    std::function<void()> readRows(MyAppDatabase& db) override;
+    WorkerRead workerRead() override;
 
 private:
     void refilter();

@@ -42,16 +42,8 @@ std::vector<ProductRow> ProductListBloc::readRows(MyAppDatabase& db, std::int64_
     return rows;
 }
 
-std::function<void()> ProductListBloc::readRows(MyAppDatabase& db) {
-    auto rows = makeSnapshot(readRows(db, currentStore()));
-    return [this, rows] {
-        model.setRows(rows);
-        filter();
-    };
-}
-
 ListBloc::WorkerRead ProductListBloc::workerRead() {
-    return [store = currentStore()](MyAppDatabase& db) -> std::function<void(ListBloc&)> {
+    return [store = currentStoreId()](MyAppDatabase& db) -> std::function<void(ListBloc&)> {
         auto rows = makeSnapshot(readRows(db, store));
         return [rows](ListBloc& bloc) {
             auto& self = static_cast<ProductListBloc&>(bloc);

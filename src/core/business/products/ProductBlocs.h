@@ -48,7 +48,6 @@ Q_SIGNALS:
     void nameChanged();
 
 protected:
-    std::function<void()> readRows(MyAppDatabase& db) override;
     WorkerRead workerRead() override;
 };
 

@@ -33,7 +33,8 @@ std::vector<StoreModel> loadStoreRows(MyAppDatabase& db) {
 }
 
 StoreListBloc::StoreListBloc(QObject* parent)
-    : RowsListBloc<StoreModel>(true, Delivery::Sync, parent) {}
+    : RowsListBloc<StoreModel>([](MyAppDatabase& db, std::int64_t) { return loadStoreRows(db); },
+                               true, Delivery::Sync, parent) {}
 
 qint64 StoreListBloc::currentStoreId() const {
     return Engine::has<IStoreContext>() ? Engine::get<IStoreContext>()->storeId() : 0;

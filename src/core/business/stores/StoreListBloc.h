@@ -42,9 +42,6 @@ public:
 Q_SIGNALS:
     void currentStoreIdChanged();
     void storeSelected(qint64 storeId);
-
-protected:
-    std::vector<StoreModel> read(MyAppDatabase& db) override { return loadStoreRows(db); }
 };
 
 }  // namespace zeltra

@@ -6,8 +6,7 @@
 
 namespace zeltra {
 
-std::vector<StoreCustomerListModel> VendorListBloc::read(MyAppDatabase& db) {
-    const auto store = Engine::get<IStoreContext>()->storeId();
+std::vector<StoreCustomerListModel> VendorListBloc::read(MyAppDatabase& db, std::int64_t store) {
     return baseObjectRows(db, db.storeVendorDao().findAllStoreVendorsByStoreId(store));
 }
 

@@ -12,10 +12,10 @@ class VendorListBloc : public RowsListBloc<StoreCustomerListModel> {
     Q_OBJECT
 public:
     explicit VendorListBloc(QObject* parent = nullptr)
-        : RowsListBloc(false, Delivery::Queued, parent) {}
+        : RowsListBloc(&read, false, Delivery::Queued, parent) {}
 
-protected:
-    std::vector<StoreCustomerListModel> read(MyAppDatabase& db) override;
+    // The store's rows (any thread).
+    static std::vector<StoreCustomerListModel> read(MyAppDatabase& db, std::int64_t store);
 };
 
 #define ZELTRA_FIELDS_VendorDataBloc(F)                          \

@@ -7,8 +7,7 @@
 
 namespace zeltra {
 
-std::vector<StoreCustomerListModel> WarehouseListBloc::read(MyAppDatabase& db) {
-    const auto store = Engine::get<IStoreContext>()->storeId();
+std::vector<StoreCustomerListModel> WarehouseListBloc::read(MyAppDatabase& db, std::int64_t store) {
     return baseObjectRows(db, db.warehouseDao().findAllWarehousesByStoreId(store));
 }
 
