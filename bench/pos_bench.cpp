@@ -19,6 +19,7 @@
 #include "BenchSupport.h"
 
 #include "AppHooks.h"
+#include "api/ApiRestClient.h"
 #include "CoreServices.h"
 #include "db/OpenDatabase.h"
 #include "foundation/Diagnostics.h"
@@ -123,6 +124,22 @@ int run(const Options& o) {
     // The cart logs every quantity change; the log is not what is measured.
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     malloc_trim(0);
+
+    // The two parts of the opening on their own: the catalogue's read and
+    // the server's quantities (not timed again below; the cart runs both
+    // at once).
+    QElapsedTimer part;
+    part.start();
+    const auto vm = AppRepository(OpenDatabase::get(), Engine::get<IStoreContext>()->storeId())
+                        .getCartProducts();
+    line("pos part: products read", ms(part.nsecsElapsed()), "ms", 1);
+    part.restart();
+    const auto quantities =
+        wait(Constants::apiClient()->getQuantities(Engine::get<IStoreContext>()->storeId()));
+    line("pos part: quantities asked and decoded", ms(part.nsecsElapsed()), "ms", 1);
+    part.restart();
+    const auto content = CartContent::build(vm, quantities, points.front().WarehouseId);
+    line("pos part: lines built", ms(part.nsecsElapsed()), "ms", 1);
 
     // Opening.
     const double heapBefore = heapMiB();

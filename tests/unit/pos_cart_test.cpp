@@ -152,6 +152,23 @@ TEST_F(CartTest, LoadsOneLinePerMappedProductWithTheQuantityOnHandOfItsWarehouse
     }
 }
 
+TEST_F(CartTest, ALineTakesThePriceOfTheProductsFirstMappingToTheStore) {
+    addProduct(1, QStringLiteral("Rice"), 10.0, 2);
+    for (const auto& [store, price] : {std::pair{7, 12.0}, {8, 3.0}}) {
+        StoreProductMapping m = StoreProductMapping::createEmpty();
+        m.ObjectGuid = QStringLiteral("second-%1").arg(store);
+        m.ProductId = 1;
+        m.StoreId = store;
+        m.Price = price;
+        m.CurrencyId = 2;
+        shared->storeProductMappingDao().insertStoreProductMapping(m);
+    }
+    cart.serverQuantities = {qty(1, kWarehouse, 1.0)};
+    open();
+    ASSERT_EQ(cart.lines.size(), 1);
+    EXPECT_EQ(cart.lines.item(0).price, 10.0);
+}
+
 TEST_F(CartTest, RefusesMoreThanIsOnHandWithTheNumberWrittenAsADecimal) {
     addStore();
     open();

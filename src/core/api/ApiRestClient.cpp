@@ -114,8 +114,14 @@ QCoro::Task<Dto> ApiRestClient::getDecoded(QString path, QueryList query,
                                            Dto (*decode)(const JsonValue&)) const {
     auto answer = co_await request("GET", std::move(path), std::move(query));
     if (answer.body.size() < kParseElsewhereBytes) co_return decode(answer.json);
+    // The document is released where it is decoded: freeing a large one
+    // takes as long as a frame or more.
     auto json = std::make_shared<const JsonValue>(std::move(answer.json));
-    auto decoding = offThread([json, decode] { return decode(*json); });
+    auto decoding = offThread([json = std::move(json), decode]() mutable {
+        auto dto = decode(*json);
+        json.reset();
+        return dto;
+    });
     co_return co_await decoding;
 }
 
@@ -214,8 +220,9 @@ QCoro::Task<std::vector<Sector>> ApiRestClient::getStoreCategories() const {
 
 QCoro::Task<std::vector<ProductQuantity>> ApiRestClient::getQuantities(std::int64_t storeId) const {
     QueryList query{{QString::fromLatin1("storeId"), num(storeId)}};
-    co_return quantitiesFromJson(
-        co_await get(QString::fromLatin1("/DownloadData/GetQuantities"), query));
+    // A store of a whole catalogue answers some 150,000 records.
+    co_return co_await getDecoded(QString::fromLatin1("/DownloadData/GetQuantities"),
+                                  std::move(query), &quantitiesFromJson);
 }
 
 QCoro::Task<UserDto> ApiRestClient::GetUserInfo(std::optional<QString> token) const {

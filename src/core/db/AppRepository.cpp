@@ -19,6 +19,29 @@ bool AppRepository::localized() {
     return currentUser().LangId != 1;
 }
 
+template <class P, class Id, class Name>
+void AppRepository::localizeProducts(std::vector<P>& products, Id id, Name name) {
+    if (!localized()) return;
+    // Each property, in order, renames the first product with its EntityId.
+    // Properties of products that this store does not sell are left alone:
+    // the download keeps the translations of every store's products.
+    // Products by Id, the list order kept among equal ids (one array and
+    // a binary search: a hash of 100,000 nodes costs more on a first call).
+    std::vector<std::pair<std::int64_t, std::size_t>> byId;
+    byId.reserve(products.size());
+    for (std::size_t i = 0; i < products.size(); ++i) byId.emplace_back(id(products[i]), i);
+    std::stable_sort(byId.begin(), byId.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [entity, value] :
+         db_.localizedPropertyDao().findLocaleValuesByLocaleKeyGroupAndLang(
+             QStringLiteral("Product"), currentUser().LangId)) {
+        const auto it = std::lower_bound(
+            byId.begin(), byId.end(), entity,
+            [](const auto& entry, std::int64_t e) { return entry.first < e; });
+        if (it != byId.end() && it->first == entity) name(products[it->second]) = value;
+    }
+}
+
 ProductsViewModel AppRepository::getProductsList() {
     ProductsViewModel vm;
     // The products and links are read by the store's mappings inside SQLite:
@@ -28,31 +51,24 @@ ProductsViewModel AppRepository::getProductsList() {
     std::erase_if(vm.mappings, [](const StoreProductMapping& m) { return m.ProductId == 0; });
     vm.products = db_.productDao().findProductsOfStore(store);
 
-    if (localized()) {
-        // Each property, in order, renames the first product with its EntityId.
-        // Properties of products that this store does not sell are left alone:
-        // the download keeps the translations of every store's products.
-        // Products by Id, the list order kept among equal ids (one array and
-        // a binary search: a hash of 100,000 nodes costs more on a first call).
-        std::vector<std::pair<std::int64_t, std::size_t>> byId;
-        byId.reserve(vm.products.size());
-        for (std::size_t i = 0; i < vm.products.size(); ++i)
-            byId.emplace_back(vm.products[i].Id, i);
-        std::stable_sort(byId.begin(), byId.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
-        for (const auto& [entity, value] :
-             db_.localizedPropertyDao().findLocaleValuesByLocaleKeyGroupAndLang(
-                 QStringLiteral("Product"), currentUser().LangId)) {
-            const auto it = std::lower_bound(
-                byId.begin(), byId.end(), entity,
-                [](const auto& entry, std::int64_t id) { return entry.first < id; });
-            if (it != byId.end() && it->first == entity) vm.products[it->second].Name = value;
-        }
-    }
-
+    localizeProducts(
+        vm.products, [](const Product& p) { return p.Id; },
+        [](Product& p) -> QString& { return p.Name; });
     vm.categories = db_.categoryDao().findAllCategories();
     vm.productCategories = db_.productCategoryDao().findAllProductCategoriesOfStore(store);
     return vm;
+}
+
+CartProducts AppRepository::getCartProducts() {
+    CartProducts out;
+    const std::int64_t store = storeId();
+    out.products = db_.productDao().findCartEntriesOfStore(store);
+    localizeProducts(
+        out.products, [](const ProductCartEntry& p) { return p.id; },
+        [](ProductCartEntry& p) -> QString& { return p.name; });
+    out.categories = db_.categoryDao().findAllCategories();
+    out.productCategories = db_.productCategoryDao().findAllProductCategoriesOfStore(store);
+    return out;
 }
 
 template <class R>

@@ -31,6 +31,15 @@ struct ProductsViewModel {
     std::vector<ProductCategory> productCategories;
 };
 
+// What the point of sale's cart sells from: the store's products with their
+// price and currency, all categories and the category links of those
+// products.
+struct CartProducts {
+    std::vector<ProductCartEntry> products;
+    std::vector<Category> categories;
+    std::vector<ProductCategory> productCategories;
+};
+
 class AppRepository {
 public:
     explicit AppRepository(MyAppDatabase& db) : db_(db) {}
@@ -43,6 +52,10 @@ public:
     // mapping with its product by ProductId, which is 0 for every product
     // not yet uploaded.
     ProductsViewModel getProductsList();
+    // The same products as getProductsList, read as the cart shows them (no
+    // whole records: a store may sell a whole catalogue); names localized
+    // the same way.
+    CartProducts getCartProducts();
 
     // Base objects of the current store's customers, employees, warehouses:
     // one entry per base object with a server id (Id > 0).
@@ -75,6 +88,10 @@ public:
     static std::vector<DropDownEntry> getHoursTypesList();
 
 private:
+    // Renames each product with the first property of group "Product" in the
+    // user's language whose EntityId is its id.
+    template <class P, class Id, class Name>
+    void localizeProducts(std::vector<P>& products, Id id, Name name);
     std::int64_t storeId() const;
     static bool localized();
     // Entries for base objects with a server id, by the store rows' ObjectGuids.

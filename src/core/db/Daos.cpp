@@ -304,6 +304,28 @@ std::vector<Product> ProductDao::findProductsOfStore(std::int64_t storeId) {
                 storeId);
 }
 
+std::vector<ProductCartEntry> ProductDao::findCartEntriesOfStore(std::int64_t storeId) {
+    std::vector<ProductCartEntry> out;
+    // The first mapping of each product: the row with the least rowid of its
+    // group (SQLite takes the other columns from the row that gives MIN).
+    each(QStringLiteral(
+             "SELECT p.Id, p.Name, p.ShortDescription, p.PicturePath, m.Price, m.CurrencyId "
+             "FROM Product p JOIN (SELECT ProductId, Price, CurrencyId, MIN(rowid) "
+             "FROM StoreProductMapping WHERE StoreId = ?1 AND ProductId > 0 GROUP BY ProductId) m "
+             "ON m.ProductId = p.Id WHERE p.Id > 0 ORDER BY p.rowid"),
+         [&](const Statement& s) {
+             auto& e = out.emplace_back();
+             s.read(0, e.id);
+             s.read(1, e.name);
+             s.read(2, e.shortDescription);
+             s.read(3, e.picturePath);
+             s.read(4, e.price);
+             s.read(5, e.currencyId);
+         },
+         storeId);
+    return out;
+}
+
 std::vector<ProductListEntry> ProductDao::findListEntriesOfStore(std::int64_t storeId) {
     std::vector<ProductListEntry> out;
     each(

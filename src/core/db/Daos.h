@@ -310,9 +310,23 @@ struct ProductListEntry {
     std::int64_t transferStatusId = 0;
 };
 
+// What the point of sale's cart shows of a product and its first mapping to
+// a store.
+struct ProductCartEntry {
+    std::int64_t id = 0;
+    QString name;
+    QString shortDescription;
+    QString picturePath;
+    double price = 0;
+    std::int64_t currencyId = 0;
+};
+
 class ProductDao : public Dao<Product> {
 public:
     using Dao::Dao;
+    // The products of findProductsOfStore, in the same order, each with the
+    // price and currency of its first mapping to the store.
+    std::vector<ProductCartEntry> findCartEntriesOfStore(std::int64_t storeId);
     std::vector<Product> findProductsByIds(const std::vector<std::int64_t>& ids);
     // The products a store sells with a server id (mapped by Id in
     // StoreProductMapping), each once. Products made here and not yet

@@ -2,7 +2,6 @@
 
 #include "api/ErpDtos.h"
 
-#include <QDebug>
 
 #include <algorithm>
 #include <cmath>
@@ -31,46 +30,33 @@ QString decimalText(double value) {
     return QString::number(value, 'g', 15);
 }
 
-CartContent CartContent::build(ProductsViewModel vm, const std::vector<ProductQuantity>& quantities,
+CartContent CartContent::build(CartProducts products,
+                               const std::vector<ProductQuantity>& quantities,
                                std::int64_t warehouseId) {
     CartContent out;
-    // The first mapping of each product, and the quantity on hand of each
-    // product in the warehouse.
-    std::unordered_map<std::int64_t, std::size_t> mappingOf;
-    mappingOf.reserve(vm.mappings.size());
-    for (std::size_t i = 0; i < vm.mappings.size(); ++i)
-        mappingOf.try_emplace(vm.mappings[i].ProductId, i);
     std::unordered_map<std::int64_t, double> onHand;
     for (const auto& q : quantities)
         if (q.warehouseId == warehouseId) onHand[q.productId] += q.quantity;
 
-    out.items.reserve(vm.products.size());
-    out.available.reserve(vm.products.size());
+    out.items.reserve(products.products.size());
+    out.available.reserve(products.products.size());
     std::unordered_map<std::int64_t, int> lineOf;
-    lineOf.reserve(vm.products.size());
-    for (auto& p : vm.products) {
-        const auto m = mappingOf.find(p.Id);
-        if (m == mappingOf.end()) {
-            qDebug().noquote() << "zeltra: the product" << p.Id
-                               << "has no mapping to the store; left out of the cart";
-            continue;
-        }
-        const auto& mapping = vm.mappings[m->second];
-        lineOf.try_emplace(p.Id, static_cast<int>(out.items.size()));
-        const auto h = onHand.find(p.Id);
+    lineOf.reserve(products.products.size());
+    for (auto& p : products.products) {
+        lineOf.try_emplace(p.id, static_cast<int>(out.items.size()));
+        const auto h = onHand.find(p.id);
         out.available.push_back(h == onHand.end() ? 0.0 : h->second);
-        out.items.push_back({p.Id, std::move(p.Name), std::move(p.ShortDescription),
-                             std::move(p.PicturePath), mapping.Price, mapping.CurrencyId});
+        out.items.push_back({p.id, std::move(p.name), std::move(p.shortDescription),
+                             std::move(p.picturePath), p.price, p.currencyId});
     }
-    out.items.shrink_to_fit();
-    for (const auto& link : vm.productCategories)
+    for (const auto& link : products.productCategories)
         if (const auto l = lineOf.find(link.Id); l != lineOf.end())
             out.categoryLines.emplace_back(link.CategoryId, l->second);
     std::sort(out.categoryLines.begin(), out.categoryLines.end());
     out.categoryLines.erase(std::unique(out.categoryLines.begin(), out.categoryLines.end()),
                             out.categoryLines.end());
-    out.categories.reserve(vm.categories.size());
-    for (const auto& c : vm.categories) out.categories.push_back({c.Id, c.Name});
+    out.categories.reserve(products.categories.size());
+    for (const auto& c : products.categories) out.categories.push_back({c.Id, c.Name});
     return out;
 }
 

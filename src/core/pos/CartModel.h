@@ -43,11 +43,10 @@ struct CartContent {
     std::vector<std::pair<std::int64_t, int>> categoryLines;
     std::vector<DropDownEntry> categories;
 
-    // The lines of a view model: one per product that has a mapping, in
-    // product order; the available quantity sums the quantities of the
-    // product in `warehouseId`. Products without a mapping are logged and
-    // left out.
-    static CartContent build(ProductsViewModel vm, const std::vector<ProductQuantity>& quantities,
+    // The lines of the store's products, in their order; the available
+    // quantity sums the quantities of the product in `warehouseId`.
+    static CartContent build(CartProducts products,
+                             const std::vector<ProductQuantity>& quantities,
                              std::int64_t warehouseId);
 };
 

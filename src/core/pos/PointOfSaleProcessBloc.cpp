@@ -116,7 +116,7 @@ QCoro::Task<void> PointOfSaleProcessBloc::getStoreProduct() {
         // The catalogue is read on the database thread while the server is
         // asked for the quantities.
         auto reading = OpenDatabase::worker().run(
-            [store](MyAppDatabase& db) { return AppRepository(db, store).getProductsList(); });
+            [store](MyAppDatabase& db) { return AppRepository(db, store).getCartProducts(); });
         auto asking = readQuantities(store);
         auto all = co_await asking;
         if (!self) co_return;
@@ -124,20 +124,16 @@ QCoro::Task<void> PointOfSaleProcessBloc::getStoreProduct() {
             std::erase_if(
                 all, [warehouse](const ProductQuantity& q) { return q.warehouseId != warehouse; });
         quantities = all;
-        auto vm = co_await reading;
+        auto products = co_await reading;
         if (!self) co_return;
-        categoriesList.add(OptionList([&] {
-            std::vector<DropDownEntry> out;
-            out.reserve(vm.categories.size());
-            for (const auto& c : vm.categories) out.push_back({c.Id, c.Name});
-            return out;
-        }()));
         auto building = OpenDatabase::worker().run(
-            [vm = std::move(vm), all = std::move(all), warehouse](MyAppDatabase&) mutable {
-                return CartContent::build(std::move(vm), all, warehouse);
+            [products = std::move(products), all = std::move(all), warehouse](
+                MyAppDatabase&) mutable {
+                return CartContent::build(std::move(products), all, warehouse);
             });
         auto content = co_await building;
         if (!self) co_return;
+        categoriesList.add(OptionList(content.categories));
         lines.setContent(std::move(content));
     } catch (const std::exception& e) {
         if (!self) co_return;
