@@ -365,7 +365,7 @@
     </message>
     <message id="invoice_discount">
         <source>Discount: -$%1</source>
-        <translation>الخصم: -$%1</translation>
+        <translation>الخصم: ⁦-$%1⁩</translation>
     </message>
     <message id="invoice_item">
         <source>Item</source>
@@ -381,11 +381,11 @@
     </message>
     <message id="invoice_subtotal">
         <source>Subtotal: $%1</source>
-        <translation>المجموع الفرعي: $%1</translation>
+        <translation>المجموع الفرعي: ⁦$%1⁩</translation>
     </message>
     <message id="invoice_tax">
         <source>Tax: $%1</source>
-        <translation>الضريبة: $%1</translation>
+        <translation>الضريبة: ⁦$%1⁩</translation>
     </message>
     <message id="invoice_title">
         <source>Invoice %1</source>
@@ -393,7 +393,7 @@
     </message>
     <message id="invoice_total">
         <source>Total: $%1</source>
-        <translation>الإجمالي: $%1</translation>
+        <translation>الإجمالي: ⁦$%1⁩</translation>
     </message>
     <message id="isFreeShipping">
         <source>Is Free Shipping</source>

@@ -318,7 +318,7 @@ void PointOfSaleInvoiceViewModelDataBloc::changepaymentMethodId(const QVariant& 
 }
 
 QCoro::Task<void> PointOfSaleInvoiceViewModelDataBloc::getPaymentAsync() {
-    if (preparing_ || paymentMethods.value().isSuccess()) co_return;
+    if (!started_ || preparing_ || paymentMethods.value().isSuccess()) co_return;
     QPointer<PointOfSaleInvoiceViewModelDataBloc> self(this);
     preparing_ = true;
     paymentMethods.add(BlocLoading());
