@@ -1,10 +1,11 @@
 // The payment flow's screens: the total and first tab of the payment page, the
-// page giving its place to the invoice once the sale is taken, and the
-// invoice's lines and sums.
+// page giving its place to the invoice once the sale is taken, the invoice's
+// lines and sums, and the inputs a payment method asks for.
 
 #include "UiHarness.h"
 #include "pos/PaymentBlocs.h"
 
+#include <QQmlContext>
 #include <QQmlProperty>
 
 #include <gtest/gtest.h>
@@ -95,6 +96,72 @@ TEST_F(PosPaymentUi, PaymentPageShowsTheTotalAndGivesItsPlaceToTheInvoice) {
     w->settled();
     EXPECT_EQ(w->depth(), below);
     EXPECT_NE(w->currentPageType(), QStringLiteral("PosProcessPage"));
+}
+
+TEST(PaymentFieldsUi, EachFieldShowsItsKindAndTypingKeepsTheInput) {
+    Services services;
+    Messages::load(QStringLiteral("en"));
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQuickWindow window;
+    window.resize(500, 600);
+    window.show();
+    window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+    auto field = [](const char* name, const char* type, const char* value,
+                    std::vector<SelectListItem> items = {}) {
+        PaymentMethodField f;
+        f.name = QString::fromLatin1(name);
+        f.type = QString::fromLatin1(type);
+        f.label = f.name + QStringLiteral(" label");
+        f.value = QString::fromLatin1(value);
+        f.items = std::move(items);
+        return f;
+    };
+    DynmicFieldDataBloc fields({field("Instructions", "label", "Pay to 1002"),
+                                field("Bank", "select", "2",
+                                      {{QStringLiteral("1"), QStringLiteral("Zeltra Bank")},
+                                       {QStringLiteral("2"), QStringLiteral("Aden Bank")}}),
+                                field("TransactionCode", "text", "")});
+
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Zeltra\nRenderField { width: 480; height: 560 }", QUrl());
+    auto* context = new QQmlContext(&engine, &engine);
+    QObject* created = component.beginCreate(context);
+    ASSERT_NE(created, nullptr) << component.errorString().toStdString();
+    created->setProperty("bloc", QVariant::fromValue<QObject*>(&fields));
+    component.completeCreate();
+    std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem*>(created));
+    view->setParentItem(window.contentItem());
+    ASSERT_TRUE(drainPosted());
+
+    auto find = [&](const char* name) { return Window::findVisual(view.get(), QString::fromLatin1(name)); };
+    ASSERT_TRUE(waitUntil([&] { return find("input_TransactionCode") != nullptr; }));
+    auto* bank = find("field_Bank");
+    ASSERT_NE(bank, nullptr);
+    QStringList shown;
+    std::function<void(QQuickItem*)> collect = [&](QQuickItem* i) {
+        if (i->isVisible() && i->property("displayText").isValid())
+            shown << i->property("displayText").toString();
+        for (auto* c : i->childItems()) collect(c);
+    };
+    collect(bank);
+    EXPECT_EQ(shown, QStringList{QStringLiteral("Aden Bank")});
+
+    auto* input = find("input_TransactionCode");
+    auto* editor = qvariant_cast<QQuickItem*>(input->property("editor"));
+    ASSERT_NE(editor, nullptr);
+    editor->forceActiveFocus();
+    for (const char ch : {'T', 'X', '9'}) {
+        QTest::keyClick(&window, ch);
+        ASSERT_TRUE(drainPosted());
+    }
+    EXPECT_EQ(fields.getValue(), QStringLiteral("TX9"));
+    // The same input all along, still focused, with all that was typed.
+    EXPECT_EQ(find("input_TransactionCode"), input);
+    EXPECT_TRUE(editor->hasActiveFocus());
+    EXPECT_EQ(editor->property("text").toString(), QStringLiteral("TX9"));
 }
 
 }  // namespace
