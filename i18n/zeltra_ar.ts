@@ -359,6 +359,42 @@
         <source>Inventory Reports</source>
         <translation>تقارير</translation>
     </message>
+    <message id="invoice_customer">
+        <source>Customer: %1</source>
+        <translation>العميل: %1</translation>
+    </message>
+    <message id="invoice_discount">
+        <source>Discount: -$%1</source>
+        <translation>الخصم: ⁦-$%1⁩</translation>
+    </message>
+    <message id="invoice_item">
+        <source>Item</source>
+        <translation>الصنف</translation>
+    </message>
+    <message id="invoice_price">
+        <source>Price</source>
+        <translation>السعر</translation>
+    </message>
+    <message id="invoice_qty">
+        <source>Qty</source>
+        <translation>الكمية</translation>
+    </message>
+    <message id="invoice_subtotal">
+        <source>Subtotal: $%1</source>
+        <translation>المجموع الفرعي: ⁦$%1⁩</translation>
+    </message>
+    <message id="invoice_tax">
+        <source>Tax: $%1</source>
+        <translation>الضريبة: ⁦$%1⁩</translation>
+    </message>
+    <message id="invoice_title">
+        <source>Invoice %1</source>
+        <translation>فاتورة %1</translation>
+    </message>
+    <message id="invoice_total">
+        <source>Total: $%1</source>
+        <translation>الإجمالي: ⁦$%1⁩</translation>
+    </message>
     <message id="isFreeShipping">
         <source>Is Free Shipping</source>
         <translation>هل الشحن مجاني</translation>
@@ -474,6 +510,70 @@
     <message id="password">
         <source>Password</source>
         <translation>كلمة المرور</translation>
+    </message>
+    <message id="pay_amount_receipt">
+        <source>AmountReceipt</source>
+        <translation>المبلغ المستلم</translation>
+    </message>
+    <message id="pay_balance_insufficient">
+        <source>The customer Balance Insufficient</source>
+        <translation>رصيد العميل غير كافٍ</translation>
+    </message>
+    <message id="pay_cash">
+        <source>Cash</source>
+        <translation>نقدًا</translation>
+    </message>
+    <message id="pay_debit">
+        <source>Debit</source>
+        <translation>آجل</translation>
+    </message>
+    <message id="pay_delivery">
+        <source>Delivery</source>
+        <translation>التوصيل</translation>
+    </message>
+    <message id="pay_delivery_customer_only">
+        <source>This Feature for Customer Only</source>
+        <translation>هذه الميزة للعملاء فقط</translation>
+    </message>
+    <message id="pay_invoice_sent">
+        <source>The Invoice Has send</source>
+        <translation>تم إرسال الفاتورة</translation>
+    </message>
+    <message id="pay_issue_occured">
+        <source>Issue Occured</source>
+        <translation>حدثت مشكلة</translation>
+    </message>
+    <message id="pay_items_count">
+        <source>%1 items</source>
+        <translation>%1 أصناف</translation>
+    </message>
+    <message id="pay_no_payment_has_selected">
+        <source>No Payment has Selected</source>
+        <translation>لم تُختر أي طريقة دفع</translation>
+    </message>
+    <message id="pay_no_payment_is_selected">
+        <source>No Payment is Selected</source>
+        <translation>لم يتم اختيار طريقة دفع</translation>
+    </message>
+    <message id="pay_non_cash">
+        <source>Non Cash</source>
+        <translation>غير نقدي</translation>
+    </message>
+    <message id="pay_payment">
+        <source>Payment</source>
+        <translation>الدفع</translation>
+    </message>
+    <message id="pay_process_title">
+        <source>Point of Sales Proccess</source>
+        <translation>عملية البيع</translation>
+    </message>
+    <message id="pay_total">
+        <source>Total:</source>
+        <translation>الإجمالي:</translation>
+    </message>
+    <message id="pay_total_bill">
+        <source>Total bill:</source>
+        <translation>إجمالي الفاتورة:</translation>
     </message>
     <message id="payments">
         <source>Payments</source>

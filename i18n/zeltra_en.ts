@@ -359,6 +359,42 @@
         <source>Inventory Reports</source>
         <translation>Inventory Reports</translation>
     </message>
+    <message id="invoice_customer">
+        <source>Customer: %1</source>
+        <translation>Customer: %1</translation>
+    </message>
+    <message id="invoice_discount">
+        <source>Discount: -$%1</source>
+        <translation>Discount: -$%1</translation>
+    </message>
+    <message id="invoice_item">
+        <source>Item</source>
+        <translation>Item</translation>
+    </message>
+    <message id="invoice_price">
+        <source>Price</source>
+        <translation>Price</translation>
+    </message>
+    <message id="invoice_qty">
+        <source>Qty</source>
+        <translation>Qty</translation>
+    </message>
+    <message id="invoice_subtotal">
+        <source>Subtotal: $%1</source>
+        <translation>Subtotal: $%1</translation>
+    </message>
+    <message id="invoice_tax">
+        <source>Tax: $%1</source>
+        <translation>Tax: $%1</translation>
+    </message>
+    <message id="invoice_title">
+        <source>Invoice %1</source>
+        <translation>Invoice %1</translation>
+    </message>
+    <message id="invoice_total">
+        <source>Total: $%1</source>
+        <translation>Total: $%1</translation>
+    </message>
     <message id="isFreeShipping">
         <source>Is Free Shipping</source>
         <translation>Is Free Shipping</translation>
@@ -474,6 +510,70 @@
     <message id="password">
         <source>Password</source>
         <translation>Password</translation>
+    </message>
+    <message id="pay_amount_receipt">
+        <source>AmountReceipt</source>
+        <translation>AmountReceipt</translation>
+    </message>
+    <message id="pay_balance_insufficient">
+        <source>The customer Balance Insufficient</source>
+        <translation>The customer Balance Insufficient</translation>
+    </message>
+    <message id="pay_cash">
+        <source>Cash</source>
+        <translation>Cash</translation>
+    </message>
+    <message id="pay_debit">
+        <source>Debit</source>
+        <translation>Debit</translation>
+    </message>
+    <message id="pay_delivery">
+        <source>Delivery</source>
+        <translation>Delivery</translation>
+    </message>
+    <message id="pay_delivery_customer_only">
+        <source>This Feature for Customer Only</source>
+        <translation>This Feature for Customer Only</translation>
+    </message>
+    <message id="pay_invoice_sent">
+        <source>The Invoice Has send</source>
+        <translation>The Invoice Has send</translation>
+    </message>
+    <message id="pay_issue_occured">
+        <source>Issue Occured</source>
+        <translation>Issue Occured</translation>
+    </message>
+    <message id="pay_items_count">
+        <source>%1 items</source>
+        <translation>%1 items</translation>
+    </message>
+    <message id="pay_no_payment_has_selected">
+        <source>No Payment has Selected</source>
+        <translation>No Payment has Selected</translation>
+    </message>
+    <message id="pay_no_payment_is_selected">
+        <source>No Payment is Selected</source>
+        <translation>No Payment is Selected</translation>
+    </message>
+    <message id="pay_non_cash">
+        <source>Non Cash</source>
+        <translation>Non Cash</translation>
+    </message>
+    <message id="pay_payment">
+        <source>Payment</source>
+        <translation>Payment</translation>
+    </message>
+    <message id="pay_process_title">
+        <source>Point of Sales Proccess</source>
+        <translation>Point of Sales Proccess</translation>
+    </message>
+    <message id="pay_total">
+        <source>Total:</source>
+        <translation>Total:</translation>
+    </message>
+    <message id="pay_total_bill">
+        <source>Total bill:</source>
+        <translation>Total bill:</translation>
     </message>
     <message id="payments">
         <source>Payments</source>

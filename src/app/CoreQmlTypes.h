@@ -15,6 +15,7 @@
 #include "business/vendors/VendorBlocs.h"
 #include "business/warehouses/WarehouseBlocs.h"
 #include "pos/PointOfSaleProcessBloc.h"
+#include "pos/PaymentBlocs.h"
 
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
@@ -51,9 +52,12 @@ ZELTRA_QML_CORE_TYPE(ProductListBloc)
 ZELTRA_QML_CORE_TYPE(ProductDataBloc)
 ZELTRA_QML_CORE_TYPE(OptionListModel)
 ZELTRA_QML_CORE_TYPE(PointOfSaleProcessBloc)
+ZELTRA_QML_CORE_TYPE(PointOfSaleInvoiceViewModelDataBloc)
+ZELTRA_QML_CORE_TYPE(PosInvoiceViewModel)
 ZELTRA_QML_CORE_PART(BaseObjectDataBloc, "owned by an editor")
 ZELTRA_QML_CORE_PART(AddressdataBloc, "owned by an editor")
 ZELTRA_QML_CORE_PART(BaseObjectFilterModel, "owned by a list")
+ZELTRA_QML_CORE_PART(DynmicFieldDataBloc, "owned by the payment flow")
 
 struct BaseObjectAddorUpdateBlocDeclared {
     Q_GADGET

@@ -13,7 +13,9 @@ import Zeltra
 // "int" and "real" inputs with the parsed number (0 when it does not parse).
 // The label stays above the field, also once text is typed. `singleLine`
 // keeps a text on one line (Enter emits accepted()); `obscureText` implies it.
-// Focusing the input focuses its field.
+// Focusing the input focuses its field. With `followsValue` a value that the
+// state object changes itself (a clamped amount) replaces the text whenever
+// the text does not read as that value (reals compared to the cent).
 FocusScope {
     id: root
 
@@ -28,6 +30,7 @@ FocusScope {
     property int textInputType: valueType === "text" ? Qt.ImhNone : Qt.ImhFormattedNumbersOnly
     // A regular expression every kept character must match, e.g. /[0-9]/.
     property var inputFilter: null
+    property bool followsValue: false
 
     readonly property Item editor: field.item
     readonly property string text: field.item ? field.item.text : ""
@@ -56,6 +59,19 @@ FocusScope {
         }
         return kept
     }
+
+    function follow() {
+        const editor = field.item
+        if (!followsValue || !ready || !editor || !editor.filled)
+            return
+        const shown = parsed(editor.text)
+        const same = valueType === "real" || valueType === "int"
+                   ? Math.round(Number(shown) * 100) === Math.round(Number(value) * 100)
+                   : shown === value
+        if (!same)
+            editor.text = FieldText.textOf(value, valueType)
+    }
+    onValueChanged: follow()
 
     // Called by the editor on every change of its text after the first fill.
     function textEdited(editor) {

@@ -1,10 +1,83 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import Zeltra
+import Zeltra.Core
 
-// Placeholder: the frame and the title until this screen is built.
+// The payment flow of a sale (PointofSalesProcess): the total to pay, a
+// delivery tab and the payment tab. Once the server takes the sale this page
+// gives its place to the invoice, so that going back leads to the selling
+// screen and never to a sale already paid.
 CustomScaffold {
-    title: qsTrId("pos")
+    id: page
+    objectName: "posProcessPage"
+    title: qsTrId("pay_process_title")
 
-    // The route's map argument.
+    // The route's map argument: "posrequest" and "unregister".
     property var args
+    readonly property alias flow: bloc
+
+    PointOfSaleInvoiceViewModelDataBloc {
+        id: bloc
+        request: page.args ? page.args.posrequest : undefined
+        onInvoiceReady: function (invoiceArgs) {
+            Navigator.replaceNamed("posInvoice", invoiceArgs)
+        }
+    }
+
+    Component.onCompleted: tabs.currentIndex = bloc.customerId === 0 ? 1 : 0
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 10
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            ThemedText {
+                text: qsTrId("pay_total_bill")
+                role: Theme.headlineMedium
+                bold: true
+            }
+            ThemedText {
+                objectName: "totalBill"
+                Layout.fillWidth: true
+                // Kept left to right inside a right-to-left line.
+                text: "\u2066$" + FieldText.textOf(bloc.totalAmount, "real") + "\u2069"
+                role: Theme.headlineMedium
+            }
+        }
+
+        TabBar {
+            id: tabs
+            objectName: "processTabs"
+            Layout.fillWidth: true
+            TabButton {
+                objectName: "deliveryTab"
+                text: qsTrId("pay_delivery")
+            }
+            TabButton {
+                objectName: "paymentTab"
+                text: qsTrId("pay_payment")
+            }
+        }
+
+        StackLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            currentIndex: tabs.currentIndex
+
+            Item {
+                ThemedText {
+                    anchors.centerIn: parent
+                    text: qsTrId("pay_delivery_customer_only")
+                    role: Theme.bodyLarge
+                }
+            }
+
+            PointofSalesPayment {
+                flow: bloc
+            }
+        }
+    }
 }

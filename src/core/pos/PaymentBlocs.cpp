@@ -1,0 +1,515 @@
+#include "pos/PaymentBlocs.h"
+
+#include "api/ApiRestClient.h"
+#include "business/framework/DatabaseWork.h"
+#include "db/CurrentSession.h"
+#include "foundation/Contexts.h"
+#include "foundation/Engine.h"
+#include "foundation/Error.h"
+#include "foundation/Toast.h"
+#include "i18n/Messages.h"
+
+#include <QHash>
+#include <QLoggingCategory>
+
+#include <algorithm>
+
+namespace zeltra {
+
+Q_LOGGING_CATEGORY(lcPayment, "zeltra.pos.payment")
+
+namespace {
+
+double fromCents(std::int64_t cents) {
+    return static_cast<double>(cents) / 100.0;
+}
+
+template <class T>
+QVariant nullable(const std::optional<T>& v) {
+    return v ? QVariant::fromValue(*v) : QVariant();
+}
+
+bool isAbsent(const QVariant& v) {
+    return !v.isValid() || v.isNull();
+}
+
+PaymentFieldRow fieldRow(const PaymentMethodField& f) {
+    QVariantList items;
+    items.reserve(static_cast<qsizetype>(f.items.size()));
+    for (const auto& i : f.items)
+        items.append(QVariantMap{{QStringLiteral("value"), i.Value}, {QStringLiteral("text"), i.Text}});
+    return {f.name, f.type, f.label, f.value, items};
+}
+
+// The name of the store with this id: its base object's Name.
+QString storeName(MyAppDatabase& db, std::int64_t storeId) {
+    for (const auto& s : db.storeDao().findAllStores())
+        if (s.Id == storeId) {
+            const auto base = db.baseObjectDao().findBaseObjectByGuid(s.ObjectGuid);
+            return base ? base->Name : QString();
+        }
+    return {};
+}
+
+constexpr const char* kTransactionCode = "TransactionCode";
+
+}  // namespace
+
+// ---------------------------------------------------------------- fields
+
+DynmicFieldDataBloc::DynmicFieldDataBloc(Fields list, QObject* parent) : Bloc(parent) {
+    expose(fields, &DynmicFieldDataBloc::fieldsChanged);
+    std::vector<PaymentFieldRow> rows;
+    rows.reserve(list.size());
+    for (const auto& f : list) rows.push_back(fieldRow(f));
+    model_.setRows(makeSnapshot(std::move(rows)));
+    fields.add(makeSnapshot(std::move(list)));
+}
+
+void DynmicFieldDataBloc::changeField(const QString& name, const QString& value) {
+    const auto current = fields.value();
+    if (!current) return;
+    Fields list = *current;
+    const auto it =
+        std::find_if(list.begin(), list.end(), [&](const auto& f) { return f.name == name; });
+    if (it == list.end()) return;
+    it->value = value;
+    const auto row = static_cast<int>(it - list.begin());
+    model_.replaceRow(row, fieldRow(*it));
+    fields.add(makeSnapshot(std::move(list)));
+}
+
+std::vector<std::pair<QString, QString>> DynmicFieldDataBloc::toMap() const {
+    std::vector<std::pair<QString, QString>> out;
+    if (const auto current = fields.value())
+        for (const auto& f : *current) {
+            const auto it = std::find_if(out.begin(), out.end(),
+                                         [&](const auto& kv) { return kv.first == f.name; });
+            if (it != out.end())
+                it->second = f.value;
+            else
+                out.emplace_back(f.name, f.value);
+        }
+    return out;
+}
+
+QString DynmicFieldDataBloc::getValue() const {
+    if (const auto current = fields.value())
+        for (const auto& f : *current)
+            if (f.name == QLatin1String(kTransactionCode)) return f.value;
+    return {};
+}
+
+// ---------------------------------------------------------------- payment flow
+
+PointOfSaleInvoiceViewModelDataBloc::PointOfSaleInvoiceViewModelDataBloc(QObject* parent)
+    : Bloc(parent) {
+    exposeStreams();
+}
+
+PointOfSaleInvoiceViewModelDataBloc::PointOfSaleInvoiceViewModelDataBloc(
+    PointOfSaleInvoiceRequest request, QObject* parent)
+    : Bloc(parent) {
+    exposeStreams();
+    setRequest(QVariant::fromValue(std::move(request)));
+}
+
+void PointOfSaleInvoiceViewModelDataBloc::exposeStreams() {
+    using B = PointOfSaleInvoiceViewModelDataBloc;
+    expose(customerBalance, &B::customerBalanceChanged);
+    expose(isDebit, &B::isDebitChanged);
+    expose(receiptAmount, &B::receiptAmountChanged);
+    expose(totalAmount, &B::totalAmountChanged);
+    expose(paymentPrice, &B::paymentPriceChanged);
+    expose(paymentMethodId, &B::paymentMethodIdChanged);
+    expose(paymentMethodSystemName, &B::paymentMethodSystemNameChanged);
+    expose(paymentMethods, &B::paymentMethodsChanged);
+    own(pickupFormStore);
+    own(deliveryOption);
+    own(shippingOption);
+    own(pickupAddress);
+    own(address);
+    own(country);
+    connect(this, &B::totalAmountChanged, this, &B::lessDebitAmountChanged);
+    connect(this, &B::customerBalanceChanged, this, &B::lessDebitAmountChanged);
+    paymentMethods.add(BlocLoading());
+    paymentinfoError_ = Messages::text("pay_no_payment_is_selected");
+}
+
+void PointOfSaleInvoiceViewModelDataBloc::setRequest(const QVariant& request) {
+    if (started_ || request.metaType() != QMetaType::fromType<PointOfSaleInvoiceRequest>())
+        return;
+    started_ = true;
+    object = request.value<PointOfSaleInvoiceRequest>();
+    Q_EMIT requestChanged();
+    initAsync();
+}
+
+QVariant PointOfSaleInvoiceViewModelDataBloc::requestValue() const {
+    return started_ ? QVariant::fromValue(object) : QVariant();
+}
+
+QVariant PointOfSaleInvoiceViewModelDataBloc::totalAmountValue() const {
+    return nullable(totalAmount.valueOrNull());
+}
+QVariant PointOfSaleInvoiceViewModelDataBloc::receiptAmountValue() const {
+    return nullable(receiptAmount.valueOrNull());
+}
+QVariant PointOfSaleInvoiceViewModelDataBloc::isDebitValue() const {
+    return nullable(isDebit.valueOrNull());
+}
+QVariant PointOfSaleInvoiceViewModelDataBloc::customerBalanceValue() const {
+    return nullable(customerBalance.valueOrNull());
+}
+QVariant PointOfSaleInvoiceViewModelDataBloc::paymentPriceValue() const {
+    return nullable(paymentPrice.value());
+}
+QVariant PointOfSaleInvoiceViewModelDataBloc::paymentMethodIdValue() const {
+    const auto id = paymentMethodId.value();
+    return id ? QVariant::fromValue(static_cast<qint64>(*id)) : QVariant();
+}
+QString PointOfSaleInvoiceViewModelDataBloc::paymentMethodSystemNameValue() const {
+    return paymentMethodSystemName.value().value_or(QString());
+}
+
+QObject* PointOfSaleInvoiceViewModelDataBloc::paymentFields() const {
+    return lastInfo_ && paymentinfoError_.isEmpty() ? lastInfo_->fields.data() : nullptr;
+}
+
+QString PointOfSaleInvoiceViewModelDataBloc::chosenMethodName() const {
+    return lastInfo_ && paymentinfoError_.isEmpty() ? lastInfo_->method.name : QString();
+}
+
+bool PointOfSaleInvoiceViewModelDataBloc::nonCashChosen() {
+    return nonCashFlag();
+}
+
+void PointOfSaleInvoiceViewModelDataBloc::setNonCashChosen(bool chosen) {
+    if (nonCashFlag() == chosen) return;
+    nonCashFlag() = chosen;
+    Q_EMIT nonCashChosenChanged();
+}
+
+bool& PointOfSaleInvoiceViewModelDataBloc::nonCashFlag() {
+    static bool flag = false;
+    return flag;
+}
+
+QCoro::Task<void> PointOfSaleInvoiceViewModelDataBloc::initAsync() {
+    QPointer<PointOfSaleInvoiceViewModelDataBloc> self(this);
+    object.ReceiptAmount = object.TotalAmount;
+    deliveryOption.add(std::nullopt);
+    shippingOption.add(std::nullopt);
+    pickupAddress.add(std::nullopt);
+    address.add(std::nullopt);
+    country.add(std::nullopt);
+    paymentPrice.add(std::nullopt);
+    paymentMethodId.add(std::nullopt);
+    pickupFormStore.add(true);
+    // The amounts first: the screen is usable while the balance is asked.
+    isDebit.add(false);
+    totalAmount.add(object.TotalAmount);
+    changeRecepitAmount(object.TotalAmount);
+    changepaymentPrice(QVariant());
+
+    const std::int64_t customerId = object.CustomerId;
+    try {
+        auto turn = databaseTurn();
+        const auto db = co_await turn;
+        if (!self) co_return;
+        self->customer = db->storeCustomerDao().findStoreCustomerById(customerId);
+    } catch (const std::exception& e) {
+        qCDebug(lcPayment) << "customer not read:" << e.what();
+    }
+    if (!self) co_return;
+
+    // The walk-in customers (2, 3) and no customer have no account.
+    double balance = 0.0;
+    if (customerId > 0 && customerId != 2 && customerId != 3) {
+        try {
+            const auto api = Constants::apiClient();
+            auto request = api->getCustomerBalance(customerId);
+            balance = co_await request;
+        } catch (const std::exception& e) {
+            qCDebug(lcPayment) << "balance not read, taken as 0:" << e.what();
+            balance = 0.0;
+        }
+        if (!self) co_return;
+    }
+    self->customerBalance.add(std::isfinite(balance) ? balance : 0.0);
+}
+
+double PointOfSaleInvoiceViewModelDataBloc::currentTotal() const {
+    return totalAmount.hasValue() ? totalAmount.value() : object.TotalAmount;
+}
+
+double PointOfSaleInvoiceViewModelDataBloc::lessDebitAmount() const {
+    const std::int64_t total = toCents(currentTotal());
+    const std::int64_t balance = toCents(customerBalance.value());
+    if (balance == 0) return fromCents(total);
+    if (balance > total) return 0.0;
+    return fromCents(std::max(total - balance, balance));
+}
+
+void PointOfSaleInvoiceViewModelDataBloc::changeRecepitAmount(double amount) {
+    if (!std::isfinite(amount)) amount = 0.0;
+    if (isDebit.value() && toCents(amount) > toCents(lessDebitAmount())) {
+        ToastHelper::warning(Messages::text("pay_balance_insufficient"));
+        receiptAmount.add(lessDebitAmount());
+        return;
+    }
+    receiptAmount.add(amount);
+}
+
+void PointOfSaleInvoiceViewModelDataBloc::changeDebitProcess(bool flag) {
+    if (flag && toCents(customerBalance.value()) == 0) {
+        ToastHelper::warning(Messages::text("pay_balance_insufficient"));
+        return;
+    }
+    if (flag) receiptAmount.add(lessDebitAmount());
+    isDebit.add(flag);
+}
+
+void PointOfSaleInvoiceViewModelDataBloc::changepaymentPrice(const QVariant& fee) {
+    std::optional<double> next;
+    if (!isAbsent(fee)) next = fee.toDouble();
+    const std::optional<double> previous = paymentPrice.value();
+    const std::int64_t total =
+        toCents(next.value_or(0.0)) - toCents(previous.value_or(0.0)) + toCents(totalAmount.value());
+    totalAmount.add(fromCents(total));
+    paymentPrice.add(next);
+}
+
+void PointOfSaleInvoiceViewModelDataBloc::changepaymentMethodSystemName(const QVariant& name) {
+    std::optional<QString> chosen;
+    if (!isAbsent(name)) chosen = name.toString();
+    paymentMethodSystemName.add(chosen);
+    if (!chosen || chosen->isEmpty()) {
+        setPaymentinfoError(Messages::text("pay_no_payment_has_selected"));
+        return;
+    }
+    const PaymentMethodModel* method = nullptr;
+    if (paymentMethods.value().isSuccess() && prepared_ && prepared_->data)
+        for (const auto& m : prepared_->data->paymentMethods)
+            if (m.paymentMethodSystemName == *chosen) {
+                method = &m;
+                break;
+            }
+    if (!method) {
+        setPaymentinfoError(Messages::text("pay_no_payment_has_selected"));
+        return;
+    }
+    if (lastInfo_ && lastInfo_->fields) lastInfo_->fields->deleteLater();
+    lastInfo_ = PaymentInfo{*method, new DynmicFieldDataBloc(method->fields, this)};
+    paymentinfoError_.clear();
+    Q_EMIT paymentinfoChanged();
+}
+
+void PointOfSaleInvoiceViewModelDataBloc::setPaymentinfoError(const QString& text) {
+    paymentinfoError_ = text;
+    Q_EMIT paymentinfoChanged();
+}
+
+void PointOfSaleInvoiceViewModelDataBloc::changepaymentMethodId(const QVariant& id) {
+    if (isAbsent(id))
+        paymentMethodId.add(std::nullopt);
+    else
+        paymentMethodId.add(id.toLongLong());
+}
+
+QCoro::Task<void> PointOfSaleInvoiceViewModelDataBloc::getPaymentAsync() {
+    if (!started_ || preparing_ || paymentMethods.value().isSuccess()) co_return;
+    QPointer<PointOfSaleInvoiceViewModelDataBloc> self(this);
+    preparing_ = true;
+    paymentMethods.add(BlocLoading());
+    const JsonValue body(getObject().toMap());
+    try {
+        const auto api = Constants::apiClient();
+        auto request = api->preparePaymentMethods(body);
+        PreparePaymentMethodsDto answer = co_await request;
+        if (!self) co_return;
+        self->preparing_ = false;
+        // A preparation the server refused carries no methods but its reason.
+        if (!answer.data && answer.message && !answer.message->isEmpty()) {
+            self->paymentMethods.add(BlocFailure(*answer.message));
+            co_return;
+        }
+        std::vector<PaymentMethodRow> rows;
+        if (answer.data)
+            for (const auto& m : answer.data->paymentMethods)
+                rows.push_back(
+                    {m.paymentMethodSystemName, m.name, m.description, m.fee, m.feeAmount, m.logoUrl});
+        self->prepared_ = std::move(answer);
+        self->methods_.setRows(makeSnapshot(std::move(rows)));
+        self->paymentMethods.add(BlocSuccess());
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        self->preparing_ = false;
+        self->paymentMethods.add(BlocFailure(errorText(e)));
+    }
+}
+
+PointOfSaleInvoiceRequest PointOfSaleInvoiceViewModelDataBloc::getObject() {
+    object.PickupFormStore = pickupFormStore.valueOrNull().value_or(true);
+    object.PickupAddress = pickupAddress.value();
+    object.CountryId = country.value();
+    const std::optional<QString> name = paymentMethodSystemName.value();
+    const bool methodChosen = name && !name->isEmpty();
+    object.paymentMethodSystemName = name.value_or(QString());
+    object.TotalAmount = currentTotal();
+    object.ReceiptAmount = receiptAmount.value();
+    if (lastInfo_ && lastInfo_->fields) {
+        object.paymentinfo = lastInfo_->fields->toMap();
+        object.TransactionCode = lastInfo_->fields->getValue();
+    } else {
+        object.TransactionCode = QString();
+    }
+    // A chosen method pays the whole total. (A method tried and then left for
+    // the cash tab does not replace what the cashier typed as received.)
+    if (methodChosen) receiptAmount.add(currentTotal());
+    object.AddressId = address.value();
+    object.ShippingOption = shippingOption.value();
+    object.DeliveryOption = deliveryOption.value();
+    object.PaymentMethodId = paymentMethodId.value().value_or(0);
+    return object;
+}
+
+void PointOfSaleInvoiceViewModelDataBloc::setSubmitting(bool on) {
+    if (submitting_ == on) return;
+    submitting_ = on;
+    Q_EMIT submittingChanged();
+}
+
+QCoro::Task<bool> PointOfSaleInvoiceViewModelDataBloc::submitAsync() {
+    if (!started_ || done_ || submitting_) co_return false;
+    PointOfSaleInvoiceRequest request = getObject();
+    const double received = receiptAmount.value();
+    const double total = currentTotal();
+    if (isDebit.value()) {
+        if (toCents(lessDebitAmount()) > toCents(received)) {
+            ToastHelper::danger(Messages::text("pay_issue_occured"));
+            co_return false;
+        }
+        request.PaymentMethodId = 2;
+    } else {
+        if (!sameAmount(received, total)) {
+            ToastHelper::danger(Messages::text("pay_issue_occured"));
+            co_return false;
+        }
+        request.PaymentMethodId = 1;
+    }
+    object.PaymentMethodId = request.PaymentMethodId;
+    auto sending = send(std::move(request));
+    const bool accepted = co_await sending;
+    co_return accepted;
+}
+
+QCoro::Task<bool> PointOfSaleInvoiceViewModelDataBloc::send(PointOfSaleInvoiceRequest request) {
+    QPointer<PointOfSaleInvoiceViewModelDataBloc> self(this);
+    setSubmitting(true);
+    const QString saleGuid = request.saleGuid;
+    UploadResponseDto answer;
+    try {
+        const auto api = Constants::apiClient();
+        const UserUploadDto envelope{currentUser().UserId,
+                                     invoiceDto(request.toInvoice(), request.Items)};
+        auto upload = api->uploadSalesInvoice(envelope);
+        answer = co_await upload;
+    } catch (const std::exception& e) {
+        // Nothing reached the server: the flow stays as it was and may be sent again.
+        ToastHelper::danger(errorText(e));
+        if (self) self->setSubmitting(false);
+        co_return false;
+    }
+    if (!answer.accepted()) {
+        ToastHelper::danger(answer.Message);
+        if (self) self->setSubmitting(false);
+        co_return false;
+    }
+
+    // Taken: this flow is finished whatever happens next, and the cart learns it.
+    if (self) {
+        self->done_ = true;
+        Q_EMIT self->doneChanged();
+    }
+    Q_EMIT SaleEvents::instance().saleAccepted(saleGuid);
+    if (!self) {
+        ToastHelper::success(Messages::text("pay_invoice_sent"));
+        co_return true;
+    }
+
+    QVariantList products;
+    QString customerName;
+    QString businessName;
+    std::vector<std::int64_t> ids;
+    for (const auto& t : request.Items)
+        if (std::find(ids.begin(), ids.end(), t.ProductId) == ids.end()) ids.push_back(t.ProductId);
+    std::int64_t storeId = request.StoreId;
+    if (storeId == 0 && Engine::has<IStoreContext>()) storeId = Engine::get<IStoreContext>()->storeId();
+    try {
+        auto turn = databaseTurn();
+        const auto db = co_await turn;
+        for (const auto& p : db->productDao().findProductsByIds(ids))
+            products.append(QVariantMap{{QStringLiteral("Id"), QVariant::fromValue(p.Id)},
+                                        {QStringLiteral("Name"), p.Name}});
+        if (auto base = db->baseObjectDao().findBaseObjectById(request.CustomerId))
+            customerName = base->Name;
+        businessName = storeName(*db, storeId);
+    } catch (const std::exception& e) {
+        // The sale is taken; the invoice shows what could be read.
+        qCWarning(lcPayment) << "invoice names not read:" << e.what();
+    }
+    if (!self) {
+        ToastHelper::success(Messages::text("pay_invoice_sent"));
+        co_return true;
+    }
+    self->setSubmitting(false);
+    const QVariantMap args{
+        {QStringLiteral("data"), QVariant::fromValue(request)},
+        {QStringLiteral("products"), products},
+        {QStringLiteral("businessName"), businessName},
+        {QStringLiteral("customerName"), customerName},
+        {QStringLiteral("invoiceId"), QVariant::fromValue(static_cast<qint64>(answer.serverId()))},
+        {QStringLiteral("tax"), 0.0},
+        {QStringLiteral("discount"), 0.0},
+    };
+    Q_EMIT self->invoiceReady(args);
+    ToastHelper::success(Messages::text("pay_invoice_sent"));
+    co_return true;
+}
+
+// ---------------------------------------------------------------- invoice
+
+PosInvoiceViewModel::PosInvoiceViewModel(QObject* parent) : QObject(parent) {}
+
+void PosInvoiceViewModel::setArgs(const QVariantMap& args) {
+    args_ = args;
+    businessName_ = args.value(QStringLiteral("businessName")).toString();
+    customerName_ = args.value(QStringLiteral("customerName")).toString();
+    invoiceId_ = static_cast<qint64>(args.value(QStringLiteral("invoiceId")).toDouble());
+    taxCents_ = toCents(args.value(QStringLiteral("tax")).toDouble());
+    discountCents_ = toCents(args.value(QStringLiteral("discount")).toDouble());
+
+    QHash<qint64, QString> names;
+    for (const auto& p : args.value(QStringLiteral("products")).toList()) {
+        const QVariantMap m = p.toMap();
+        names.insert(m.value(QStringLiteral("Id")).toLongLong(), m.value(QStringLiteral("Name")).toString());
+    }
+    std::vector<InvoiceLineRow> rows;
+    subtotalCents_ = 0;
+    const QVariant data = args.value(QStringLiteral("data"));
+    if (data.metaType() == QMetaType::fromType<PointOfSaleInvoiceRequest>()) {
+        for (const auto& t : data.value<PointOfSaleInvoiceRequest>().Items) {
+            rows.push_back({names.value(t.ProductId), t.QuantityOut, t.UnitPrice});
+            subtotalCents_ += toCents(static_cast<double>(t.QuantityOut) * t.UnitPrice);
+        }
+    }
+    lines_.setRows(makeSnapshot(std::move(rows)));
+    Q_EMIT changed();
+}
+
+QString PosInvoiceViewModel::money(double amount) {
+    return QString::number(fromCents(toCents(amount)), 'f', 2);
+}
+
+}  // namespace zeltra

@@ -1,0 +1,266 @@
+// The payment flow against zeltra-sandbox: a cash sale of the exact amount, a
+// sale on debit, a non-cash method with a fee and fields, a sale the server
+// refuses, a request that reaches no server, and leaving the screen while the
+// flow's requests run. The invoice the sandbox took is read back.
+
+#include "sync_fixture.h"
+
+#include "i18n/Messages.h"
+#include "pos/PaymentBlocs.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUuid>
+
+using namespace zeltra;
+using namespace zeltra::test;
+
+ZELTRA_SYNC_WORLD();
+
+namespace {
+
+constexpr std::int64_t kUnknownProduct = 987654;
+
+// The signed-in owner's store after a download: a point of sale, two products
+// with their prices, and its customers.
+struct Shop {
+    std::int64_t store = 0;
+    PointOfSale pointOfSale;
+    std::vector<StoreProductMapping> products;
+    std::vector<StoreCustomer> customers;
+    QString storeName;
+};
+
+class PosPayment : public ::testing::Test {
+protected:
+    SyncWorld& w = SyncWorld::get();
+    Shop shop;
+
+    void SetUp() override {
+        Messages::load(QStringLiteral("en"));
+        w.freshSession();
+        ASSERT_TRUE(w.download().succeeded());
+        auto& db = w.db();
+        shop.store = Engine::get<IStoreContext>()->storeId();
+        const auto tills = db.pointOfSaleDao().findAllPointOfSalesByStoreId(shop.store);
+        ASSERT_FALSE(tills.empty());
+        shop.pointOfSale = tills.front();
+        for (const auto& m : db.storeProductMappingDao().findAllStoreProductMappingsByStoreId(shop.store))
+            if (m.ProductId > 0 && m.Price > 0 && shop.products.size() < 2) shop.products.push_back(m);
+        ASSERT_EQ(shop.products.size(), 2u);
+        shop.customers = db.storeCustomerDao().findAllStoreCustomersByStoreId(shop.store);
+        ASSERT_FALSE(shop.customers.empty());
+        for (const auto& s : db.storeDao().findAllStores())
+            if (s.Id == shop.store) shop.storeName = db.baseObjectDao().findBaseObjectByGuid(s.ObjectGuid)->Name;
+        ASSERT_FALSE(shop.storeName.isEmpty());
+        w.toasts.clear();
+    }
+
+    // Two of the first product and one of the second, as the cart builds it.
+    PointOfSaleInvoiceRequest sale(std::int64_t customer) const {
+        PointOfSaleInvoiceRequest r;
+        r.StoreId = shop.store;
+        r.PointOfSaleId = shop.pointOfSale.Id;
+        r.CustomerId = customer;
+        r.CurrencyId = shop.products[0].CurrencyId;
+        double total = 0;
+        std::int64_t quantity = 2;
+        for (const auto& m : shop.products) {
+            r.Items.push_back(InventoryTransaction::object(m.ProductId, quantity,
+                                                           shop.pointOfSale.WarehouseId, 0.0, m.Price));
+            total += static_cast<double>(quantity) * m.Price;
+            quantity = 1;
+        }
+        r.TotalAmount = total;
+        r.saleGuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        return r;
+    }
+
+    // A customer whose balance on the server is (not) above 0.
+    std::optional<std::pair<std::int64_t, double>> customerWithBalance(bool positive) {
+        for (const auto& c : shop.customers) {
+            if (c.CustomerId == 2 || c.CustomerId == 3) continue;
+            const double balance = must(Constants::apiClient()->getCustomerBalance(c.CustomerId));
+            if ((balance > 0) == positive) return std::make_pair(c.CustomerId, balance);
+        }
+        return std::nullopt;
+    }
+
+    static bool started(PointOfSaleInvoiceViewModelDataBloc& bloc) {
+        return QTest::qWaitFor([&] { return bloc.customerBalance.hasValue(); }, 10000);
+    }
+
+    QJsonArray invoices() { return w.sandbox.received(QStringLiteral("invoices")); }
+    static QJsonObject invoiceOf(const QJsonValue& entry) {
+        return entry.toObject()["body"].toObject()["Data"].toObject()["invoice"].toObject();
+    }
+    static QJsonArray itemsOf(const QJsonValue& entry) {
+        return entry.toObject()["body"].toObject()["Data"].toObject()["items"].toArray();
+    }
+};
+
+TEST_F(PosPayment, CashSaleOfTheExactAmountIsSentOnceAndOpensItsInvoice) {
+    // A customer with an account: the balance does not matter while debit is off.
+    const auto customer = customerWithBalance(true);
+    ASSERT_TRUE(customer);
+    const auto request = sale(customer->first);
+    PointOfSaleInvoiceViewModelDataBloc bloc(request);
+    QSignalSpy accepted(&SaleEvents::instance(), &SaleEvents::saleAccepted);
+    QSignalSpy ready(&bloc, &PointOfSaleInvoiceViewModelDataBloc::invoiceReady);
+    ASSERT_TRUE(started(bloc));
+
+    // What the cashier typed, a hair under the total: the same amount to the cent.
+    bloc.changeRecepitAmount(request.TotalAmount - 0.000001);
+    auto first = bloc.submitAsync();
+    // A second press while the first runs does nothing.
+    EXPECT_FALSE(*finish(bloc.submitAsync()).value);
+    EXPECT_TRUE(*QCoro::waitFor(settle(std::move(first))).value);
+
+    ASSERT_EQ(invoices().size(), 1);
+    const QJsonObject invoice = invoiceOf(invoices()[0]);
+    EXPECT_EQ(invoice["PaymentMethodId"].toInt(), 1);
+    EXPECT_EQ(invoice["StoreId"].toInteger(), shop.store);
+    EXPECT_EQ(invoice["PointOfSaleId"].toInteger(), shop.pointOfSale.Id);
+    EXPECT_EQ(invoice["CustomerId"].toInteger(), customer->first);
+    EXPECT_TRUE(sameAmount(invoice["TotalAmount"].toDouble(), request.TotalAmount));
+    const QJsonArray items = itemsOf(invoices()[0]);
+    ASSERT_EQ(items.size(), 2);
+    EXPECT_EQ(items[0].toObject()["ProductId"].toInteger(), shop.products[0].ProductId);
+    EXPECT_EQ(items[0].toObject()["QuantityOut"].toInt(), 2);
+    EXPECT_EQ(items[1].toObject()["QuantityOut"].toInt(), 1);
+
+    // Finished: the cart heard it once, the invoice has what it shows.
+    EXPECT_TRUE(bloc.done());
+    ASSERT_EQ(accepted.size(), 1);
+    EXPECT_EQ(accepted[0][0].toString(), request.saleGuid);
+    ASSERT_EQ(ready.size(), 1);
+    const QVariantMap args = ready[0][0].toMap();
+    EXPECT_EQ(args["businessName"].toString(), shop.storeName);
+    const auto customerRow = w.db().baseObjectDao().findBaseObjectById(customer->first);
+    ASSERT_TRUE(customerRow);
+    EXPECT_EQ(args["customerName"].toString(), customerRow->Name);
+    EXPECT_GT(args["invoiceId"].toLongLong(), 0);
+    EXPECT_EQ(args["products"].toList().size(), 2);
+    EXPECT_EQ(args["data"].value<PointOfSaleInvoiceRequest>().saleGuid, request.saleGuid);
+    EXPECT_EQ(w.toasts, std::vector<QString>{"success: " + Messages::text("pay_invoice_sent")});
+
+    // A finished sale is never paid again.
+    EXPECT_FALSE(*finish(bloc.submitAsync()).value);
+    EXPECT_EQ(invoices().size(), 1);
+    EXPECT_EQ(accepted.size(), 1);
+}
+
+TEST_F(PosPayment, SaleOnDebitGoesAsPaymentMethodTwo) {
+    const auto customer = customerWithBalance(true);
+    ASSERT_TRUE(customer) << "no customer with a balance in the demo data";
+    PointOfSaleInvoiceViewModelDataBloc bloc(sale(customer->first));
+    ASSERT_TRUE(started(bloc));
+    EXPECT_DOUBLE_EQ(bloc.customerBalance.value(), customer->second);
+
+    bloc.changeDebitProcess(true);
+    EXPECT_TRUE(bloc.isDebit.value());
+    EXPECT_DOUBLE_EQ(bloc.receiptAmount.value(), bloc.lessDebitAmount());
+    ASSERT_TRUE(*finish(bloc.submitAsync()).value);
+    ASSERT_EQ(invoices().size(), 1);
+    EXPECT_EQ(invoiceOf(invoices()[0])["PaymentMethodId"].toInt(), 2);
+}
+
+TEST_F(PosPayment, NonCashMethodAddsItsFeeAndTakesItsFieldValues) {
+    const auto request = sale(shop.customers.front().CustomerId);
+    PointOfSaleInvoiceViewModelDataBloc bloc(request);
+    ASSERT_TRUE(started(bloc));
+    complete(bloc.getPaymentAsync());
+    ASSERT_TRUE(bloc.paymentMethods.value().isSuccess()) << bloc.paymentMethods.value().failureText();
+    ASSERT_TRUE(bloc.prepared() && bloc.prepared()->data);
+    EXPECT_EQ(bloc.methodsModel()->rowCount(), 2);
+    // The methods are asked for once per flow.
+    complete(bloc.getPaymentAsync());
+    EXPECT_EQ(w.sandbox.received(QStringLiteral("paymentPreparations")).size(), 1);
+
+    const PaymentMethodModel* wallet = nullptr;
+    for (const auto& m : bloc.prepared()->data->paymentMethods)
+        if (m.feeAmount > 0 && m.fields.size() >= 2) wallet = &m;
+    ASSERT_NE(wallet, nullptr);
+    bloc.changepaymentMethodId(2);
+    bloc.changepaymentPrice(wallet->feeAmount);
+    bloc.changepaymentMethodSystemName(wallet->paymentMethodSystemName);
+    const double total = request.TotalAmount + wallet->feeAmount;
+    EXPECT_TRUE(sameAmount(bloc.totalAmount.value(), total));
+    auto* fields = qobject_cast<DynmicFieldDataBloc*>(bloc.paymentFields());
+    ASSERT_NE(fields, nullptr);
+    EXPECT_EQ(bloc.chosenMethodName(), wallet->name);
+    for (const auto& f : wallet->fields)
+        fields->changeField(f.name, f.name == QLatin1String("TransactionCode") ? QStringLiteral("TX-77")
+                                                                              : QStringLiteral("777"));
+
+    const auto filled = bloc.getObject();
+    EXPECT_EQ(filled.paymentMethodSystemName, wallet->paymentMethodSystemName);
+    EXPECT_EQ(filled.TransactionCode, QStringLiteral("TX-77"));
+    ASSERT_TRUE(filled.paymentinfo);
+    ASSERT_EQ(filled.paymentinfo->size(), wallet->fields.size());
+    for (const auto& [name, value] : *filled.paymentinfo)
+        EXPECT_EQ(value, name == QLatin1String("TransactionCode") ? "TX-77" : "777") << name;
+    // The method pays the whole total.
+    EXPECT_TRUE(sameAmount(bloc.receiptAmount.value(), total));
+
+    ASSERT_TRUE(*finish(bloc.submitAsync()).value);
+    ASSERT_EQ(invoices().size(), 1);
+    EXPECT_TRUE(sameAmount(invoiceOf(invoices()[0])["TotalAmount"].toDouble(), total));
+}
+
+TEST_F(PosPayment, RefusedOrUnsentSaleStaysOpenAndSaysWhy) {
+    auto request = sale(shop.customers.front().CustomerId);
+    request.Items.push_back(
+        InventoryTransaction::object(kUnknownProduct, 1, shop.pointOfSale.WarehouseId, 0.0, 1.0));
+    request.TotalAmount += 1.0;
+    PointOfSaleInvoiceViewModelDataBloc bloc(request);
+    QSignalSpy accepted(&SaleEvents::instance(), &SaleEvents::saleAccepted);
+    QSignalSpy ready(&bloc, &PointOfSaleInvoiceViewModelDataBloc::invoiceReady);
+    ASSERT_TRUE(started(bloc));
+
+    // Refused: the server's message.
+    EXPECT_FALSE(*finish(bloc.submitAsync()).value);
+    ASSERT_EQ(w.toasts.size(), 1u);
+    EXPECT_EQ(w.toasts[0], QStringLiteral("danger: Unknown product %1").arg(kUnknownProduct));
+
+    // Not sent at all (the connection drops): the error, nothing else.
+    w.toasts.clear();
+    ASSERT_TRUE(w.fault({{"path", "/api/Sales/UploadSalesInvoice"}, {"close", true}}));
+    EXPECT_FALSE(*finish(bloc.submitAsync()).value);
+    ASSERT_EQ(w.toasts.size(), 1u);
+    EXPECT_TRUE(w.toasts[0].startsWith("danger: ")) << w.toasts[0];
+    EXPECT_NE(w.toasts[0], "danger: " + Messages::text("pay_issue_occured"));
+
+    EXPECT_FALSE(bloc.done());
+    EXPECT_FALSE(bloc.submitting());
+    EXPECT_EQ(accepted.size(), 0);
+    EXPECT_EQ(ready.size(), 0);
+}
+
+TEST_F(PosPayment, LeavingTheScreenWhileRequestsRunEndsQuietlyAndTheCartStillHears) {
+    const auto customer = customerWithBalance(true);
+    ASSERT_TRUE(customer);
+    // Gone while the balance is asked.
+    ASSERT_TRUE(w.fault({{"path", "/api/Sales/CustomerDebitBalance"}, {"delayMs", 300}}));
+    auto early = std::make_unique<PointOfSaleInvoiceViewModelDataBloc>(sale(customer->first));
+    QTest::qWait(50);
+    early.reset();
+    QTest::qWait(500);
+    w.clearFaults();
+
+    // Gone while the sale is sent: the sale is taken and the cart told.
+    const auto request = sale(customer->first);
+    auto bloc = std::make_unique<PointOfSaleInvoiceViewModelDataBloc>(request);
+    ASSERT_TRUE(started(*bloc));
+    QSignalSpy accepted(&SaleEvents::instance(), &SaleEvents::saleAccepted);
+    ASSERT_TRUE(w.fault({{"path", "/api/Sales/UploadSalesInvoice"}, {"delayMs", 300}}));
+    bloc->submit();
+    QTest::qWait(50);
+    bloc.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return accepted.size() == 1; }, 5000));
+    EXPECT_EQ(accepted[0][0].toString(), request.saleGuid);
+    EXPECT_EQ(invoices().size(), 1);
+}
+
+}  // namespace
