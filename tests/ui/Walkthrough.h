@@ -221,7 +221,33 @@ public:
         if (!addToCart(0) || !shot("pos-sale-active") || !click("viewToggle")) return false;
         if (!waitUntil([&] { return cartCard(0) != nullptr; }))
             return fail(QStringLiteral("the list view shows no card"));
-        return shot("pos-sale-list") && click("viewToggle");
+        return shot("pos-sale-list") && click("viewToggle") && payment();
+    }
+
+    // From the selling screen with a line in the cart: the footer opens the
+    // payment flow; its payment tab, cash and non-cash; paid in cash (the
+    // amount received starts at the total), the invoice replaces the flow;
+    // back on the selling screen the cart is empty.
+    // (Ends on the selling screen.)
+    bool payment() {
+        if (!click("cartFooter") || !on("PosProcessPage") || !click("paymentTab") ||
+            !click("cashTab") || !shot("pos-payment-cash") || !click("nonCashTab"))
+            return false;
+        QQuickItem* methods = nullptr;
+        if (!waitUntil([&] { return (methods = w_.find(QStringLiteral("methodList"))) &&
+                                    methods->isVisible() && methods->property("count").toInt() > 0; }))
+            return fail(QStringLiteral("no payment method offered"));
+        if (!shot("pos-payment-noncash") || !click("cashTab") || !click("payButton") ||
+            !on("PosInvoicePage"))
+            return false;
+        if (!shot("pos-invoice") || !back("PosSalePage")) return false;
+        auto* footer = w_.find(QStringLiteral("footerText"));
+        return waitUntil([&] {
+                   return footer && footer->property("text").toString().startsWith(
+                                        QStringLiteral("0"));
+               }) ||
+               fail(QStringLiteral("the cart was not emptied after the sale: %1")
+                        .arg(footer ? footer->property("text").toString() : QString()));
     }
 
     // The sell button of the points-of-sale list's first row; waits for the

@@ -2,7 +2,7 @@
 // as the owner, watch the download, choose a store, edit it, add a customer
 // and upload both, open the drawer, switch
 // store, switch to Arabic and dark, sign out; then the cashier, who sees
-// only the areas its permissions open.
+// only the areas its permissions open and makes a sale.
 
 #include "Walkthrough.h"
 #include "Sandbox.h"
@@ -238,6 +238,54 @@ void addCustomerAndUpload(test::Sandbox& sandbox, Window& w, Walk& walk, const Q
     ASSERT_TRUE(waitUntil([&] { return !dialog->property("visible").toBool(); }));
 }
 
+// The cashier sells as a new cashier would: Points of sale -> sell, the
+// customer first (the cart takes the customer's currency), two of the first
+// product, the footer, the payment tab, cash of the exact amount (the amount
+// received starts at the total), pay; the invoice shows, and the sandbox holds
+// the sale with its line.
+// (The drawer open; ends on the selling screen.)
+void cashierSale(test::Sandbox& sandbox, Window& w, Walk& walk) {
+    ASSERT_TRUE(walk.openEntry("pointofSalseList", "PointOfSaleListPage"))
+        << walk.failure.toStdString();
+    QTest::qWait(500);
+    ASSERT_TRUE(walk.sellAtFirstPointOfSale()) << walk.failure.toStdString();
+
+    ASSERT_TRUE(walk.click("customerButton")) << walk.failure.toStdString();
+    auto* select = w.find(QStringLiteral("customerSelect"));
+    ASSERT_NE(select, nullptr);
+    auto* combo = qvariant_cast<QQuickItem*>(select->property("comboBox"));
+    ASSERT_TRUE(waitUntil([&] { return combo && combo->property("count").toInt() > 1; }));
+    ASSERT_TRUE(walk.choose(combo, 1));
+    const auto customer = combo->property("currentValue").toLongLong();
+    QTest::keyClick(w.window(), Qt::Key_Escape);  // the dialog closes
+    QTest::qWait(400);
+    ASSERT_TRUE(walk.addToCart(0) && walk.addToCart(0)) << walk.failure.toStdString();
+
+    ASSERT_TRUE(walk.click("cartFooter") && walk.on("PosProcessPage"))
+        << walk.failure.toStdString();
+    ASSERT_TRUE(walk.click("paymentTab") && walk.click("payButton") && walk.on("PosInvoicePage"))
+        << walk.failure.toStdString();
+    const QJsonArray invoices = sandbox.received(QStringLiteral("invoices"));
+    ASSERT_EQ(invoices.size(), 1);
+    const QJsonObject data = invoices[0]["body"]["Data"].toObject();
+    EXPECT_EQ(data["invoice"]["PaymentMethodId"].toInt(), 1);
+    if (customer > 0) {
+        EXPECT_EQ(data["invoice"]["CustomerId"].toInteger(), customer);
+    }
+    const QJsonArray items = data["items"].toArray();
+    ASSERT_EQ(items.size(), 1);
+    EXPECT_EQ(items[0]["QuantityOut"].toInt(), 2);
+    EXPECT_TRUE(w.find(QStringLiteral("subtotalLine"))->property("text").toString().contains(
+        QStringLiteral("$")));
+
+    // Back from the invoice: the selling screen, its cart empty.
+    ASSERT_TRUE(walk.back("PosSalePage")) << walk.failure.toStdString();
+    auto* footer = w.find(QStringLiteral("footerText"));
+    EXPECT_TRUE(waitUntil([&] {
+        return footer && footer->property("text").toString().startsWith(QStringLiteral("0 "));
+    }));
+}
+
 TEST(Walkthrough, OwnerThenCashier) {
     test::Sandbox sandbox;
     ASSERT_TRUE(sandbox.start()) << "zeltra-sandbox did not start";
@@ -282,6 +330,11 @@ TEST(Walkthrough, OwnerThenCashier) {
     ASSERT_TRUE(walk.syncToStoreList()) << walk.failure.toStdString();
     ASSERT_TRUE(walk.selectStore(0)) << walk.failure.toStdString();
     EXPECT_EQ(walk.openDrawer(), kCashierEntries);
+    cashierSale(sandbox, w, walk);
+    if (HasFatalFailure()) return;
+    ASSERT_FALSE(walk.openDrawer().empty());
+    ASSERT_TRUE(walk.openEntry("storeList", "StoreListPage")) << walk.failure.toStdString();
+    ASSERT_TRUE(walk.selectStore(0)) << walk.failure.toStdString();
     // A gated page opened anyway (an old link) is refused: the page stays.
     EXPECT_FALSE(w.push(QStringLiteral("customersList")));
     EXPECT_EQ(w.currentPageType(), "StoreHomePage");
