@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # The Debian packages, as a shop would install them: packs the build tree
 # given (CPack, the same rules as scripts/package), unpacks both packages into
-# a temporary root with dpkg-deb -x, checks what each carries, the desktop
-# entry, the AppStream metadata and the manual pages, and runs the unpacked
-# programs: every --version, and zeltra-sync signing in and downloading from
-# the unpacked zeltra-sandbox with the XDG locations of a scratch home (no
-# --profile), then the window starting on that home.
+# a temporary root with dpkg-deb -x, checks what each carries, lintian's
+# verdict, the desktop entry, the AppStream metadata and the manual pages, and
+# runs the unpacked programs: every --version and --help, zeltra-sync signing
+# in and downloading from the unpacked zeltra-sandbox with the XDG locations
+# of a scratch home (no --profile), then the window starting on that home.
 #
 # usage: deb_test.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1
 version=$2
+
+for tool in cpack dpkg-deb lintian desktop-file-validate appstreamcli man; do
+  command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
+done
 
 tmp=$(mktemp -d)
 sandbox_pid=
@@ -92,6 +96,14 @@ for deb in "$stores_deb" "$sandbox_deb"; do
   bad=$(dpkg-deb -c "$deb" | awk '$2 != "root/root" || $1 ~ /^.{8}w/')
   [ -z "$bad" ] || fail "$(basename "$deb"): owner or mode: $bad"
 done
+
+# lintian: no error and no warning (the pages, the copyright file, the
+# changelog, the modes and owners, the control fields).
+if ! lintian --fail-on error,warning --display-level ">=warning" \
+     "$stores_deb" "$sandbox_deb" >"$tmp/lintian.log" 2>&1; then
+  fail "lintian"
+  grep -v "running with root privileges" "$tmp/lintian.log" >&2
+fi
 
 # --- unpack --------------------------------------------------------------------
 root=$tmp/root
