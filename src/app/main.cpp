@@ -18,6 +18,8 @@
 #include <QQuickWindow>
 #include <QTimer>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
 
 Q_IMPORT_QML_PLUGIN(ZeltraPlugin)
@@ -45,12 +47,48 @@ void reportFirstRestoredFrame(zeltra::app::MyApp* myApp, QQuickWindow* window) {
     });
 }
 
+const char* kUsage =
+    "usage: zeltra-stores [--profile DIR] [--verbose] [Qt options]\n"
+    "\n"
+    "The Zeltra Stores desktop client: sign in, download the stores' data, work\n"
+    "offline and exchange changes with the ERP server.\n"
+    "\n"
+    "Options:\n"
+    "  --profile DIR   keep zeltra.ini, the database and the key file in DIR; without it\n"
+    "                  ~/.config/zeltra/zeltra.ini and ~/.local/share/zeltra/ (XDG) are used\n"
+    "  --verbose       write diagnostic lines on stderr\n"
+    "  --help          show this text\n"
+    "  --version       show the version\n"
+    "\n"
+    "Qt's own options are accepted too, e.g. -platform NAME.\n";
+
+// --help and --version are answered before the window system is opened, so
+// that both work without a display.
+bool answeredWithoutWindow(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::fputs(kUsage, stdout);
+            return true;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("zeltra-stores %s\n", ZELTRA_VERSION);
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (answeredWithoutWindow(argc, argv)) return 0;
     zeltra::restartWithLargePages(argv);
     QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("zeltra-stores"));
+    QGuiApplication::setApplicationVersion(QStringLiteral(ZELTRA_VERSION));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Zeltra"));
+    // The installed desktop entry (its name, icon and the window's grouping).
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.zeltra.Stores"));
     QStringList args = app.arguments();
     try {
         zeltra::Profile::initFromArguments(args);

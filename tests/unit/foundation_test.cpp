@@ -3,11 +3,13 @@
 #include "foundation/DeviceInfo.h"
 #include "foundation/Engine.h"
 #include "foundation/Ids.h"
+#include "foundation/Profile.h"
 #include "foundation/Streams.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -238,10 +240,22 @@ TEST(Device, FingerprintAndFixedFields) {
         DeviceInfoUpdate::fromSources("id", "host", "prod", QByteArray("\xa4\x00\x00", 3));
     EXPECT_EQ(d.deviceFingerprint, "[164, 0, 0]");
     EXPECT_EQ(d.appName, "Tolvamir_ERP");
-    EXPECT_EQ(d.appVersion, "1.0.1");
+    EXPECT_EQ(d.appVersion, ZELTRA_VERSION);
     EXPECT_EQ(d.userAgent, "host");
     EXPECT_EQ(DeviceInfoUpdate::formatBytes({}), "[]");
     EXPECT_EQ(&DeviceInfoUpdate::get(), &DeviceInfoUpdate::get());
+}
+
+// The tile servers are told the project version (what --version and the
+// package show) unless zeltra.ini names another User-Agent.
+TEST(Settings, TileUserAgentCarriesTheProjectVersion) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Profile::init(dir.path());
+    EXPECT_EQ(AppSettings::load().tileUserAgent, QStringLiteral("ZeltraStores/" ZELTRA_VERSION));
+    AppSettings::setValue(QStringLiteral("map/userAgent"), QStringLiteral("Shop/2"));
+    EXPECT_EQ(AppSettings::load().tileUserAgent, QStringLiteral("Shop/2"));
+    Profile::init();
 }
 
 TEST(Ids, NewIdIsLowerCaseVersion4) {

@@ -27,7 +27,7 @@ DeviceInfoUpdate DeviceInfoUpdate::fromSources(const QString& machineId, const Q
     d.deviceId = machineId;
     d.browserId = productId;
     d.appName = QStringLiteral("Tolvamir_ERP");
-    d.appVersion = QStringLiteral("1.0.1");
+    d.appVersion = QStringLiteral(ZELTRA_VERSION);  // the project version
     d.userAgent = hostName;
     d.operatingSystem = QStringLiteral("windows");
     d.deviceFingerprint = formatBytes(fingerprint);

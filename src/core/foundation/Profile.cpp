@@ -96,7 +96,8 @@ AppSettings AppSettings::load() {
     s.launchUrl = ini.value("notifications/launchUrl", s.erpBaseUrl + "/erp").toString();
     s.tileTemplate =
         ini.value("map/tileTemplate", s.erpBaseUrl + "/tiles/{z}/{x}/{y}.png").toString();
-    s.tileUserAgent = ini.value("map/userAgent", "ZeltraStores/1.0.1").toString();
+    s.tileUserAgent =
+        ini.value("map/userAgent", QStringLiteral("ZeltraStores/" ZELTRA_VERSION)).toString();
     s.useKeyring = ini.value("secrets/useKeyring", true).toBool();
     return s;
 }

@@ -33,10 +33,11 @@ private:
 //   servers/identity       identity server base address  (default http://127.0.0.1:5080)
 //   servers/timeoutMs      transfer time-out of a request (default 60000)
 //   notifications/launchUrl address opened from a toast   (default: ERP address + "/erp")
-//   map/tileTemplate       tile URL with {z} {x} {y}      (default: ERP address +
-//   "/tiles/{z}/{x}/{y}.png") map/userAgent          User-Agent of tile requests    (default
-//   "ZeltraStores/1.0.1") secrets/useKeyring     keep the master key in the user's keyring (default
-//   true)
+//   map/tileTemplate       tile URL with {z} {x} {y}
+//                          (default: ERP address + "/tiles/{z}/{x}/{y}.png")
+//   map/userAgent          User-Agent of tile requests
+//                          (default "ZeltraStores/" + the project version)
+//   secrets/useKeyring     keep the master key in the user's keyring (default true)
 struct AppSettings {
     QString erpBaseUrl;
     QString identityBaseUrl;
