@@ -243,7 +243,7 @@ void addCustomerAndUpload(test::Sandbox& sandbox, Window& w, Walk& walk, const Q
 // product, the footer, the payment tab, cash of the exact amount (the amount
 // received starts at the total), pay; the invoice shows, and the sandbox holds
 // the sale with its line.
-// (The drawer open; ends on the selling screen.)
+// (The drawer open on the store home; ends on the selling screen.)
 void cashierSale(test::Sandbox& sandbox, Window& w, Walk& walk) {
     ASSERT_TRUE(walk.openEntry("pointofSalseList", "PointOfSaleListPage"))
         << walk.failure.toStdString();
@@ -330,14 +330,10 @@ TEST(Walkthrough, OwnerThenCashier) {
     ASSERT_TRUE(walk.syncToStoreList()) << walk.failure.toStdString();
     ASSERT_TRUE(walk.selectStore(0)) << walk.failure.toStdString();
     EXPECT_EQ(walk.openDrawer(), kCashierEntries);
-    cashierSale(sandbox, w, walk);
-    if (HasFatalFailure()) return;
-    ASSERT_FALSE(walk.openDrawer().empty());
-    ASSERT_TRUE(walk.openEntry("storeList", "StoreListPage")) << walk.failure.toStdString();
-    ASSERT_TRUE(walk.selectStore(0)) << walk.failure.toStdString();
     // A gated page opened anyway (an old link) is refused: the page stays.
     EXPECT_FALSE(w.push(QStringLiteral("customersList")));
     EXPECT_EQ(w.currentPageType(), "StoreHomePage");
+    cashierSale(sandbox, w, walk);
 }
 
 }  // namespace
