@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPointer>
+
 // The program as a person uses it, against a zeltra-sandbox: the real core
 // (profile, database, server clients, sign-in, download, sign-out) behind the
 // real window, driven by mouse clicks and key presses on the screens. Used by
@@ -253,6 +255,10 @@ public:
     // The sell button of the points-of-sale list's first row; waits for the
     // selling screen's cards.
     bool sellAtFirstPointOfSale() {
+        // The list reads its rows again when it shows once more (back from
+        // a form): its rows are made anew once that read is in.
+        QTest::qWait(500);
+        drainPosted();
         if (!waitUntil([&] { return listRows() > 0; }))
             return fail(QStringLiteral("no point of sale"));
         auto* rows = w_.find(QStringLiteral("rows"));
@@ -353,7 +359,9 @@ public:
     // A left click in the middle of the item, as the mouse would.
     bool click(QQuickItem* item, const QString& what) {
         if (!item) return fail(QStringLiteral("no %1 on the screen").arg(what));
-        if (!waitUntil([&] { return item->isVisible() && item->isEnabled(); }))
+        // A list that reads its rows again makes its rows anew meanwhile.
+        QPointer<QQuickItem> guard(item);
+        if (!waitUntil([&] { return guard && guard->isVisible() && guard->isEnabled(); }))
             return fail(QStringLiteral("%1 is not visible and enabled").arg(what));
         QTest::mouseClick(w_.window(), Qt::LeftButton, {}, centreOf(item));
         return true;

@@ -28,6 +28,7 @@ Item {
             id: payTabs
             objectName: "paymentTabs"
             Layout.fillWidth: true
+            onCurrentIndexChanged: if (currentIndex === 1) nonCash.wanted = true
             TabButton {
                 objectName: "cashTab"
                 text: qsTrId("pay_cash")
@@ -52,9 +53,9 @@ Item {
             // Made when first shown: it asks the server for the methods.
             Loader {
                 id: nonCash
+                // Once shown it stays: its methods are asked for once.
                 property bool wanted: false
-                active: wanted || payTabs.currentIndex === 1
-                onActiveChanged: if (active) wanted = true
+                active: wanted
                 sourceComponent: PaymentNonCash {
                     flow: root.flow
                 }
