@@ -198,7 +198,7 @@ int run(const Options& o) {
         if (currency && cart->lines.item(i).currencyId != *currency) continue;
         currency = cart->lines.item(i).currencyId;
         clock.restart();
-        cart->addProduct(cart->lines.item(i).productId);
+        cart->addProduct(cart->lines.item(i).id);
         adds.push_back(ms(clock.nsecsElapsed()));
     }
     const double worstAdd = adds.empty() ? 0 : *std::max_element(adds.begin(), adds.end());

@@ -46,8 +46,7 @@ CartContent CartContent::build(CartProducts products,
         lineOf.try_emplace(p.id, static_cast<int>(out.items.size()));
         const auto h = onHand.find(p.id);
         out.available.push_back(h == onHand.end() ? 0.0 : h->second);
-        out.items.push_back({p.id, std::move(p.name), std::move(p.shortDescription),
-                             std::move(p.picturePath), p.price, p.currencyId});
+        out.items.push_back(std::move(p));
     }
     for (const auto& link : products.productCategories)
         if (const auto l = lineOf.find(link.Id); l != lineOf.end())
@@ -73,7 +72,7 @@ QVariant CartModel::data(const QModelIndex& index, int role) const {
     const CartItem& it = item(line);
     switch (role == Qt::DisplayRole ? Name : static_cast<Field>(role - kFirstRole)) {
         case ProductId:
-            return QVariant::fromValue<qlonglong>(it.productId);
+            return QVariant::fromValue<qlonglong>(it.id);
         case Name:
             return it.name;
         case ShortDescription:
@@ -101,7 +100,7 @@ void CartModel::setContent(CartContent content) {
         byProduct_.clear();
         byProduct_.reserve(content_.items.size());
         for (std::size_t i = 0; i < content_.items.size(); ++i)
-            byProduct_.emplace_back(content_.items[i].productId, static_cast<int>(i));
+            byProduct_.emplace_back(content_.items[i].id, static_cast<int>(i));
         // The first line of an id wins, as the lookup by id finds it first.
         std::stable_sort(byProduct_.begin(), byProduct_.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -24,15 +24,8 @@ namespace zeltra {
 
 struct ProductQuantity;
 
-// What a line shows of its product and its mapping to the store.
-struct CartItem {
-    std::int64_t productId = 0;
-    QString name;
-    QString shortDescription;
-    QString picturePath;
-    double price = 0;
-    std::int64_t currencyId = 0;
-};
+// What a line shows of its product and its first mapping to the store.
+using CartItem = ProductCartEntry;
 
 // Everything the cart needs of the store, built off the event loop.
 struct CartContent {

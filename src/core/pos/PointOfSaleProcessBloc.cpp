@@ -308,7 +308,7 @@ PointOfSaleInvoiceRequest PointOfSaleProcessBloc::buildRequest() {
         const CartItem& it = lines.item(line);
         const double q = lines.quantity(line);
         totalCents += toCents(q * it.price);
-        r.Items.push_back(InventoryTransaction::object(it.productId,
+        r.Items.push_back(InventoryTransaction::object(it.id,
                                                        static_cast<std::int64_t>(std::trunc(q)),
                                                        warehouse, q * it.price, it.price));
     }
