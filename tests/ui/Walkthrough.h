@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QPointer>
-
 // The program as a person uses it, against a zeltra-sandbox: the real core
 // (profile, database, server clients, sign-in, download, sign-out) behind the
 // real window, driven by mouse clicks and key presses on the screens. Used by
@@ -21,6 +19,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLoggingCategory>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
