@@ -18,7 +18,9 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QVariant>
 
 #include <sys/resource.h>
@@ -58,6 +60,32 @@ inline std::shared_ptr<MyAppDatabase> openBenchDatabase(const QTemporaryDir& dir
     OpenDatabase::set(db);
     return db;
 }
+
+inline double ms(const QElapsedTimer& t) {
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
+
+// The longest gap between the turns of a 1 ms timer while it runs (the
+// interval included).
+class LoopProbe {
+public:
+    LoopProbe() {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setInterval(1);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            worst_ = std::max(worst_, ms(since_));
+            since_.restart();
+        });
+        since_.start();
+        timer_.start();
+    }
+    double worst() const { return worst_; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer since_;
+    double worst_ = 0;
+};
 
 inline double cpuSeconds() {
     timespec t{};

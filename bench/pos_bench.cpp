@@ -47,31 +47,6 @@ using namespace zeltra::bench;
 
 namespace {
 
-double ms(qint64 ns) {
-    return static_cast<double>(ns) / 1e6;
-}
-
-// The longest gap between the turns of a 1 ms timer while it runs.
-class LoopProbe {
-public:
-    LoopProbe() {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            worst_ = std::max(worst_, ms(since_.nsecsElapsed()) - 1.0);
-            since_.restart();
-        });
-        since_.start();
-        timer_.start();
-    }
-    double worst() const { return std::max(0.0, worst_); }
-
-private:
-    QTimer timer_;
-    QElapsedTimer since_;
-    double worst_ = 0;
-};
-
 double heapMiB() {
     const struct mallinfo2 m = mallinfo2();
     return static_cast<double>(m.uordblks + m.hblkhd) / (1024.0 * 1024.0);
@@ -132,14 +107,14 @@ int run(const Options& o) {
     part.start();
     const auto vm = AppRepository(OpenDatabase::get(), Engine::get<IStoreContext>()->storeId())
                         .getCartProducts();
-    line("pos part: products read", ms(part.nsecsElapsed()), "ms", 1);
+    line("pos part: products read", ms(part), "ms", 1);
     part.restart();
     const auto quantities =
         wait(Constants::apiClient()->getQuantities(Engine::get<IStoreContext>()->storeId()));
-    line("pos part: quantities asked and decoded", ms(part.nsecsElapsed()), "ms", 1);
+    line("pos part: quantities asked and decoded", ms(part), "ms", 1);
     part.restart();
     const auto content = CartContent::build(vm, quantities, points.front().WarehouseId);
-    line("pos part: lines built", ms(part.nsecsElapsed()), "ms", 1);
+    line("pos part: lines built", ms(part), "ms", 1);
 
     // Opening.
     const double heapBefore = heapMiB();
@@ -155,8 +130,8 @@ int run(const Options& o) {
         clock.start();
         cart->setGuid(points.front().ObjectGuid);
         loop.exec();
-        openMs = ms(clock.nsecsElapsed());
-        openGap = probe.worst();
+        openMs = ms(clock);
+        openGap = std::max(0.0, probe.worst() - 1.0);  // the wait beyond the interval
     }
     if (!cart->state().isSuccess() || cart->rows()->rowCount() == 0) {
         std::fprintf(stderr, "the cart did not open: %s\n",
@@ -178,11 +153,11 @@ int run(const Options& o) {
         for (int n = 1; n <= w.size(); ++n) {
             clock.restart();
             cart->searchProduct(w.left(n));
-            keys.push_back(ms(clock.nsecsElapsed()));
+            keys.push_back(ms(clock));
         }
         clock.restart();
         cart->searchProduct(QString());
-        keys.push_back(ms(clock.nsecsElapsed()));
+        keys.push_back(ms(clock));
     }
     const double worstKey = *std::max_element(keys.begin(), keys.end());
     line("pos search keystroke worst", worstKey, "ms", 2);
@@ -199,7 +174,7 @@ int run(const Options& o) {
         currency = cart->lines.item(i).currencyId;
         clock.restart();
         cart->addProduct(cart->lines.item(i).id);
-        adds.push_back(ms(clock.nsecsElapsed()));
+        adds.push_back(ms(clock));
     }
     const double worstAdd = adds.empty() ? 0 : *std::max_element(adds.begin(), adds.end());
     line("pos +1 worst", worstAdd, "ms", 3);

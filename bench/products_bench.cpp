@@ -33,30 +33,8 @@ using namespace zeltra;
 namespace {
 
 using bench::BenchStoreContext;
-
-double ms(const QElapsedTimer& t) {
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
-
-// The longest gap between the turns of a 1 ms timer while it runs.
-class LoopProbe {
-public:
-    LoopProbe() {
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            worst_ = std::max(worst_, ms(since_));
-            since_.restart();
-        });
-        since_.start();
-        timer_.start();
-    }
-    double worst() const { return worst_; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer since_;
-    double worst_ = 0;
-};
+using bench::LoopProbe;
+using bench::ms;
 
 const char* const kWords[] = {"Dates", "Rice", "Labneh", "Khubz", "Tea", "Coffee", "Sugar", "Oil"};
 
