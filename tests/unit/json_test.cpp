@@ -88,3 +88,33 @@ TEST(Json, RepeatedKeysInNarrowAndWideObjects) {
         EXPECT_EQ(v->serialize(), c.value.serialize()) << c.n;
     }
 }
+
+// The reader shares the text of a key that repeats across records; keys that
+// only look alike (a prefix, an escaped form, a long key, more distinct keys
+// than it shares) must still be read exactly as written.
+TEST(Json, KeysOfManyRecordsAreReadExactly) {
+    const QByteArray longKey(100, 'x');
+    QByteArray text = "[";
+    for (int i = 0; i < 3000; ++i) {
+        text += "{\"Id\":" + QByteArray::number(i) + ",\"IdX\":1,\"I\\u0064\":2,\"a\\\"b\":3,\"" +
+                longKey + "\":4,\"k" + QByteArray::number(i) + "\":\"v\\n" +
+                QByteArray::number(i) + "\"},";
+    }
+    text.chop(1);
+    text += "]";
+    const auto v = JsonValue::parse(text);
+    ASSERT_TRUE(v);
+    const JsonArray& list = v->toArray();
+    ASSERT_EQ(list.size(), 3000u);
+    for (int i : {0, 1, 1500, 2999}) {
+        const JsonObject& o = list[std::size_t(i)].toObject();
+        ASSERT_EQ(o.size(), 5u) << i;  // "Id" given twice: the second value wins
+        EXPECT_EQ(o.at(0).first, QStringLiteral("Id"));
+        EXPECT_EQ(o.at(0).second, JsonValue(2));
+        EXPECT_EQ(o.at(1).first, QStringLiteral("IdX"));
+        EXPECT_EQ(o.at(2).first, QStringLiteral("a\"b"));
+        EXPECT_EQ(o.at(3).first, QString::fromLatin1(longKey));
+        EXPECT_EQ(o.at(4).first, "k" + QString::number(i));
+        EXPECT_EQ(o.at(4).second.toString(), "v\n" + QString::number(i));
+    }
+}

@@ -8,6 +8,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 namespace zeltra {
 
@@ -38,25 +40,25 @@ bool JsonObject::operator==(const JsonObject& o) const {
 }
 
 JsonValue::JsonValue(QString s)
-    : type_(String), string_(std::make_shared<const QString>(std::move(s))) {}
+    : type_(String), shared_(std::make_shared<const QString>(std::move(s))) {}
 JsonValue::JsonValue(const char* s) : JsonValue(QString::fromUtf8(s)) {}
 JsonValue::JsonValue(JsonArray a)
-    : type_(Array), array_(std::make_shared<const JsonArray>(std::move(a))) {}
+    : type_(Array), shared_(std::make_shared<const JsonArray>(std::move(a))) {}
 JsonValue::JsonValue(JsonObject o)
-    : type_(Object), object_(std::make_shared<const JsonObject>(std::move(o))) {}
+    : type_(Object), shared_(std::make_shared<const JsonObject>(std::move(o))) {}
 
 QString JsonValue::toString() const {
-    return type_ == String ? *string_ : QString();
+    return type_ == String ? str() : QString();
 }
 
 const JsonArray& JsonValue::toArray() const {
     static const JsonArray empty;
-    return type_ == Array ? *array_ : empty;
+    return type_ == Array ? arr() : empty;
 }
 
 const JsonObject& JsonValue::toObject() const {
     static const JsonObject empty;
-    return type_ == Object ? *object_ : empty;
+    return type_ == Object ? obj() : empty;
 }
 
 QString JsonValue::typeName(Type t) {
@@ -90,11 +92,11 @@ bool JsonValue::operator==(const JsonValue& o) const {
         case Double:
             return double_ == o.double_;
         case String:
-            return *string_ == *o.string_;
+            return str() == o.str();
         case Array:
-            return *array_ == *o.array_;
+            return arr() == o.arr();
         case Object:
-            return *object_ == *o.object_;
+            return obj() == o.obj();
     }
     return false;
 }
@@ -271,9 +273,17 @@ private:
         return static_cast<char16_t>(v);
     }
 
+    // A text without escapes (nearly all of them) is converted straight from
+    // the document.
     std::optional<QString> string() {
         ++p_;  // opening quote
         const char* runStart = p_;
+        while (p_ != end_ && *p_ != '"' && *p_ != '\\' && static_cast<unsigned char>(*p_) >= 0x20)
+            ++p_;
+        if (p_ != end_ && *p_ == '"') {
+            ++p_;
+            return QString::fromUtf8(runStart, p_ - 1 - runStart);
+        }
         QByteArray utf8;
         QString result;
         auto flush = [&] { utf8.append(runStart, p_ - runStart); };
@@ -393,9 +403,26 @@ private:
     // quadratic (a hostile answer of a million keys would otherwise hang).
     static constexpr std::size_t kIndexFrom = 16;
 
+    // The keys of the records of a list repeat: each distinct plain key is
+    // made once and shared, instead of a text per member.
+    std::optional<QString> key() {
+        const char* begin = p_ + 1;
+        const char* q = begin;
+        while (q != end_ && *q != '"' && *q != '\\' && static_cast<unsigned char>(*q) >= 0x20) ++q;
+        if (q == end_ || *q != '"' || q - begin > kInternedKeyLength) return string();
+        const std::string_view raw(begin, static_cast<std::size_t>(q - begin));
+        p_ = q + 1;
+        if (const auto it = keys_.find(raw); it != keys_.end()) return it->second;
+        QString made = QString::fromUtf8(begin, q - begin);
+        if (keys_.size() < kInternedKeys) keys_.emplace(raw, made);
+        return made;
+    }
+
     std::optional<JsonValue> object(int depth) {
         ++p_;
         std::vector<JsonObject::Member> members;
+        // The records of a list have the same members: sized as the last object.
+        members.reserve(lastObjectSize_);
         QHash<QString, std::size_t> index;
         auto put = [&](QString key, JsonValue value) {
             if (members.size() < kIndexFrom) {
@@ -421,10 +448,14 @@ private:
             ++p_;
             return JsonValue(JsonObject(std::move(members)));
         }
+        auto done = [&] {
+            lastObjectSize_ = std::min<std::size_t>(members.size(), kIndexFrom);
+            return JsonValue(JsonObject(std::move(members)));
+        };
         while (true) {
             skipSpace();
             if (p_ == end_ || *p_ != '"') return fail("expected a key in object");
-            auto key = string();
+            auto key = this->key();
             if (!key) return std::nullopt;
             skipSpace();
             if (p_ == end_ || *p_ != ':') return fail("expected : in object");
@@ -441,16 +472,21 @@ private:
             }
             if (*p_ == '}') {
                 ++p_;
-                return JsonValue(JsonObject(std::move(members)));
+                return done();
             }
             return fail("expected , or } in object");
         }
     }
 
+    static constexpr qsizetype kInternedKeyLength = 64;
+    static constexpr std::size_t kInternedKeys = 1024;
+
     const char* p_;
     const char* end_;
     const char* start_ = p_;
     QString error_;
+    std::unordered_map<std::string_view, QString> keys_;
+    std::size_t lastObjectSize_ = 0;
 };
 
 }  // namespace
@@ -470,12 +506,12 @@ void JsonValue::serializeTo(QByteArray& out) const {
             writeDouble(out, double_);
             break;
         case String:
-            writeString(out, *string_);
+            writeString(out, str());
             break;
         case Array: {
             out += '[';
             bool first = true;
-            for (const auto& v : *array_) {
+            for (const auto& v : arr()) {
                 if (!first) out += ',';
                 first = false;
                 v.serializeTo(out);
@@ -486,7 +522,7 @@ void JsonValue::serializeTo(QByteArray& out) const {
         case Object: {
             out += '{';
             bool first = true;
-            for (const auto& [k, v] : *object_) {
+            for (const auto& [k, v] : obj()) {
                 if (!first) out += ',';
                 first = false;
                 writeString(out, k);
@@ -520,15 +556,15 @@ QVariant JsonValue::toVariant() const {
         case Double:
             return double_;
         case String:
-            return *string_;
+            return str();
         case Array: {
             QVariantList list;
-            for (const auto& v : *array_) list << v.toVariant();
+            for (const auto& v : arr()) list << v.toVariant();
             return list;
         }
         case Object: {
             QVariantMap map;
-            for (const auto& [k, v] : *object_) map.insert(k, v.toVariant());
+            for (const auto& [k, v] : obj()) map.insert(k, v.toVariant());
             return map;
         }
     }

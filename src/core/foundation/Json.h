@@ -47,9 +47,15 @@ public:
 
     bool toBool() const { return type_ == Bool && int_ != 0; }
     std::int64_t toInteger() const {
-        return type_ == Integer ? int_ : static_cast<std::int64_t>(double_);
+        return type_ == Integer || type_ == Bool ? int_
+               : type_ == Double                ? static_cast<std::int64_t>(double_)
+                                                : 0;
     }
-    double toDouble() const { return type_ == Double ? double_ : static_cast<double>(int_); }
+    double toDouble() const {
+        return type_ == Double                       ? double_
+               : type_ == Integer || type_ == Bool ? static_cast<double>(int_)
+                                                    : 0.0;
+    }
     QString toString() const;
     const JsonArray& toArray() const;
     const JsonObject& toObject() const;
@@ -72,12 +78,18 @@ public:
     bool operator!=(const JsonValue& o) const { return !(*this == o); }
 
 private:
+    const QString& str() const { return *static_cast<const QString*>(shared_.get()); }
+    const JsonArray& arr() const { return *static_cast<const JsonArray*>(shared_.get()); }
+    const JsonObject& obj() const { return *static_cast<const JsonObject*>(shared_.get()); }
+
+    // Kept small: an answer of 150,000 records holds well over a million values.
     Type type_ = Null;
-    std::int64_t int_ = 0;
-    double double_ = 0;
-    std::shared_ptr<const QString> string_;
-    std::shared_ptr<const JsonArray> array_;
-    std::shared_ptr<const JsonObject> object_;
+    union {
+        std::int64_t int_ = 0;
+        double double_;
+    };
+    // The text, array or object, by type_.
+    std::shared_ptr<const void> shared_;
 };
 
 // A JSON object that keeps its keys in insertion order: request bodies and
