@@ -3,9 +3,10 @@
 //
 //   json_bench [--records N]
 //
-// Prints as lines "name: value unit" the parse, decode and release times of
-// a quantities answer of N records (150,000 by default, what a store of
-// 100,000 products answers) and its size.
+// Prints as lines "name: value unit", for a quantities answer of N records
+// (150,000 by default, what a store of 100,000 products answers): its size,
+// the time to parse it into a whole document and to release that, and the
+// time to read its records one by one as the client does.
 
 #include "BenchSupport.h"
 
@@ -64,13 +65,15 @@ int main(int argc, char** argv) {
     QElapsedTimer t;
     t.start();
     auto doc = JsonValue::parse(body);
-    line("json quantities parse", ms(t), "ms", 1);
+    line("json quantities parsed whole", ms(t), "ms", 1);
     if (!doc) return 1;
     t.restart();
-    const auto list = quantitiesFromJson(*doc);
-    line("json quantities decode", ms(t), "ms", 1);
-    t.restart();
     doc.reset();
-    line("json quantities release", ms(t), "ms", 1);
-    return list.size() == std::size_t(records) ? 0 : 1;
+    line("json quantities document released", ms(t), "ms", 1);
+    t.restart();
+    QString error;
+    const auto list = quantitiesFromText(body, &error);
+    line("json quantities read record by record", ms(t), "ms", 1);
+    if (!list) return 1;
+    return list->size() == std::size_t(records) ? 0 : 1;
 }

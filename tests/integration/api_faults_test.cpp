@@ -39,6 +39,44 @@ protected:
     static inline QString token;
 };
 
+namespace {
+
+QByteArray quantityRecord(int product, const char* quantity) {
+    return QStringLiteral(R"({"Id":%1,"ProductId":%1,"WarehouseId":201,"StoreId":100,)"
+                          R"("Quantity":%2,"ReservedQuantity":0.0,"CostPrice":1.5,)"
+                          R"("ExpiryDateUtc":null,"ProductionDateUtc":"2025-01-15T00:00:00"})")
+        .arg(product)
+        .arg(QLatin1String(quantity))
+        .toUtf8();
+}
+
+QByteArray quantityList(int records) {
+    QByteArray out = "[";
+    for (int i = 1; i <= records; ++i) {
+        if (i > 1) out += ',';
+        out += quantityRecord(i, i % 2 ? "2.5" : "1.0");
+    }
+    return out + "]";
+}
+
+}  // namespace
+
+TEST_F(ApiFaults, ALargeListOfQuantitiesIsReadWhole) {
+    const ApiRestClient api = erp(5000);
+    const QByteArray body = quantityList(1500);
+    ASSERT_GT(body.size(), 64 * 1024);  // large enough to be read away from the event loop
+    ASSERT_TRUE(sandbox->fault({{"path", "/api/DownloadData/GetQuantities"},
+                                {"body", QString::fromLatin1(body)}}));
+    const auto read = finish(api.getQuantities(100));
+    ASSERT_TRUE(read) << read.error.toStdString();
+    ASSERT_EQ(read.value->size(), 1500u);
+    EXPECT_EQ(read.value->front().productId, 1);
+    EXPECT_EQ(read.value->front().quantity, 2.5);
+    EXPECT_EQ(read.value->back().productId, 1500);
+    EXPECT_EQ(read.value->back().warehouseId, 201);
+    EXPECT_EQ(read.value->back().quantity, 1.0);
+}
+
 TEST_F(ApiFaults, EachFaultEndsInAnErrorThatSaysWhatFailed) {
     constexpr int kTimeoutMs = 600;
     const ApiRestClient api = erp(kTimeoutMs);
@@ -49,6 +87,7 @@ TEST_F(ApiFaults, EachFaultEndsInAnErrorThatSaysWhatFailed) {
     const Call balance = [&] { return errorOf(api.getCustomerBalance(4)); };
     const Call received = [&] { return errorOf(api.notificationReceived(501, 3)); };
     const Call removed = [&] { return errorOf(api.deleteRegisterDevice({1, "p"})); };
+    const Call quantities = [&] { return errorOf(api.getQuantities(100)); };
     const Call device = [&] {
         return errorOf(api.registerDevice({501, 100, "pc", "d", "Windows", "1", "fp"}));
     };
@@ -63,6 +102,10 @@ TEST_F(ApiFaults, EachFaultEndsInAnErrorThatSaysWhatFailed) {
     // Every error names the full address asked, with "/api".
     const QString erpApi = sandbox->base() + QStringLiteral("/api");
     const QString getStores = QStringLiteral("GET ") + erpApi + "/DownloadData/GetStores";
+    const QString getQuantities = QStringLiteral("GET ") + erpApi + "/DownloadData/GetQuantities";
+    // The quantities are read record by record from the text, a large list
+    // (this one, 1,500 records) put together away from the event loop.
+    const QString many = QString::fromLatin1(quantityList(1500));
     const std::vector<Case> cases = {
         {"status 500 with a message",
          "/api/DownloadData/GetStores",
@@ -104,6 +147,26 @@ TEST_F(ApiFaults, EachFaultEndsInAnErrorThatSaysWhatFailed) {
          {{"truncate", 5}},
          device,
          {"POST " + erpApi + "/Sync/RegisterSyncDevice"}},
+        {"quantities that are not JSON",
+         "/api/DownloadData/GetQuantities",
+         {{"body", "<html>Welcome</html>"}},
+         quantities,
+         {getQuantities, "not valid JSON"}},
+        {"an object where the quantities belong",
+         "/api/DownloadData/GetQuantities",
+         {{"body", R"({"Id":1})"}},
+         quantities,
+         {"ProductWarehouseInventory", "array"}},
+        {"a large list of quantities with a wrong value in its last record",
+         "/api/DownloadData/GetQuantities",
+         {{"body", many.chopped(1) + "," + QString::fromLatin1(quantityRecord(9, "3")) + "]"}},
+         quantities,
+         {"ProductWarehouseInventory", "Quantity"}},
+        {"a large list of quantities cut short",
+         "/api/DownloadData/GetQuantities",
+         {{"body", many.chopped(1)}},
+         quantities,
+         {getQuantities, "not valid JSON"}},
         {"a missing required key",
          "/api/DownloadData/GetStores",
          {{"body", R"({"BaseObjects":[],"Stores":[]})"}},

@@ -69,8 +69,8 @@ ApiRestClient::ApiRestClient(HttpSession session, QString baseUrl)
     : http_(std::move(session), std::move(baseUrl)) {}
 
 QCoro::Task<HttpAnswer> ApiRestClient::request(QByteArray method, QString path, QueryList query,
-                                               HeaderList headers,
-                                               std::optional<JsonValue> body) const {
+                                               HeaderList headers, std::optional<JsonValue> body,
+                                               AnswerKind kind) const {
     // The client may be replaced (and destroyed) while the request is under
     // way: what the repeat needs is copied before the first wait.
     const HttpClient http = http_;
@@ -79,7 +79,7 @@ QCoro::Task<HttpAnswer> ApiRestClient::request(QByteArray method, QString path, 
     if (!renewed->isEmpty() && !authorizationOf({}, headers)) setAuthorization(headers, *renewed);
     const std::optional<QString> sent = authorizationOf(http.session(), headers);
     try {
-        co_return co_await http.send(method, path, query, headers, body);
+        co_return co_await http.send(method, path, query, headers, body, kind);
     } catch (const HttpStatusError& e) {
         if (e.status() != 401 || !renewal()) throw;
     }
@@ -94,7 +94,7 @@ QCoro::Task<HttpAnswer> ApiRestClient::request(QByteArray method, QString path, 
     *renewed = token;
     setAuthorization(headers, token);
     try {
-        auto answer = co_await http.send(method, path, query, headers, body);
+        auto answer = co_await http.send(method, path, query, headers, body, kind);
         // The renewed sign-in is accepted: no new sign-in is needed any more.
         signInNeededFlag() = false;
         co_return answer;
@@ -123,6 +123,29 @@ QCoro::Task<Dto> ApiRestClient::getDecoded(QString path, QueryList query,
         return dto;
     });
     co_return co_await decoding;
+}
+
+template <class Dto>
+QCoro::Task<Dto> ApiRestClient::getRead(QString path, QueryList query,
+                                        std::optional<Dto> (*read)(QByteArrayView, QString*)) const {
+    const QString where = http_.describe("GET", path);
+    auto answer = co_await request("GET", std::move(path), std::move(query), {}, std::nullopt,
+                                   AnswerKind::JsonText);
+    struct Read {
+        std::optional<Dto> dto;
+        QString error;
+    };
+    // The text is released where it is read.
+    auto text = std::make_shared<QByteArray>(std::move(answer.body));
+    auto reading = offThread([text = std::move(text), read]() mutable {
+        Read r;
+        r.dto = read(*text, &r.error);
+        text.reset();
+        return r;
+    });
+    Read r = co_await reading;
+    if (!r.dto) throw AppError(invalidJsonText(where, r.error));
+    co_return std::move(*r.dto);
 }
 
 QCoro::Task<JsonValue> ApiRestClient::post(QString path, JsonValue body) const {
@@ -220,9 +243,10 @@ QCoro::Task<std::vector<Sector>> ApiRestClient::getStoreCategories() const {
 
 QCoro::Task<std::vector<ProductQuantity>> ApiRestClient::getQuantities(std::int64_t storeId) const {
     QueryList query{{QString::fromLatin1("storeId"), num(storeId)}};
-    // A store of a whole catalogue answers some 150,000 records.
-    co_return co_await getDecoded(QString::fromLatin1("/DownloadData/GetQuantities"),
-                                  std::move(query), &quantitiesFromJson);
+    // A store of a whole catalogue answers some 150,000 records: they are
+    // read one by one from the text, never held as a whole document.
+    co_return co_await getRead(QString::fromLatin1("/DownloadData/GetQuantities"),
+                               std::move(query), &quantitiesFromText);
 }
 
 QCoro::Task<UserDto> ApiRestClient::GetUserInfo(std::optional<QString> token) const {

@@ -96,11 +96,17 @@ private:
     template <class Dto>
     QCoro::Task<Dto> getDecoded(QString path, QueryList query,
                                 Dto (*decode)(const JsonValue&)) const;
+    // A GET whose answer text is read by `read` (nullopt and the reason when
+    // the text is not JSON of the expected form) away from the event loop.
+    template <class Dto>
+    QCoro::Task<Dto> getRead(QString path, QueryList query,
+                             std::optional<Dto> (*read)(QByteArrayView, QString*)) const;
     // Every operation goes through here: the request, and on 401 the renewal
     // and one repeat.
     QCoro::Task<HttpAnswer> request(QByteArray method, QString path, QueryList query = {},
                                     HeaderList headers = {},
-                                    std::optional<JsonValue> body = std::nullopt) const;
+                                    std::optional<JsonValue> body = std::nullopt,
+                                    AnswerKind kind = AnswerKind::Json) const;
     QCoro::Task<JsonValue> get(QString path, QueryList query = {}) const;
     QCoro::Task<JsonValue> post(QString path, JsonValue body) const;
     QCoro::Task<UploadResponseDto> upload(QString path, UserUploadDto envelope) const;

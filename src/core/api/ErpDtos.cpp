@@ -168,8 +168,19 @@ std::vector<Sector> storeCategoriesFromJson(const JsonValue& v) {
     return recordList<Sector>(v, "Sector");
 }
 
-std::vector<ProductQuantity> quantitiesFromJson(const JsonValue& v) {
-    return recordList<ProductQuantity>(v, "ProductWarehouseInventory");
+std::optional<std::vector<ProductQuantity>> quantitiesFromText(QByteArrayView text,
+                                                               QString* error) {
+    const QString rec = QStringLiteral("ProductWarehouseInventory");
+    std::vector<ProductQuantity> out;
+    if (!JsonValue::parseElements(
+            text,
+            [&](JsonValue&& v) { out.push_back(ProductQuantity::fromJson(asObject(v, rec))); },
+            error)) {
+        // Valid JSON of another form is refused as the other lists are.
+        if (const auto other = JsonValue::parse(text)) asArray(*other, rec);
+        return std::nullopt;
+    }
+    return out;
 }
 
 std::vector<DataNotification> notificationsFromJson(const JsonValue& v) {

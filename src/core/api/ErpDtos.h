@@ -115,7 +115,10 @@ struct DataNotification {
 std::vector<StoreCurrencyMapping> storeCurrenciesFromJson(const JsonValue& v);
 std::vector<PointOfSale> pointOfSalesFromJson(const JsonValue& v);
 std::vector<Sector> storeCategoriesFromJson(const JsonValue& v);
-std::vector<ProductQuantity> quantitiesFromJson(const JsonValue& v);
+// Read from the answer's text record by record (a store answers some
+// 150,000); nullopt with `error` set when the text is not a JSON array.
+std::optional<std::vector<ProductQuantity>> quantitiesFromText(QByteArrayView text,
+                                                               QString* error);
 std::vector<DataNotification> notificationsFromJson(const JsonValue& v);
 // "NotificationReceived": an integer.
 std::int64_t notificationReceivedFromJson(const JsonValue& v);

@@ -4,17 +4,34 @@
 #include "foundation/Error.h"
 #include "foundation/Profile.h"
 
+#include <QByteArrayList>
 #include <QCoro/QCoroNetworkReply>
+#include <QCoro/QCoroTimer>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QUrl>
+
+#include <algorithm>
+#include <memory>
 
 namespace zeltra {
 
 Q_LOGGING_CATEGORY(lcHttp, "zeltra.http")
 
 namespace {
+
+constexpr qint64 kPieceBytes = 1024 * 1024;
+
+QByteArray joined(const QByteArrayList& pieces) {
+    if (pieces.size() == 1) return pieces.front();
+    qsizetype size = 0;
+    for (const QByteArray& piece : pieces) size += piece.size();
+    QByteArray out;
+    out.reserve(size);
+    for (const QByteArray& piece : pieces) out.append(piece);
+    return out;
+}
 
 QNetworkAccessManager& networkManager() {
     // One manager for the process so that connections are kept alive and reused.
@@ -34,6 +51,10 @@ QString serverMessage(const QByteArray& body) {
     QString text = QString::fromUtf8(body).simplified();
     if (text.size() > 200) text = text.left(200) + QStringLiteral("…");
     return text;
+}
+
+QString invalidJsonText(const QString& where, const QString& reason) {
+    return QStringLiteral("The server's answer to %1 is not valid JSON (%2).").arg(where, reason);
 }
 
 HttpSession HttpSession::plain() {
@@ -56,6 +77,13 @@ std::optional<QString> HttpClient::addressProblem(const QString& baseUrl, const 
                "The server address %1 is not a web address (http://host:port): correct %2 "
                "in %3.")
         .arg(shown, setting, Profile::current().settingsFile());
+}
+
+QString HttpClient::describe(const QByteArray& method, const QString& path) const {
+    // The full address, so that a wrong server setting shows; never the query
+    // (a push token may be in it) nor a user name and password.
+    return QString::fromLatin1(method) + QLatin1Char(' ') +
+           QUrl(baseUrl_ + path).toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
 }
 
 HttpClient::HttpClient(HttpSession session, QString baseUrl)
@@ -98,7 +126,7 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray method, QString path, QueryL
         else
             request.setRawHeader(name.toUtf8(), QByteArray());  // null: no such header at all
     }
-    request.setRawHeader("Accept", kind == AnswerKind::Json ? "application/json" : "text/plain");
+    request.setRawHeader("Accept", kind == AnswerKind::Text ? "text/plain" : "application/json");
     QByteArray payload;
     if (body) {
         payload = body->serialize();
@@ -110,16 +138,29 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray method, QString path, QueryL
     QNetworkReply* reply = networkManager().sendCustomRequest(request, method, payload);
     std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(
         reply, [](QNetworkReply* r) { r->deleteLater(); });
+    // The body is taken as it arrives, at most a piece per turn of the event
+    // loop: copying tens of megabytes at once, into fresh memory, holds the
+    // loop for a hundred milliseconds. A large answer is joined where it is
+    // parsed.
+    auto received = std::make_shared<QByteArrayList>();
+    QObject::connect(reply, &QIODevice::readyRead, reply,
+                     [reply, received] { received->append(reply->read(kPieceBytes)); });
     co_await reply;
+    while (reply->isOpen() && reply->bytesAvailable() > 0) {  // an aborted reply is closed
+        received->append(reply->read(kPieceBytes));
+        if (reply->bytesAvailable() > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    }
 
     HttpAnswer answer;
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (reply->isOpen()) answer.body = reply->readAll();  // an aborted reply is closed
     const auto error = reply->error();
-    // The full address, so that a wrong server setting shows; never the query
-    // (a push token may be in it) nor a user name and password.
-    const QString where =
-        method + QLatin1Char(' ') + url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
+    qsizetype size = 0;
+    for (const QByteArray& piece : *received) size += piece.size();
+    const bool large = kind != AnswerKind::Text && error == QNetworkReply::NoError &&
+                       answer.status >= 200 && answer.status <= 299 &&
+                       size >= kParseElsewhereBytes;
+    if (!large) answer.body = joined(*received);
+    const QString where = describe(method, path);
 
     if (answer.status == 0 || (error != QNetworkReply::NoError && answer.status < 400)) {
         if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
@@ -142,27 +183,34 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray method, QString path, QueryL
         if (!message.isEmpty()) text += QStringLiteral(": ") + message;
         throw HttpStatusError(answer.status, text);
     }
+    if (kind == AnswerKind::JsonText && large) {
+        auto joining = offThread([received] { return joined(*received); });
+        answer.body = co_await joining;
+    }
     if (kind == AnswerKind::Json) {
         struct Parsed {
             std::optional<JsonValue> json;
             QString error;
+            QByteArray body;
         };
-        auto parse = [body = answer.body] {
-            Parsed p;
-            p.json = JsonValue::parse(body, &p.error);
-            return p;
-        };
-        // A large answer (thousands of records) is parsed away from the event loop.
+        // A large answer (thousands of records) is joined and parsed away
+        // from the event loop.
         Parsed parsed;
-        if (answer.body.size() < kParseElsewhereBytes) {
-            parsed = parse();
+        if (!large) {
+            parsed.json = JsonValue::parse(answer.body, &parsed.error);
         } else {
-            auto parsing = offThread(std::move(parse));
+            auto parsing = offThread([received] {
+                Parsed p;
+                p.body = joined(*received);
+                received->clear();
+                p.json = JsonValue::parse(p.body, &p.error);
+                return p;
+            });
             parsed = co_await parsing;
+            answer.body = std::move(parsed.body);
         }
         if (!parsed.json)
-            throw AppError(QStringLiteral("The server's answer to %1 is not valid JSON (%2).")
-                               .arg(where, parsed.error));
+            throw AppError(invalidJsonText(where, parsed.error));
         answer.json = std::move(*parsed.json);
     }
     co_return answer;

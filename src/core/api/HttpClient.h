@@ -28,8 +28,10 @@ struct HttpSession {
     static HttpSession plain();
 };
 
-// How an answer body is read.
-enum class AnswerKind { Json, Text };
+// How an answer body is read: parsed as JSON, kept as text, or asked for
+// as JSON but kept as its text for a reader of its own (a large one is still
+// put together away from the event loop).
+enum class AnswerKind { Json, Text, JsonText };
 
 // Answers at least this large are parsed (and by ApiRestClient decoded) on a
 // thread of their own: a list of thousands of records takes tens of
@@ -57,6 +59,10 @@ private:
 // itself on one line, cut after 200 characters.
 QString serverMessage(const QByteArray& body);
 
+// The failure text of an answer to `where` ("GET http://host/path") that is
+// not valid JSON, for the reason given by the reader.
+QString invalidJsonText(const QString& where, const QString& reason);
+
 // One HTTP request at a time through the process's shared network manager
 // (keep-alive connections, TLS verification always on). Failures raise
 // AppError with a text for the user that names the full address asked
@@ -74,6 +80,9 @@ public:
     // Why baseUrl cannot be used for requests, naming `setting` (e.g.
     // "servers/erp") and the settings file; nullopt when it can.
     static std::optional<QString> addressProblem(const QString& baseUrl, const QString& setting);
+
+    // "GET http://host/api/path" as failures name a request.
+    QString describe(const QByteArray& method, const QString& path) const;
 
     QCoro::Task<HttpAnswer> send(QByteArray method, QString path, QueryList query = {},
                                  HeaderList headers = {},

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 
@@ -170,13 +171,54 @@ public:
         return v;
     }
 
+    // A document that must be an array, each element handed on as read.
+    bool elements(const std::function<void(JsonValue&&)>& each, QString* error) {
+        const bool ok = readElements(each);
+        if (!ok && error) *error = error_;
+        return ok;
+    }
+
 private:
     static constexpr int kMaxDepth = 512;
+
+    bool readElements(const std::function<void(JsonValue&&)>& each) {
+        skipSpace();
+        if (p_ == end_ || *p_ != '[') return failed("expected an array");
+        ++p_;
+        skipSpace();
+        if (p_ != end_ && *p_ == ']') {
+            ++p_;
+        } else {
+            while (true) {
+                skipSpace();
+                auto v = value(1);
+                if (!v) return false;
+                each(std::move(*v));
+                skipSpace();
+                if (p_ == end_) return failed("unterminated array");
+                if (*p_ == ',') {
+                    ++p_;
+                    continue;
+                }
+                if (*p_ == ']') {
+                    ++p_;
+                    break;
+                }
+                return failed("expected , or ] in array");
+            }
+        }
+        skipSpace();
+        return p_ == end_ || failed("unexpected text after the JSON value");
+    }
 
     std::optional<JsonValue> fail(const char* what) {
         if (error_.isEmpty())
             error_ = QStringLiteral("%1 at offset %2").arg(QString::fromLatin1(what)).arg(offset());
         return std::nullopt;
+    }
+    bool failed(const char* what) {
+        fail(what);
+        return false;
     }
     qsizetype offset() const { return p_ - start_; }
     void skipSpace() {
@@ -543,6 +585,11 @@ QByteArray JsonValue::serialize() const {
 
 std::optional<JsonValue> JsonValue::parse(QByteArrayView text, QString* error) {
     return Parser(text).document(error);
+}
+
+bool JsonValue::parseElements(QByteArrayView text, const std::function<void(JsonValue&&)>& each,
+                              QString* error) {
+    return Parser(text).elements(each, error);
 }
 
 QVariant JsonValue::toVariant() const {

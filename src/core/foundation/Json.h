@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -69,6 +70,12 @@ public:
 
     // Parses a whole document; on failure returns nullopt and sets error.
     static std::optional<JsonValue> parse(QByteArrayView text, QString* error = nullptr);
+    // Reads a document that must be an array, handing each element to `each`
+    // as soon as it is read: a list of records is never held whole. Returns
+    // false and sets error when the text is not JSON or not an array; what
+    // `each` throws passes through.
+    static bool parseElements(QByteArrayView text, const std::function<void(JsonValue&&)>& each,
+                              QString* error = nullptr);
 
     // Conversions for maps handed to screens and tests.
     QVariant toVariant() const;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 namespace zeltra {
 
@@ -33,24 +32,42 @@ QString decimalText(double value) {
 CartContent CartContent::build(CartProducts products,
                                const std::vector<ProductQuantity>& quantities,
                                std::int64_t warehouseId) {
+    // Sorted arrays and binary searches: hash maps of 100,000 nodes cost
+    // more than the rest of the build.
+    using IdLine = std::pair<std::int64_t, int>;
+    auto byId = [](const auto& a, const auto& b) { return a.first < b.first; };
     CartContent out;
-    std::unordered_map<std::int64_t, double> onHand;
-    for (const auto& q : quantities)
-        if (q.warehouseId == warehouseId) onHand[q.productId] += q.quantity;
+    const std::size_t n = products.products.size();
+    out.byProduct.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        out.byProduct.emplace_back(products.products[i].id, static_cast<int>(i));
+    // A product listed twice is found at its first line.
+    std::stable_sort(out.byProduct.begin(), out.byProduct.end(), byId);
+    out.byProduct.erase(std::unique(out.byProduct.begin(), out.byProduct.end(),
+                                    [](const IdLine& a, const IdLine& b) {
+                                        return a.first == b.first;
+                                    }),
+                        out.byProduct.end());
+    auto lineOf = [&](std::int64_t id) {
+        const auto it = std::lower_bound(out.byProduct.begin(), out.byProduct.end(),
+                                         IdLine(id, -1), byId);
+        return it != out.byProduct.end() && it->first == id ? it->second : -1;
+    };
 
-    out.items.reserve(products.products.size());
-    out.available.reserve(products.products.size());
-    std::unordered_map<std::int64_t, int> lineOf;
-    lineOf.reserve(products.products.size());
-    for (auto& p : products.products) {
-        lineOf.try_emplace(p.id, static_cast<int>(out.items.size()));
-        const auto h = onHand.find(p.id);
-        out.available.push_back(h == onHand.end() ? 0.0 : h->second);
-        out.items.push_back(std::move(p));
-    }
+    out.available.assign(n, 0.0);
+    for (const auto& q : quantities)
+        if (q.warehouseId == warehouseId)
+            if (const int line = lineOf(q.productId); line >= 0)
+                out.available[std::size_t(line)] += q.quantity;
+    // Every line of a product listed twice has what is on hand.
+    for (std::size_t i = 0; i < n; ++i)
+        if (const int first = lineOf(products.products[i].id); first != static_cast<int>(i))
+            out.available[i] = out.available[std::size_t(first)];
+
+    out.items = std::move(products.products);
     for (const auto& link : products.productCategories)
-        if (const auto l = lineOf.find(link.Id); l != lineOf.end())
-            out.categoryLines.emplace_back(link.CategoryId, l->second);
+        if (const int line = lineOf(link.Id); line >= 0)
+            out.categoryLines.emplace_back(link.CategoryId, line);
     std::sort(out.categoryLines.begin(), out.categoryLines.end());
     out.categoryLines.erase(std::unique(out.categoryLines.begin(), out.categoryLines.end()),
                             out.categoryLines.end());
@@ -97,21 +114,14 @@ void CartModel::setContent(CartContent content) {
     reset([&] {
         content_ = std::move(content);
         quantities_.assign(content_.items.size(), 0.0);
-        byProduct_.clear();
-        byProduct_.reserve(content_.items.size());
-        for (std::size_t i = 0; i < content_.items.size(); ++i)
-            byProduct_.emplace_back(content_.items[i].id, static_cast<int>(i));
-        // The first line of an id wins, as the lookup by id finds it first.
-        std::stable_sort(byProduct_.begin(), byProduct_.end(),
-                         [](const auto& a, const auto& b) { return a.first < b.first; });
     });
 }
 
 int CartModel::lineOf(std::int64_t productId) const {
     const auto it =
-        std::lower_bound(byProduct_.begin(), byProduct_.end(), productId,
+        std::lower_bound(content_.byProduct.begin(), content_.byProduct.end(), productId,
                          [](const auto& entry, std::int64_t id) { return entry.first < id; });
-    return it != byProduct_.end() && it->first == productId ? it->second : -1;
+    return it != content_.byProduct.end() && it->first == productId ? it->second : -1;
 }
 
 std::vector<int> CartModel::activeLines() const {

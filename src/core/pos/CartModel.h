@@ -35,6 +35,8 @@ struct CartContent {
     // (category id, line), sorted: the lines of a category are one range.
     std::vector<std::pair<std::int64_t, int>> categoryLines;
     std::vector<DropDownEntry> categories;
+    // (product id, line), sorted by id; a product listed twice has its first line.
+    std::vector<std::pair<std::int64_t, int>> byProduct;
 
     // The lines of the store's products, in their order; the available
     // quantity sums the quantities of the product in `warehouseId`.
@@ -85,8 +87,6 @@ public:
 private:
     CartContent content_;
     std::vector<double> quantities_;
-    // (product id, line), sorted by id.
-    std::vector<std::pair<std::int64_t, int>> byProduct_;
     QString pictureBase_;
 };
 

@@ -70,10 +70,12 @@ QCoro::Task<void> PointOfSaleProcessBloc::start() {
     if (started_) co_return;
     started_ = true;
     QPointer<PointOfSaleProcessBloc> self(this);
+    // The server's answer takes longest: it is asked for first.
+    auto asking = readQuantities(currentStore());
     auto initTask = init();
     co_await initTask;
     if (!self || productsList.isClosed()) co_return;
-    auto loadTask = getStoreProduct();
+    auto loadTask = getStoreProduct(std::move(asking));
     co_await loadTask;
 }
 
@@ -82,14 +84,28 @@ QCoro::Task<void> PointOfSaleProcessBloc::init() {
     productsList.add(BlocLoading());
     try {
         if (guid_.isEmpty()) throw AppError(Messages::text("pos_no_point_of_sale"));
-        auto turn = databaseTurn();
-        const auto db = co_await turn;
+        // Read on the database thread: a store has thousands of customers.
+        struct Read {
+            std::optional<PointOfSale> pointOfSale;
+            std::vector<StoreCustomer> storeCustomers;
+            std::vector<DropDownEntry> customerList;
+        };
+        auto reading = OpenDatabase::worker().run(
+            [guid = guid_, store = currentStore()](MyAppDatabase& db) {
+                Read r;
+                r.pointOfSale = db.pointOfSaleDao().findAllPointOfSaleByGuid(guid);
+                if (!r.pointOfSale) return r;
+                r.storeCustomers = db.storeCustomerDao().findAllStoreCustomersByStoreId(store);
+                r.customerList = AppRepository(db, store).getCustomersList();
+                return r;
+            });
+        auto read = co_await reading;
         if (!self) co_return;
-        auto pos = db->pointOfSaleDao().findAllPointOfSaleByGuid(guid_);
-        if (!pos) throw AppError(Messages::text("pos_no_point_of_sale"));
-        pointOfSale = *pos;
-        storeCustomers = db->storeCustomerDao().findAllStoreCustomersByStoreId(currentStore());
-        customerList = AppRepository(*db).getCustomersList();
+        if (!read.pointOfSale) throw AppError(Messages::text("pos_no_point_of_sale"));
+        pointOfSale = std::move(*read.pointOfSale);
+        storeCustomers = std::move(read.storeCustomers);
+        customerList = std::move(read.customerList);
+        customerOptions_ = OptionList(customerList);
     } catch (const std::exception& e) {
         if (!self) co_return;
         const QString text = errorText(e);
@@ -98,7 +114,7 @@ QCoro::Task<void> PointOfSaleProcessBloc::init() {
         productsList.close();  // nothing more to load
         co_return;
     }
-    customerItems.add(OptionList(customerList));
+    customerItems.add(customerOptions_);
     selectedCustomer.add(customerList.empty() ? 0 : customerList.front().value);
     searchText.add(QString());
     selectedCategory.add(std::nullopt);
@@ -106,33 +122,37 @@ QCoro::Task<void> PointOfSaleProcessBloc::init() {
     currency.add(std::nullopt);
 }
 
-QCoro::Task<void> PointOfSaleProcessBloc::getStoreProduct() {
+QCoro::Task<void> PointOfSaleProcessBloc::getStoreProduct(
+    QCoro::Task<std::vector<ProductQuantity>> asking) {
     QPointer<PointOfSaleProcessBloc> self(this);
     modelState.add(BlocLoading());
     productsList.add(BlocLoading());
     const std::int64_t store = currentStore();
     const std::int64_t warehouse = pointOfSale.WarehouseId;
     try {
-        // The catalogue is read on the database thread while the server is
-        // asked for the quantities.
+        // The catalogue is read on the database thread while the server
+        // answers.
         auto reading = OpenDatabase::worker().run(
             [store](MyAppDatabase& db) { return AppRepository(db, store).getCartProducts(); });
-        auto asking = readQuantities(store);
         auto all = co_await asking;
         if (!self) co_return;
-        if (!pointOfSale.CanSellFromOtherWarehouses)
-            std::erase_if(
-                all, [warehouse](const ProductQuantity& q) { return q.warehouseId != warehouse; });
-        quantities = all;
         auto products = co_await reading;
         if (!self) co_return;
+        // Built where it was read: the lines, and the quantities the point of
+        // sale may sell from.
         auto building = OpenDatabase::worker().run(
-            [products = std::move(products), all = std::move(all), warehouse](
-                MyAppDatabase&) mutable {
-                return CartContent::build(std::move(products), all, warehouse);
+            [products = std::move(products), all = std::move(all), warehouse,
+             others = pointOfSale.CanSellFromOtherWarehouses](MyAppDatabase&) mutable {
+                if (!others)
+                    std::erase_if(all, [warehouse](const ProductQuantity& q) {
+                        return q.warehouseId != warehouse;
+                    });
+                auto content = CartContent::build(std::move(products), all, warehouse);
+                return std::make_pair(std::move(content), std::move(all));
             });
-        auto content = co_await building;
+        auto [content, sellable] = co_await building;
         if (!self) co_return;
+        quantities = std::move(sellable);
         categoriesList.add(OptionList(content.categories));
         lines.setContent(std::move(content));
     } catch (const std::exception& e) {
@@ -274,7 +294,7 @@ void PointOfSaleProcessBloc::showCurrency(std::optional<std::int64_t> currencyId
     c.kind = CartFilterModel::Criteria::Currency;
     c.currency = currencyId;
     show(std::move(c));
-    customerItems.add(OptionList(customerList));
+    customerItems.add(customerOptions_);
 }
 
 void PointOfSaleProcessBloc::changeCategory(const QVariant& categoryId) {

@@ -62,6 +62,8 @@ public:
     std::vector<ProductQuantity> quantities;
     std::vector<StoreCustomer> storeCustomers;
     std::vector<DropDownEntry> customerList;
+    // customerList as the drop-down's entries, made once.
+    OptionList customerOptions_;
 
     CartModel lines;
     CartFilterModel shown{&lines};
@@ -119,7 +121,8 @@ protected:
 
 private:
     QCoro::Task<void> init();
-    QCoro::Task<void> getStoreProduct();
+    // The lines, with the quantities `asking` brings.
+    QCoro::Task<void> getStoreProduct(QCoro::Task<std::vector<ProductQuantity>> asking);
     void show(CartFilterModel::Criteria criteria);
     void recount();
     // The sale was taken: the cart empties, quantities on hand drop.

@@ -63,7 +63,10 @@ void RowFilterModelBase::refilterWith(const QString& text) {
 
 void RowFilterModelBase::refilter(bool narrowing) {
     const int before = rowCount();
-    std::vector<int> rows;
+    // The previous list's room is used again: a list of 100,000 rows in fresh
+    // memory costs about a millisecond before a row is written.
+    std::vector<int> rows = std::move(spare_);
+    rows.clear();
     if (showsEveryRow()) {
         rows.resize(static_cast<std::size_t>(source_->rowCount()));
         std::iota(rows.begin(), rows.end(), 0);
@@ -75,7 +78,8 @@ void RowFilterModelBase::refilter(bool narrowing) {
             if (matches(i, text_)) rows.push_back(i);
     }
     beginResetModel();
-    shown_ = std::move(rows);
+    std::swap(shown_, rows);
+    spare_ = std::move(rows);
     position_.assign(static_cast<std::size_t>(source_->rowCount()), -1);
     for (std::size_t k = 0; k < shown_.size(); ++k)
         position_[static_cast<std::size_t>(shown_[k])] = static_cast<int>(k);

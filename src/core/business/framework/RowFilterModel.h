@@ -67,6 +67,7 @@ private:
     RowListModelBase* source_;
     QString text_;
     std::vector<int> shown_;
+    std::vector<int> spare_;  // the list shown before, kept for its room
     // For each source row its shown row, or -1.
     std::vector<int> position_;
 };
