@@ -567,6 +567,10 @@
         <source>Point of Sales Proccess</source>
         <translation>عملية البيع</translation>
     </message>
+    <message id="pay_sale_kept">
+        <source>The server did not answer: the sale is saved and will be sent with the next upload.</source>
+        <translation>لم يردّ الخادم: حُفظت عملية البيع وستُرسل مع الرفع التالي.</translation>
+    </message>
     <message id="pay_total">
         <source>Total:</source>
         <translation>الإجمالي:</translation>
@@ -630,6 +634,10 @@
     <message id="pos_product_search">
         <source>Product Search</source>
         <translation>البحث عن منتج</translation>
+    </message>
+    <message id="pos_quantities_as_of">
+        <source>The server cannot be reached: quantities as of %1</source>
+        <translation>تعذّر الوصول إلى الخادم: الكميات كما في %1</translation>
     </message>
     <message id="pos_sale_title">
         <source>POS Sale</source>
@@ -735,9 +743,17 @@
         <source>Salary</source>
         <translation>الراتب</translation>
     </message>
+    <message id="sale_refused_line">
+        <source>Sale of %1 saved %2, refused: %3</source>
+        <translation>بيع بقيمة %1 حُفظ في %2، مرفوض: %3</translation>
+    </message>
     <message id="sales">
         <source>Sales</source>
         <translation>مبيعات</translation>
+    </message>
+    <message id="sales_waiting">
+        <source>Sales waiting to be sent: %1 · refused by the server: %2</source>
+        <translation>مبيعات تنتظر الإرسال: %1 · رفضها الخادم: %2</translation>
     </message>
     <message id="salesReturn">
         <source>Sales Return</source>

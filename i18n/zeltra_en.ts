@@ -567,6 +567,10 @@
         <source>Point of Sales Proccess</source>
         <translation>Point of Sales Proccess</translation>
     </message>
+    <message id="pay_sale_kept">
+        <source>The server did not answer: the sale is saved and will be sent with the next upload.</source>
+        <translation>The server did not answer: the sale is saved and will be sent with the next upload.</translation>
+    </message>
     <message id="pay_total">
         <source>Total:</source>
         <translation>Total:</translation>
@@ -630,6 +634,10 @@
     <message id="pos_product_search">
         <source>Product Search</source>
         <translation>Product Search</translation>
+    </message>
+    <message id="pos_quantities_as_of">
+        <source>The server cannot be reached: quantities as of %1</source>
+        <translation>The server cannot be reached: quantities as of %1</translation>
     </message>
     <message id="pos_sale_title">
         <source>POS Sale</source>
@@ -735,9 +743,17 @@
         <source>Salary</source>
         <translation>Salary</translation>
     </message>
+    <message id="sale_refused_line">
+        <source>Sale of %1 saved %2, refused: %3</source>
+        <translation>Sale of %1 saved %2, refused: %3</translation>
+    </message>
     <message id="sales">
         <source>Sales</source>
         <translation>Sales</translation>
+    </message>
+    <message id="sales_waiting">
+        <source>Sales waiting to be sent: %1 · refused by the server: %2</source>
+        <translation>Sales waiting to be sent: %1 · refused by the server: %2</translation>
     </message>
     <message id="salesReturn">
         <source>Sales Return</source>

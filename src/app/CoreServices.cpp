@@ -8,6 +8,7 @@
 #include "db/OpenDatabase.h"
 #include "foundation/Engine.h"
 #include "foundation/Toast.h"
+#include "pos/WaitingSales.h"
 #include "session/LoginBloc.h"
 #include "session/SessionEvents.h"
 #include "session/UtilHelper.h"
@@ -125,6 +126,7 @@ void registerCoreQmlTypes() {
     qmlRegisterType<ChangePasswordBloc>("Zeltra.Core", 1, 0, "ChangePasswordBloc");
     qmlRegisterType<SyncBloc>("Zeltra.Core", 1, 0, "SyncBloc");
     qmlRegisterType<UploadBloc>("Zeltra.Core", 1, 0, "UploadBloc");
+    qmlRegisterType<WaitingSales>("Zeltra.Core", 1, 0, "WaitingSales");
     qmlRegisterType<UpdatesRunner>("Zeltra.Core", 1, 0, "UpdatesRunner");
     qRegisterMetaType<OptionList>();
     static SessionInfo session;

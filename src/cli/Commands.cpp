@@ -4,6 +4,7 @@
 #include "api/ApiRestClient.h"
 #include "db/CurrentSession.h"
 #include "db/OpenDatabase.h"
+#include "db/SaleJournal.h"
 #include "foundation/Connectivity.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/Engine.h"
@@ -235,6 +236,15 @@ int status(const QStringList& options) {
                        {"Product", waiting.products},
                        {"PointOfSale", waiting.pointsOfSale},
                        {"PointOfSaleInvoice", waiting.invoices}};
+    // Each sale kept here: waiting to be sent, or refused by the server.
+    JsonArray sales;
+    for (const auto& sale : SaleJournal(db).waiting())
+        sales.emplace_back(JsonObject{{"clientSideGuid", sale.clientSideGuid},
+                                      {"savedAtUtc", sale.savedAtUtc},
+                                      {"total", sale.total},
+                                      {"currencyId", sale.currencyId},
+                                      {"refused", sale.refused},
+                                      {"reason", sale.reason}});
     const User& u = currentUser();
     const bool in = signedIn();
     JsonObject user{{"signedIn", in},
@@ -245,7 +255,10 @@ int status(const QStringList& options) {
                     {"entityId", Engine::get<IStoreContext>()->entityId()}};
     if (asJson) {
         out(QString::fromUtf8(
-            JsonValue(JsonObject{{"user", user}, {"tables", tables}, {"pendingUpload", pending}})
+            JsonValue(JsonObject{{"user", user},
+                                 {"tables", tables},
+                                 {"pendingUpload", pending},
+                                 {"sales", sales}})
                 .serialize()));
         return Ok;
     }
@@ -266,6 +279,21 @@ int status(const QStringList& options) {
     out(QStringLiteral("Rows waiting for upload:"));
     for (const auto& [name, n] : pending)
         out(QStringLiteral("  %1 %2").arg(name, -28).arg(n.toInteger()));
+    if (!sales.empty()) {
+        out(QStringLiteral("Sales kept on this machine:"));
+        for (const auto& v : sales) {
+            const JsonObject& sale = v.toObject();
+            const QString saved = sale.find(QStringLiteral("savedAtUtc"))->toString();
+            const QString reason = sale.find(QStringLiteral("reason"))->toString();
+            out(QStringLiteral("  %1  %2  %3  %4")
+                    .arg(sale.find(QStringLiteral("clientSideGuid"))->toString(),
+                         saved.isEmpty() ? QStringLiteral("(time not known)") : saved,
+                         QString::number(sale.find(QStringLiteral("total"))->toDouble(), 'f', 2),
+                         sale.find(QStringLiteral("refused"))->toBool()
+                             ? QStringLiteral("refused: ") + reason
+                             : QStringLiteral("waiting")));
+        }
+    }
     return Ok;
 }
 

@@ -6,12 +6,15 @@
 #include "sync_fixture.h"
 
 #include "i18n/Messages.h"
+#include "db/SaleJournal.h"
 #include "pos/PaymentBlocs.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUuid>
+
+#include <set>
 
 using namespace zeltra;
 using namespace zeltra::test;
@@ -92,6 +95,19 @@ protected:
     }
 
     QJsonArray invoices() { return w.sandbox.received(QStringLiteral("invoices")); }
+    // Rows of kept sales: invoices, their lines, journal rows.
+    std::int64_t keptRows() {
+        return w.count("PointOfSaleInvoice") + w.count("InventoryTransaction") +
+               w.count("SaleJournal");
+    }
+    // What the server has on hand of a product in the point of sale's warehouse.
+    double onHand(std::int64_t productId) {
+        double sum = 0;
+        for (const auto& q : must(Constants::apiClient()->getQuantities(shop.store)))
+            if (q.productId == productId && q.warehouseId == shop.pointOfSale.WarehouseId)
+                sum += q.quantity;
+        return sum;
+    }
     static QJsonObject invoiceOf(const QJsonValue& entry) {
         return entry.toObject()["body"].toObject()["Data"].toObject()["invoice"].toObject();
     }
@@ -209,7 +225,7 @@ TEST_F(PosPayment, NonCashMethodAddsItsFeeAndTakesItsFieldValues) {
     EXPECT_TRUE(sameAmount(invoiceOf(invoices()[0])["TotalAmount"].toDouble(), total));
 }
 
-TEST_F(PosPayment, RefusedOrUnsentSaleStaysOpenAndSaysWhy) {
+TEST_F(PosPayment, ARefusedSaleSaysWhyLeavesNoRowAndMayBePaidAgain) {
     auto request = sale(shop.customers.front().CustomerId);
     request.Items.push_back(
         InventoryTransaction::object(kUnknownProduct, 1, shop.pointOfSale.WarehouseId, 0.0, 1.0));
@@ -219,23 +235,143 @@ TEST_F(PosPayment, RefusedOrUnsentSaleStaysOpenAndSaysWhy) {
     QSignalSpy ready(&bloc, &PointOfSaleInvoiceViewModelDataBloc::invoiceReady);
     ASSERT_TRUE(started(bloc));
 
-    // Refused: the server's message.
     EXPECT_FALSE(*finish(bloc.submitAsync()).value);
     ASSERT_EQ(w.toasts.size(), 1u);
     EXPECT_EQ(w.toasts[0], QStringLiteral("danger: Unknown product %1").arg(kUnknownProduct));
-
-    // Not sent at all (the connection drops): the error, nothing else.
-    w.toasts.clear();
-    ASSERT_TRUE(w.fault({{"path", "/api/Sales/UploadSalesInvoice"}, {"close", true}}));
-    EXPECT_FALSE(*finish(bloc.submitAsync()).value);
-    ASSERT_EQ(w.toasts.size(), 1u);
-    EXPECT_TRUE(w.toasts[0].startsWith("danger: ")) << w.toasts[0];
-    EXPECT_NE(w.toasts[0], "danger: " + Messages::text("pay_issue_occured"));
-
+    EXPECT_EQ(keptRows(), 0);
     EXPECT_FALSE(bloc.done());
     EXPECT_FALSE(bloc.submitting());
     EXPECT_EQ(accepted.size(), 0);
     EXPECT_EQ(ready.size(), 0);
+    // Paid again, refused again: still nothing kept.
+    EXPECT_FALSE(*finish(bloc.submitAsync()).value);
+    EXPECT_EQ(invoices().size(), 2);
+    EXPECT_EQ(keptRows(), 0);
+}
+
+// No answer: the server stopped, or the server took the sale and its answer
+// was lost on the way back (twice: the network layer sends a POST once more
+// when its connection closes unanswered). Either way the sale is kept, the
+// flow is finished, the invoice opens pending, and the next upload makes
+// exactly one invoice of it.
+TEST_F(PosPayment, ASaleWithoutAnAnswerIsKeptAndTheNextUploadMakesOneInvoice) {
+    for (const bool serverStopped : {true, false}) {
+        SCOPED_TRACE(serverStopped ? "server stopped" : "answer lost");
+        if (!serverStopped) SetUp();
+        const auto request = sale(shop.customers.front().CustomerId);
+        const auto product = shop.products[0];
+        const double before = onHand(product.ProductId);
+        PointOfSaleInvoiceViewModelDataBloc bloc(request);
+        QSignalSpy accepted(&SaleEvents::instance(), &SaleEvents::saleAccepted);
+        QSignalSpy ready(&bloc, &PointOfSaleInvoiceViewModelDataBloc::invoiceReady);
+        ASSERT_TRUE(started(bloc));
+        if (serverStopped)
+            w.sandbox.stop();
+        else
+            ASSERT_TRUE(w.fault({{"path", "/api/Sales/UploadSalesInvoice"},
+                                 {"dropAnswer", true},
+                                 {"count", 2}}));
+
+        EXPECT_FALSE(*finish(bloc.submitAsync()).value);
+        EXPECT_TRUE(bloc.done());
+        EXPECT_EQ(accepted.size(), 1);
+        ASSERT_EQ(ready.size(), 1);
+        EXPECT_TRUE(ready[0][0].toMap()["pending"].toBool());
+        EXPECT_EQ(w.toasts.back(), "warning: " + Messages::text("pay_sale_kept"));
+        const auto waiting = SaleJournal(w.db()).waiting();
+        ASSERT_EQ(waiting.size(), 1u);
+        EXPECT_EQ(waiting[0].clientSideGuid, request.saleGuid);
+        EXPECT_FALSE(waiting[0].refused);
+        EXPECT_FALSE(waiting[0].savedAtUtc.isEmpty());
+        EXPECT_TRUE(sameAmount(waiting[0].total, request.TotalAmount));
+        EXPECT_EQ(w.count("InventoryTransaction",
+                          QStringLiteral("ClientSideGuid = '%1'").arg(request.saleGuid)),
+                  2);
+        // A finished sale is never paid again.
+        EXPECT_FALSE(*finish(bloc.submitAsync()).value);
+
+        if (serverStopped) {
+            ASSERT_TRUE(w.sandbox.restart());
+            ASSERT_TRUE(w.sandbox.reset(SyncWorld::demoData()));
+        }
+        w.clearFaults();
+        ASSERT_TRUE(w.upload().back().isSuccess());
+        ASSERT_TRUE(w.upload().back().isSuccess());  // nothing more to send
+
+        // One invoice on the server, whatever it was sent how often; the
+        // stock left once; one accepted row here.
+        std::set<qint64> made;
+        for (const auto& entry : invoices()) {
+            EXPECT_EQ(invoiceOf(entry)["ClientSideGuid"].toString(), request.saleGuid);
+            made.insert(entry.toObject()["answer"].toObject()["Id"].toInteger());
+        }
+        ASSERT_EQ(made.size(), 1u);
+        EXPECT_EQ(invoices().size(), serverStopped ? 1 : 3);
+        EXPECT_DOUBLE_EQ(onHand(product.ProductId), before - 2);
+        const auto row =
+            w.db().pointOfSaleInvoiceDao().findPointOfSaleInvoiceByClientSideGuid(request.saleGuid);
+        ASSERT_TRUE(row);
+        EXPECT_TRUE(row->Transferred);
+        EXPECT_EQ(row->Id, *made.begin());
+        EXPECT_TRUE(SaleJournal(w.db()).waiting().empty());
+    }
+}
+
+// The program stopped after the sale was written here and before the
+// answer came, the server having taken it or not: the next start's upload
+// sends it once, and there is one invoice.
+TEST_F(PosPayment, ASaleKeptWhenTheProgramStoppedIsSentOnceAfterTheRestart) {
+    for (const bool serverTookIt : {false, true}) {
+        SCOPED_TRACE(serverTookIt ? "the server took it" : "the server never heard of it");
+        if (serverTookIt) SetUp();
+        auto request = sale(shop.customers.front().CustomerId);
+        const auto kept = request.toSale();
+        SaleJournal(w.db()).record(kept.first, kept.second, QStringLiteral("2026-12-16T09:00:00Z"));
+        if (serverTookIt) {
+            const UserUploadDto envelope{currentUser().UserId, invoiceDto(kept.first, kept.second)};
+            ASSERT_TRUE(must(Constants::apiClient()->uploadSalesInvoice(envelope)).accepted());
+        }
+        w.restart();
+        ASSERT_TRUE(w.upload().back().isSuccess());
+
+        std::set<qint64> made;
+        for (const auto& entry : invoices())
+            made.insert(entry.toObject()["answer"].toObject()["Id"].toInteger());
+        EXPECT_EQ(made.size(), 1u);
+        EXPECT_EQ(invoices().size(), serverTookIt ? 2 : 1);
+        EXPECT_EQ(w.count("PointOfSaleInvoice", "Transferred = 1"), 1);
+        EXPECT_TRUE(SaleJournal(w.db()).waiting().empty());
+        EXPECT_EQ(w.count("InventoryTransaction"), 2);
+    }
+}
+
+// A kept sale the server refuses later stays, marked refused with the
+// server's reason; it is counted at every upload and never sent again; only
+// the user deletes it.
+TEST_F(PosPayment, AKeptSaleRefusedByALaterUploadStaysMarkedAndIsNotSentAgain) {
+    auto request = sale(shop.customers.front().CustomerId);
+    request.Items.push_back(
+        InventoryTransaction::object(kUnknownProduct, 1, shop.pointOfSale.WarehouseId, 0.0, 1.0));
+    const auto kept = request.toSale();
+    SaleJournal journal(w.db());
+    journal.record(kept.first, kept.second, QStringLiteral("2026-12-16T09:00:00Z"));
+
+    for (int pass = 0; pass < 2; ++pass) {
+        const BlocState last = w.upload().back();
+        ASSERT_TRUE(last.isFailure());
+        EXPECT_TRUE(last.failureText().contains(QStringLiteral("Unknown product")))
+            << last.failureText();
+    }
+    EXPECT_EQ(invoices().size(), 1);
+    const auto waiting = journal.waiting();
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_TRUE(waiting[0].refused);
+    EXPECT_EQ(waiting[0].reason, QStringLiteral("Unknown product %1").arg(kUnknownProduct));
+    EXPECT_FALSE(w.signOut());  // it still waits
+
+    journal.forget(request.saleGuid);
+    EXPECT_EQ(keptRows(), 0);
+    ASSERT_TRUE(w.upload().back().isSuccess());
 }
 
 TEST_F(PosPayment, LeavingTheScreenWhileRequestsRunEndsQuietlyAndTheCartStillHears) {

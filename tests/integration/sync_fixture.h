@@ -114,8 +114,7 @@ public:
     // data made anew (the demo sizes unless `data` says otherwise): every test
     // that needs a session starts here.
     void freshSession(const QJsonObject& sizes = {}) {
-        QJsonObject data{
-            {"seed", 1}, {"stores", 3}, {"products", 50}, {"customers", 10}, {"pageSize", 20}};
+        QJsonObject data = demoData();
         for (auto it = sizes.begin(); it != sizes.end(); ++it) data.insert(it.key(), it.value());
         sandbox.adminDelete(QStringLiteral("faults"));
         // Whatever an earlier test left waiting is dropped with its session.
@@ -125,6 +124,11 @@ public:
         ASSERT_TRUE(sandbox.reset(data));
         ASSERT_TRUE(signIn());
         toasts.clear();
+    }
+
+    // The sandbox's data of a fresh session.
+    static QJsonObject demoData() {
+        return {{"seed", 1}, {"stores", 3}, {"products", 50}, {"customers", 10}, {"pageSize", 20}};
     }
 
     DownloadRun download() {

@@ -233,6 +233,9 @@ TEST_F(DbFileTest, NewFileHoldsExactlyTheTablesAtVersionOne) {
                   0)
             << name;
     }
+    // After the schema's tables, the program's own: the sale journal and the
+    // quantities kept for a till opened without the server.
+    expectedNames << "SaleJournal" << "KeptQuantity" << "KeptQuantityTime";
     EXPECT_EQ(tableNames(h), expectedNames);
     EXPECT_EQ(db->connection().queryInt("PRAGMA user_version"), 1);
     EXPECT_EQ(db->connection().queryInt("PRAGMA foreign_keys"), 1);
@@ -268,7 +271,7 @@ TEST_F(DbFileTest, OpensTolvamirDbInTheProfileDatabasesFolder) {
     EXPECT_EQ(profileDb->connection().queryInt("PRAGMA user_version"), 1);
     EXPECT_EQ(
         profileDb->connection().queryInt("SELECT count(*) FROM sqlite_master WHERE type = 'table'"),
-        28);
+        28 + 3);
     Profile::init();
 }
 

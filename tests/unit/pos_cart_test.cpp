@@ -327,6 +327,28 @@ TEST_F(CartTest, ATakenSaleEmptiesTheCartAndLowersWhatIsOnHand) {
     EXPECT_EQ(cart.lines.available(cart.lines.lineOf(1)), 3.0);
 }
 
+// Without the server the till opens with the quantities kept from its last
+// opening, lowered by the sales made since, and says of when they are.
+TEST_F(CartTest, WithoutTheServerTheCartOpensWithTheKeptQuantities) {
+    addStore();
+    open();
+    EXPECT_TRUE(cart.quantitiesAsOf().isEmpty());
+    cart.addProduct(1);
+    cart.addProduct(1);
+    SaleEvents::instance().saleAccepted(cart.buildRequest().saleGuid);
+
+    TestCart offline;
+    offline.offline = true;
+    offline.setGuid(QStringLiteral("pos-1"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return offline.state().isSuccess() || offline.state().isFailure(); }, 5000));
+    ASSERT_TRUE(offline.state().isSuccess()) << offline.state().failureText().toStdString();
+    EXPECT_FALSE(offline.quantitiesAsOf().isEmpty());
+    EXPECT_EQ(offline.lines.available(offline.lines.lineOf(1)), 3.0);  // 5 kept, 2 sold
+    EXPECT_EQ(offline.lines.available(offline.lines.lineOf(2)), 10.0);
+    EXPECT_EQ(offline.lines.available(offline.lines.lineOf(4)), 0.0);
+}
+
 TEST_F(CartTest, WithoutCustomersTheSelectedCustomerIsZeroAndTheRestLoads) {
     addStore();
     open();

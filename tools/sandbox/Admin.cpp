@@ -245,6 +245,7 @@ HttpResponse Sandbox::adminFaults(const HttpRequest& req, const Json& body) {
                                         {"status", f.status},
                                         {"delayMs", f.delayMs},
                                         {"close", f.close},
+                                        {"dropAnswer", f.dropAnswer},
                                         {"truncate", f.truncate},
                                         {"remaining", f.remaining},
                                         {"fired", f.fired}}));
@@ -271,6 +272,7 @@ HttpResponse Sandbox::adminFaults(const HttpRequest& req, const Json& body) {
     else if (truncate.isNumber())
         f.truncate = std::max<qint64>(0, truncate.toInt());
     f.close = body.value(u"close").toBool(false);
+    f.dropAnswer = body.value(u"dropAnswer").toBool(false);
     f.remaining = int(body.value(u"count").toInt(1));
     if (f.remaining == 0) f.remaining = -1;
     if (f.status != 0 && (f.status < 100 || f.status > 599))

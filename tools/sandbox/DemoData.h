@@ -73,6 +73,7 @@ struct StoreData {
     std::vector<Json> currencies;
     std::vector<ProductItem> products;
     std::map<qint64, size_t> productIndex;  // product id -> position in `products`
+    std::map<QString, qint64> invoiceByClientGuid;  // a sale's ClientSideGuid -> its invoice Id
 };
 
 struct Place {

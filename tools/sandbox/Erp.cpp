@@ -718,6 +718,14 @@ Json Sandbox::applyInvoice(const Json& data, UserAccount& user, QString* error) 
                 0, 400,
                 QStringLiteral("The quantity of product %1 must be positive").arg(productId));
     }
+    // A sale the client sends again (its answer was lost) keeps its first
+    // invoice: same Id, the stock left once.
+    const QString clientGuid = invoice.value(u"ClientSideGuid").toString();
+    if (!clientGuid.isEmpty()) {
+        if (const auto seen = s->invoiceByClientGuid.find(clientGuid);
+            seen != s->invoiceByClientGuid.end())
+            return uploadAnswer(seen->second, 200, QStringLiteral("The invoice has been saved"));
+    }
     // Accepted: the stock leaves the warehouses named by the lines.
     for (const Json& line : lines) {
         ProductItem& p = s->products[s->productIndex[line.value(u"ProductId").toInt()]];
@@ -730,6 +738,7 @@ Json Sandbox::applyInvoice(const Json& data, UserAccount& user, QString* error) 
         }
     }
     const qint64 id = m_data->newInvoiceId();
+    if (!clientGuid.isEmpty()) s->invoiceByClientGuid.emplace(clientGuid, id);
     return uploadAnswer(id, 200, QStringLiteral("The invoice has been saved"));
 }
 

@@ -159,7 +159,10 @@ std::optional<HttpResponse> Sandbox::applyFault(const HttpRequest& req, HttpResp
         if (f.remaining > 0) --f.remaining;
         ++f.fired;
         HttpResponse r;
-        if (f.close) {
+        if (f.dropAnswer) {
+            if (!normal) route(req);
+            r.closeWithoutAnswer = true;
+        } else if (f.close) {
             r.closeWithoutAnswer = true;
         } else if (f.status != 0 || f.body) {
             r.status = f.status != 0 ? f.status : 200;

@@ -57,6 +57,7 @@ struct Fault {
     std::optional<QByteArray> body;
     qint64 truncate = -1;  // bytes of the body to send before closing
     bool close = false;
+    bool dropAnswer = false;  // the request is carried out, then the connection closes unanswered
     int remaining = 1;  // below 0: without end
     int fired = 0;
 };

@@ -94,6 +94,10 @@ void InventoryTransactionDao::deleteAll() {
     run(QStringLiteral("DELETE FROM InventoryTransaction WHERE 1 = 1"));
 }
 
+void InventoryTransactionDao::deleteInventoryTransaction(const QString& clientId) {
+    run(QStringLiteral("DELETE FROM InventoryTransaction WHERE ClientId = ?1"), clientId);
+}
+
 void JournalVoucherDao::deleteAll() {
     run(QStringLiteral("DELETE FROM JournalVoucher WHERE 1 = 1"));
 }
@@ -243,6 +247,11 @@ std::optional<PointOfSaleInvoice> PointOfSaleInvoiceDao::findPointOfSaleInvoiceB
 
 void PointOfSaleInvoiceDao::deleteAll() {
     run(QStringLiteral("DELETE FROM PointOfSaleInvoice WHERE 1 = 1"));
+}
+
+void PointOfSaleInvoiceDao::deletePointOfSaleInvoice(const QString& clientSideGuid) {
+    run(QStringLiteral("DELETE FROM PointOfSaleInvoice WHERE ClientSideGuid = ?1"),
+        clientSideGuid);
 }
 
 std::vector<Category> CategoryDao::findAllCategories() {

@@ -105,6 +105,9 @@ public:
     using Dao::Dao;
     std::vector<InventoryTransaction> findAllInventoryTransactions(const QString& clientSideGuid);
     void deleteAll();
+    void insertInventoryTransaction(const InventoryTransaction& record) { insert(record); }
+    // The line with this ClientId.
+    void deleteInventoryTransaction(const QString& clientId);
 };
 
 class JournalVoucherDao : public Dao<JournalVoucher> {
@@ -249,7 +252,10 @@ public:
     std::optional<PointOfSaleInvoice> findPointOfSaleInvoiceByClientSideGuid(
         const QString& clientSideGuid);
     void deleteAll();
+    void insertPointOfSaleInvoice(const PointOfSaleInvoice& record) { insert(record); }
     void updatePointOfSaleInvoice(const PointOfSaleInvoice& record) { update(record); }
+    // The invoice with this ClientSideGuid.
+    void deletePointOfSaleInvoice(const QString& clientSideGuid);
 };
 
 class CategoryDao : public Dao<Category> {

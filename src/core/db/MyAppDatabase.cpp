@@ -1,5 +1,8 @@
 #include "db/MyAppDatabase.h"
 
+#include "db/QuantityCache.h"
+#include "db/SaleJournal.h"
+
 #include "foundation/Profile.h"
 
 #include <sqlite3.h>
@@ -83,6 +86,11 @@ MyAppDatabase::MyAppDatabase(const QString& path)
     // sign-out; without an index each question reads the whole table (the
     // catalogue: 100,000 rows). Indexes change no table, so files of this
     // version with or without them are the same schema to every reader.
+    // The sale journal and the kept quantities (SaleJournal.h, QuantityCache.h)
+    // are the program's own tables beside the schema's: made here on every
+    // file, old or new.
+    c.exec(SaleJournal::createSql());
+    c.exec(QuantityCache::createSql());
     for (const char* table : {"BaseObject", "Product", "PointOfSale"})
         c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS `%1_TransferStatusId` ON `%1` "
                               "(`TransferStatusId`)")

@@ -3,14 +3,18 @@
 #include "api/ApiRestClient.h"
 #include "business/framework/DatabaseWork.h"
 #include "db/CurrentSession.h"
+#include "db/OpenDatabase.h"
+#include "db/SaleJournal.h"
 #include "foundation/Contexts.h"
 #include "foundation/Engine.h"
 #include "foundation/Error.h"
 #include "foundation/Toast.h"
 #include "i18n/Messages.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QLoggingCategory>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -407,35 +411,86 @@ QCoro::Task<bool> PointOfSaleInvoiceViewModelDataBloc::submitAsync() {
 QCoro::Task<bool> PointOfSaleInvoiceViewModelDataBloc::send(PointOfSaleInvoiceRequest request) {
     QPointer<PointOfSaleInvoiceViewModelDataBloc> self(this);
     setSubmitting(true);
+    if (request.saleGuid.isEmpty())
+        request.saleGuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString saleGuid = request.saleGuid;
-    UploadResponseDto answer;
+    // The sale is kept on this machine before it is sent, under its own key:
+    // an answer that never comes loses nothing, and the same sale sent again
+    // is the same invoice to the server.
+    auto sale = request.toSale();
+    const PointOfSaleInvoice invoice = std::move(sale.first);
+    const std::vector<InventoryTransaction> lines = std::move(sale.second);
     try {
-        const auto api = Constants::apiClient();
-        const UserUploadDto envelope{currentUser().UserId,
-                                     invoiceDto(request.toInvoice(), request.Items)};
-        auto upload = api->uploadSalesInvoice(envelope);
-        answer = co_await upload;
+        auto recording = OpenDatabase::worker().run(
+            [invoice, lines, at = QDateTime::currentDateTimeUtc().toString(Qt::ISODate)](
+                MyAppDatabase& db) { SaleJournal(db).record(invoice, lines, at); });
+        co_await recording;
     } catch (const std::exception& e) {
-        // Nothing reached the server: the flow stays as it was and may be sent again.
+        // Not kept, so not sent: the cashier may try again.
         ToastHelper::danger(errorText(e));
         if (self) self->setSubmitting(false);
         co_return false;
     }
-    if (!answer.accepted()) {
+
+    UploadResponseDto answer;
+    bool answered = false;
+    try {
+        const auto api = Constants::apiClient();
+        if (!api) throw AppError(Messages::text("pos_no_server"));
+        const UserUploadDto envelope{currentUser().UserId, invoiceDto(invoice, lines)};
+        auto upload = api->uploadSalesInvoice(envelope);
+        answer = co_await upload;
+        answered = true;
+    } catch (const std::exception& e) {
+        // No answer (no connection, a time-out, an error page, an answer that
+        // is not one): the sale stays kept and goes with the next upload.
+        qCWarning(lcPayment) << "sale kept for the next upload:" << e.what();
+    }
+    if (answered && !answer.accepted()) {
+        // Refused: as if never made.
+        try {
+            auto forgetting = OpenDatabase::worker().run(
+                [saleGuid](MyAppDatabase& db) { SaleJournal(db).forget(saleGuid); });
+            co_await forgetting;
+        } catch (const std::exception& e) {
+            qCWarning(lcPayment) << "refused sale not removed:" << e.what();
+        }
         ToastHelper::danger(answer.Message);
         if (self) self->setSubmitting(false);
         co_return false;
     }
+    const bool pending = !answered;
+    if (answered) {
+        try {
+            auto accepting = OpenDatabase::worker().run(
+                [saleGuid, id = answer.serverId()](MyAppDatabase& db) {
+                    SaleJournal(db).accept(saleGuid, id);
+                });
+            co_await accepting;
+        } catch (const std::exception& e) {
+            // Still waiting locally: the next upload sends it again and the
+            // server answers with this same invoice.
+            qCWarning(lcPayment) << "accepted sale not marked:" << e.what();
+        }
+    }
 
-    // Taken: this flow is finished whatever happens next, and the cart learns it.
+    // Taken or kept: this flow is finished whatever happens next (the sale is
+    // never paid twice), and the cart learns it.
     if (self) {
         self->done_ = true;
         Q_EMIT self->doneChanged();
     }
     Q_EMIT SaleEvents::instance().saleAccepted(saleGuid);
+    const QString doneText = Messages::text(pending ? "pay_sale_kept" : "pay_invoice_sent");
+    auto finished = [pending, doneText] {
+        if (pending)
+            ToastHelper::warning(doneText);
+        else
+            ToastHelper::success(doneText);
+    };
     if (!self) {
-        ToastHelper::success(Messages::text("pay_invoice_sent"));
-        co_return true;
+        finished();
+        co_return !pending;
     }
 
     QVariantList products;
@@ -460,8 +515,8 @@ QCoro::Task<bool> PointOfSaleInvoiceViewModelDataBloc::send(PointOfSaleInvoiceRe
         qCWarning(lcPayment) << "invoice names not read:" << e.what();
     }
     if (!self) {
-        ToastHelper::success(Messages::text("pay_invoice_sent"));
-        co_return true;
+        finished();
+        co_return !pending;
     }
     self->setSubmitting(false);
     const QVariantMap args{
@@ -469,13 +524,15 @@ QCoro::Task<bool> PointOfSaleInvoiceViewModelDataBloc::send(PointOfSaleInvoiceRe
         {QStringLiteral("products"), products},
         {QStringLiteral("businessName"), businessName},
         {QStringLiteral("customerName"), customerName},
-        {QStringLiteral("invoiceId"), QVariant::fromValue(static_cast<qint64>(answer.serverId()))},
+        {QStringLiteral("invoiceId"),
+         QVariant::fromValue(static_cast<qint64>(pending ? 0 : answer.serverId()))},
         {QStringLiteral("tax"), 0.0},
         {QStringLiteral("discount"), 0.0},
+        {QStringLiteral("pending"), pending},
     };
     Q_EMIT self->invoiceReady(args);
-    ToastHelper::success(Messages::text("pay_invoice_sent"));
-    co_return true;
+    finished();
+    co_return !pending;
 }
 
 // ---------------------------------------------------------------- invoice

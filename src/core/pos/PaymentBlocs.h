@@ -178,7 +178,11 @@ public:
     // The request with what the screens chose copied in.
     PointOfSaleInvoiceRequest getObject();
 
-    // True when the server accepted the sale.
+    // Keeps the sale on this machine, then sends it. True when the server
+    // accepted it. A sale the server did not answer stays kept for the next
+    // upload: the flow is done all the same (`done`), and the invoice opens
+    // marked pending. A refused sale is not kept and may be paid again. A
+    // second call while one runs, or after the flow is done, does nothing.
     QCoro::Task<bool> submitAsync();
     Q_INVOKABLE void submit() { submitAsync(); }
 

@@ -1,5 +1,7 @@
 #include "PointOfSaleInvoiceRequest.h"
 
+#include <QUuid>
+
 namespace zeltra {
 
 namespace {
@@ -49,6 +51,19 @@ JsonObject PointOfSaleInvoiceRequest::toMap() const {
 
 PointOfSaleInvoice PointOfSaleInvoiceRequest::toInvoice() const {
     return PointOfSaleInvoice::fromJson(toMap());
+}
+
+std::pair<PointOfSaleInvoice, std::vector<InventoryTransaction>>
+PointOfSaleInvoiceRequest::toSale() const {
+    PointOfSaleInvoice invoice = toInvoice();
+    invoice.ClientSideGuid = saleGuid;
+    std::vector<InventoryTransaction> lines = Items;
+    for (auto& line : lines) {
+        line.ClientSideGuid = saleGuid;
+        if (line.ClientId.isEmpty())
+            line.ClientId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    }
+    return {std::move(invoice), std::move(lines)};
 }
 
 SaleEvents& SaleEvents::instance() {

@@ -57,6 +57,9 @@ struct PointOfSaleInvoiceRequest {
     // The invoice read from the map form (the invoice record's JSON reader):
     // what the server is sent for this sale.
     PointOfSaleInvoice toInvoice() const;
+    // The invoice and its lines as they are kept on this machine and sent:
+    // under saleGuid (ClientSideGuid), each line with a ClientId of its own.
+    std::pair<PointOfSaleInvoice, std::vector<InventoryTransaction>> toSale() const;
 };
 
 // Tells the screens that outlive a payment flow (the cart below it) that the
@@ -66,6 +69,8 @@ class SaleEvents : public QObject {
 public:
     static SaleEvents& instance();
 Q_SIGNALS:
+    // Taken by the server, or kept to be sent with the next upload: either
+    // way the sale is made.
     void saleAccepted(const QString& saleGuid);
 };
 

@@ -4,6 +4,7 @@
 #include "business/framework/DatabaseWork.h"
 #include "business/framework/EditorFields.h"
 #include "db/OpenDatabase.h"
+#include "db/QuantityCache.h"
 #include "foundation/Contexts.h"
 #include "foundation/Engine.h"
 #include "foundation/Error.h"
@@ -11,12 +12,16 @@
 #include "foundation/Toast.h"
 #include "i18n/Messages.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QPointer>
 #include <QUuid>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <iterator>
+#include <memory>
 
 namespace zeltra {
 
@@ -134,22 +139,53 @@ QCoro::Task<void> PointOfSaleProcessBloc::getStoreProduct(
         // answers.
         auto reading = OpenDatabase::worker().run(
             [store](MyAppDatabase& db) { return AppRepository(db, store).getCartProducts(); });
-        auto all = co_await asking;
+        std::vector<ProductQuantity> all;
+        std::optional<QString> askFailure;
+        try {
+            all = co_await asking;
+        } catch (const std::exception& e) {
+            askFailure = errorText(e);
+        }
         if (!self) co_return;
+        if (askFailure) {
+            // Without the server the till opens with the quantities it last
+            // gave, and says of when they are.
+            auto keptReading = OpenDatabase::worker().run(
+                [store](MyAppDatabase& db) { return QuantityCache(db).load(store); });
+            auto kept = co_await keptReading;
+            if (!self) co_return;
+            if (!kept) throw AppError(*askFailure);
+            all = std::move(kept->quantities);
+            quantitiesAsOf_ = kept->fetchedAtUtc;
+            Q_EMIT quantitiesAsOfChanged();
+        }
         auto products = co_await reading;
         if (!self) co_return;
         // Built where it was read: the lines, and the quantities the point of
         // sale may sell from.
+        auto fetched = std::make_shared<const std::vector<ProductQuantity>>(std::move(all));
         auto building = OpenDatabase::worker().run(
-            [products = std::move(products), all = std::move(all), warehouse,
+            [products = std::move(products), fetched, warehouse,
              others = pointOfSale.CanSellFromOtherWarehouses](MyAppDatabase&) mutable {
-                if (!others)
-                    std::erase_if(all, [warehouse](const ProductQuantity& q) {
-                        return q.warehouseId != warehouse;
-                    });
-                auto content = CartContent::build(std::move(products), all, warehouse);
-                return std::make_pair(std::move(content), std::move(all));
+                std::vector<ProductQuantity> sellable;
+                if (others)
+                    sellable = *fetched;
+                else
+                    std::copy_if(fetched->begin(), fetched->end(), std::back_inserter(sellable),
+                                 [warehouse](const ProductQuantity& q) {
+                                     return q.warehouseId == warehouse;
+                                 });
+                auto content = CartContent::build(std::move(products), sellable, warehouse);
+                return std::make_pair(std::move(content), std::move(sellable));
             });
+        if (!askFailure) {
+            // Kept for a later opening without the server; written after the
+            // lines are built (the database thread takes its jobs in order).
+            // The job runs to its end on its own.
+            auto saving = OpenDatabase::worker().run(
+                [store, fetched, at = QDateTime::currentDateTimeUtc().toString(Qt::ISODate)](
+                    MyAppDatabase& db) { QuantityCache(db).save(store, *fetched, at); });
+        }
         auto [content, sellable] = co_await building;
         if (!self) co_return;
         quantities = std::move(sellable);
@@ -359,10 +395,21 @@ void PointOfSaleProcessBloc::proccess() {
 void PointOfSaleProcessBloc::saleTaken(const QString& saleGuid) {
     if (saleGuid.isEmpty() || saleGuid != saleGuid_) return;
     saleGuid_.clear();
+    std::vector<std::pair<std::int64_t, double>> sold;
     for (const int line : lines.activeLines()) {
+        sold.emplace_back(lines.item(line).id, lines.quantity(line));
         lines.setAvailable(line, lines.available(line) - lines.quantity(line));
         lines.setQuantity(line, 0);
     }
+    // The kept quantities drop too: the till may open next without the
+    // server. (The job runs to its end on its own.)
+    auto lowering = OpenDatabase::worker().run(
+        [store = currentStore(), warehouse = pointOfSale.WarehouseId,
+         sold = std::move(sold)](MyAppDatabase& db) {
+            QuantityCache cache(db);
+            for (const auto& [product, quantity] : sold)
+                cache.lower(store, warehouse, product, quantity);
+        });
     activeCount_ = 0;
     currency.add(std::nullopt);
     showCurrency(std::nullopt);

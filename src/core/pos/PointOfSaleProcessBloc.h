@@ -44,6 +44,9 @@ class PointOfSaleProcessBloc : public Bloc {
     // The footer: active lines among those shown and their worth.
     Q_PROPERTY(int shownActiveCount READ shownActiveCount NOTIFY totalsChanged)
     Q_PROPERTY(double shownTotal READ shownTotal NOTIFY totalsChanged)
+    // When the server could not be reached: the time (ISO 8601, UTC) of the
+    // kept quantities the cart shows; empty when they are the server's own.
+    Q_PROPERTY(QString quantitiesAsOf READ quantitiesAsOf NOTIFY quantitiesAsOfChanged)
     Q_PROPERTY(bool hasActiveProducts READ hasActiveProducts NOTIFY totalsChanged)
 
 public:
@@ -84,6 +87,7 @@ public:
     QString searchTextValue() const { return searchText.value(); }
     int shownActiveCount() const { return shownCount_; }
     double shownTotal() const { return static_cast<double>(shownCents_) / 100.0; }
+    QString quantitiesAsOf() const { return quantitiesAsOf_; }
     bool hasActiveProducts() const { return activeCount_ > 0; }
 
     Q_INVOKABLE void addProduct(qlonglong productId);
@@ -112,6 +116,7 @@ Q_SIGNALS:
     void currencyChanged();
     void searchTextChanged();
     void totalsChanged();
+    void quantitiesAsOfChanged();
     // The arguments of the payment route: "posrequest" and "unregister".
     void paymentRequested(const QVariantMap& arguments);
 
@@ -129,6 +134,7 @@ private:
     void saleTaken(const QString& saleGuid);
 
     QString guid_;
+    QString quantitiesAsOf_;
     bool started_ = false;
     // The key of the sale last handed to the payment flow, while the cart
     // is unchanged since.

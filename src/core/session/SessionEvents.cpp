@@ -3,6 +3,8 @@
 #include "api/ApiRestClient.h"
 #include "db/CurrentSession.h"
 #include "db/OpenDatabase.h"
+#include "db/QuantityCache.h"
+#include "db/SaleJournal.h"
 #include "foundation/Connectivity.h"
 #include "foundation/DeviceInfo.h"
 #include "foundation/Engine.h"
@@ -143,6 +145,8 @@ QCoro::Task<void> PostLogoutEvent::process() {
         db.productDao().deleteAll();
         db.storeProductMappingDao().deleteAll();
         db.inventoryTransactionDao().deleteAll();
+        SaleJournal(db).clear();
+        QuantityCache(db).clear();
         db.journalVoucherDao().deleteAll();
         db.journalVoucherEntryDao().deleteAll();
         db.journalVoucherEntryDetailDao().deleteAll();

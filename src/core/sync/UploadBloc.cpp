@@ -3,6 +3,7 @@
 #include "api/ApiRestClient.h"
 #include "db/CurrentSession.h"
 #include "db/OpenDatabase.h"
+#include "db/SaleJournal.h"
 #include "foundation/SessionWork.h"
 #include "i18n/Messages.h"
 
@@ -248,26 +249,33 @@ private:
         co_return accepted;
     }
 
+    // Each waiting sale with its own ClientSideGuid: the server answers a
+    // sale it already took with that invoice. A sale the server refuses is
+    // kept, marked refused, and not sent again; it counts as refused at every
+    // upload until the user deletes it.
     QCoro::Task<int> invoices() {
         int accepted = 0;
-        auto& dao = db_.pointOfSaleInvoiceDao();
-        for (const auto& invoice : dao.findAllPointOfSaleInvoicesByTransferred(false)) {
+        SaleJournal journal(db_);
+        for (const auto& sale : journal.waiting()) {
+            if (sale.refused) {
+                refuse(sale.reason);
+                continue;
+            }
+            const auto invoice =
+                db_.pointOfSaleInvoiceDao().findPointOfSaleInvoiceByClientSideGuid(
+                    sale.clientSideGuid);
+            if (!invoice) continue;
             ticket_.check();
             const auto items =
-                db_.inventoryTransactionDao().findAllInventoryTransactions(invoice.ClientSideGuid);
+                db_.inventoryTransactionDao().findAllInventoryTransactions(invoice->ClientSideGuid);
             const auto answer =
-                co_await api_->uploadSalesInvoice(envelope(invoiceDto(invoice, items)));
+                co_await api_->uploadSalesInvoice(envelope(invoiceDto(*invoice, items)));
             if (!answer.accepted()) {
+                journal.refuse(invoice->ClientSideGuid, answer.Message);
                 refuse(answer.Message);
                 continue;
             }
-            Transaction tx(db_.connection());
-            if (auto fresh = dao.findPointOfSaleInvoiceByClientSideGuid(invoice.ClientSideGuid)) {
-                fresh->Id = answer.serverId();
-                fresh->Transferred = true;
-                dao.updatePointOfSaleInvoice(*fresh);
-            }
-            tx.commit();
+            journal.accept(invoice->ClientSideGuid, answer.serverId());
             ++tally_.accepted;
             ++accepted;
         }

@@ -28,9 +28,29 @@ CustomScaffold {
         bloc: cart
     }
 
+    // Opened without the server: the quantities are the ones kept from the
+    // last opening, and the cashier is told of when.
+    ThemedText {
+        id: asOf
+        objectName: "quantitiesAsOf"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        visible: cart.quantitiesAsOf !== ""
+        height: visible ? implicitHeight + 12 : 0
+        verticalAlignment: Text.AlignVCenter
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        color: Theme.danger
+        text: visible ? qsTrId("pos_quantities_as_of").arg(
+                  new Date(cart.quantitiesAsOf).toLocaleString(Qt.locale(MyApp.localeName),
+                                                               Locale.ShortFormat)) : ""
+    }
+
     RenderStreamList {
         id: products
         anchors.fill: parent
+        anchors.topMargin: asOf.height
         anchors.bottomMargin: 70
         state: cart.state
         model: cart.rows

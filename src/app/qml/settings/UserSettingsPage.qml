@@ -103,6 +103,18 @@ CustomScaffold {
                 }
             }
 
+            WaitingSalesPanel {
+                id: keptSales
+                Layout.fillWidth: true
+                listRefused: true
+                Connections {
+                    target: upload
+                    function onStateChanged() {
+                        if (upload.state.success || upload.state.failure) keptSales.refresh()
+                    }
+                }
+            }
+
             PrimaryButton {
                 objectName: "logoutButton"
                 Layout.alignment: Qt.AlignHCenter

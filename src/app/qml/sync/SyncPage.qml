@@ -81,6 +81,11 @@ CustomScaffold {
             text: qsTrId("done")
             onClicked: MyApp.finishSync()
         }
+        // Sales kept here still go with the next upload.
+        WaitingSalesPanel {
+            Layout.alignment: Qt.AlignHCenter
+            Layout.maximumWidth: page.width - 40
+        }
     }
 
     ThemedText {
