@@ -267,7 +267,9 @@ public:
         if (!card || !click(Window::findVisual(card, QStringLiteral("sellButton")), "sell button") ||
             !on("PosSalePage"))
             return false;
-        return waitUntil([&] { return cartCard(0) != nullptr; }) ||
+        // The cart asks the server and reads the catalogue: on a loaded
+        // machine under the sanitizers that takes more than the usual wait.
+        return waitUntil([&] { return cartCard(0) != nullptr; }, 30000) ||
                fail(QStringLiteral("the selling screen shows no product"));
     }
 
