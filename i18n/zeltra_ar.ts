@@ -363,6 +363,10 @@
         <source>Customer: %1</source>
         <translation>العميل: %1</translation>
     </message>
+    <message id="invoice_date">
+        <source>Date: %1</source>
+        <translation>التاريخ: %1</translation>
+    </message>
     <message id="invoice_discount">
         <source>Discount: -$%1</source>
         <translation>الخصم: ⁦-$%1⁩</translation>
@@ -371,13 +375,37 @@
         <source>Item</source>
         <translation>الصنف</translation>
     </message>
+    <message id="invoice_pdf_failed">
+        <source>The receipt could not be saved: %1</source>
+        <translation>تعذر حفظ الإيصال: %1</translation>
+    </message>
+    <message id="invoice_pdf_saved">
+        <source>Receipt saved to %1</source>
+        <translation>تم حفظ الإيصال في ⁦%1⁩</translation>
+    </message>
+    <message id="invoice_pending">
+        <source>Pending: not yet accepted by the server</source>
+        <translation>معلقة: لم يقبلها الخادم بعد</translation>
+    </message>
     <message id="invoice_price">
         <source>Price</source>
         <translation>السعر</translation>
     </message>
+    <message id="invoice_print">
+        <source>Print</source>
+        <translation>طباعة</translation>
+    </message>
+    <message id="invoice_print_failed">
+        <source>The receipt could not be printed</source>
+        <translation>تعذرت طباعة الإيصال</translation>
+    </message>
     <message id="invoice_qty">
         <source>Qty</source>
         <translation>الكمية</translation>
+    </message>
+    <message id="invoice_save_pdf">
+        <source>Save as PDF</source>
+        <translation>حفظ بصيغة PDF</translation>
     </message>
     <message id="invoice_subtotal">
         <source>Subtotal: $%1</source>

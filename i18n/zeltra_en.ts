@@ -363,6 +363,10 @@
         <source>Customer: %1</source>
         <translation>Customer: %1</translation>
     </message>
+    <message id="invoice_date">
+        <source>Date: %1</source>
+        <translation>Date: %1</translation>
+    </message>
     <message id="invoice_discount">
         <source>Discount: -$%1</source>
         <translation>Discount: -$%1</translation>
@@ -371,13 +375,37 @@
         <source>Item</source>
         <translation>Item</translation>
     </message>
+    <message id="invoice_pdf_failed">
+        <source>The receipt could not be saved: %1</source>
+        <translation>The receipt could not be saved: %1</translation>
+    </message>
+    <message id="invoice_pdf_saved">
+        <source>Receipt saved to %1</source>
+        <translation>Receipt saved to %1</translation>
+    </message>
+    <message id="invoice_pending">
+        <source>Pending: not yet accepted by the server</source>
+        <translation>Pending: not yet accepted by the server</translation>
+    </message>
     <message id="invoice_price">
         <source>Price</source>
         <translation>Price</translation>
     </message>
+    <message id="invoice_print">
+        <source>Print</source>
+        <translation>Print</translation>
+    </message>
+    <message id="invoice_print_failed">
+        <source>The receipt could not be printed</source>
+        <translation>The receipt could not be printed</translation>
+    </message>
     <message id="invoice_qty">
         <source>Qty</source>
         <translation>Qty</translation>
+    </message>
+    <message id="invoice_save_pdf">
+        <source>Save as PDF</source>
+        <translation>Save as PDF</translation>
     </message>
     <message id="invoice_subtotal">
         <source>Subtotal: $%1</source>

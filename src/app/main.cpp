@@ -11,6 +11,7 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCoro/QCoroQml>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QQmlApplicationEngine>
@@ -83,7 +84,8 @@ bool answeredWithoutWindow(int argc, char** argv) {
 int main(int argc, char** argv) {
     if (answeredWithoutWindow(argc, argv)) return 0;
     zeltra::restartWithLargePages(argv);
-    QGuiApplication app(argc, argv);
+    // A widget application: the system print dialog of the receipt is a widget.
+    QApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("zeltra-stores"));
     QGuiApplication::setApplicationVersion(QStringLiteral(ZELTRA_VERSION));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Zeltra"));

@@ -1,6 +1,7 @@
 // The payment flow's screens: the total and first tab of the payment page, the
 // page giving its place to the invoice once the sale is taken, the invoice's
-// lines and sums, and the inputs a payment method asks for.
+// lines, sums, receipt actions and pending mark, and the inputs a payment
+// method asks for.
 
 #include "UiHarness.h"
 #include "pos/PaymentBlocs.h"
@@ -90,12 +91,35 @@ TEST_F(PosPaymentUi, PaymentPageShowsTheTotalAndGivesItsPlaceToTheInvoice) {
     auto* lines = w->find(QStringLiteral("invoiceLines"));
     ASSERT_NE(lines, nullptr);
     EXPECT_EQ(lines->property("count").toInt(), 2);
+    // The receipt's two actions; no pending mark on a sale the server took.
+    EXPECT_EQ(textOf(*w, "printButton"), QStringLiteral("Print"));
+    EXPECT_EQ(textOf(*w, "savePdfButton"), QStringLiteral("Save as PDF"));
+    ASSERT_NE(w->find(QStringLiteral("pendingMark")), nullptr);
+    EXPECT_FALSE(w->find(QStringLiteral("pendingMark"))->isVisible());
 
     // Back leads below the payment flow, not to a sale already paid.
     ASSERT_TRUE(w->navigator()->pop());
     w->settled();
     EXPECT_EQ(w->depth(), below);
     EXPECT_NE(w->currentPageType(), QStringLiteral("PosProcessPage"));
+}
+
+TEST_F(PosPaymentUi, InvoiceOfASaleTheServerHasNotTakenIsMarkedPending) {
+    auto w = window();
+    ASSERT_TRUE(w->push(QStringLiteral("posInvoice"),
+                        QVariantMap{{"data", QVariant::fromValue(twoLines())},
+                                    {"products", QVariantList{}},
+                                    {"businessName", "Zeltra Market"},
+                                    {"customerName", ""},
+                                    {"invoiceId", qint64(0)},
+                                    {"tax", 0.0},
+                                    {"discount", 0.0},
+                                    {"pending", true}}));
+    ASSERT_EQ(w->currentPageType(), QStringLiteral("PosInvoicePage"));
+    auto* mark = w->find(QStringLiteral("pendingMark"));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_EQ(textOf(*w, "totalLine"), QStringLiteral("Total: $24.00"));
 }
 
 TEST(PaymentFieldsUi, EachFieldShowsItsKindAndTypingKeepsTheInput) {

@@ -546,6 +546,7 @@ void PosInvoiceViewModel::setArgs(const QVariantMap& args) {
     invoiceId_ = static_cast<qint64>(args.value(QStringLiteral("invoiceId")).toDouble());
     taxCents_ = toCents(args.value(QStringLiteral("tax")).toDouble());
     discountCents_ = toCents(args.value(QStringLiteral("discount")).toDouble());
+    pending_ = args.value(QStringLiteral("pending")).toBool();
 
     QHash<qint64, QString> names;
     for (const auto& p : args.value(QStringLiteral("products")).toList()) {

@@ -236,7 +236,8 @@ struct InvoiceLineRow {
 
 // What the printed invoice shows, from the invoice screen's arguments: the
 // lines with their product names, the subtotal, tax, discount and total
-// (summed in cents).
+// (summed in cents), and whether the sale still waits for the server
+// ("pending", false when absent).
 class PosInvoiceViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariantMap args READ args WRITE setArgs NOTIFY changed)
@@ -248,12 +249,14 @@ class PosInvoiceViewModel : public QObject {
     Q_PROPERTY(double tax READ tax NOTIFY changed)
     Q_PROPERTY(double discount READ discount NOTIFY changed)
     Q_PROPERTY(double total READ total NOTIFY changed)
+    Q_PROPERTY(bool pending READ pending NOTIFY changed)
 public:
     explicit PosInvoiceViewModel(QObject* parent = nullptr);
 
     QVariantMap args() const { return args_; }
     void setArgs(const QVariantMap& args);
     QAbstractItemModel* lines() { return &lines_; }
+    const Snapshot<std::vector<InvoiceLineRow>>& lineRows() const { return lines_.rows(); }
     QString businessName() const { return businessName_; }
     QString customerName() const { return customerName_; }
     qint64 invoiceId() const { return invoiceId_; }
@@ -263,6 +266,7 @@ public:
     double total() const {
         return static_cast<double>(subtotalCents_ + taxCents_ - discountCents_) / 100.0;
     }
+    bool pending() const { return pending_; }
     // An amount with two decimals ("24.00").
     Q_INVOKABLE static QString money(double amount);
 
@@ -278,6 +282,7 @@ private:
     std::int64_t subtotalCents_ = 0;
     std::int64_t taxCents_ = 0;
     std::int64_t discountCents_ = 0;
+    bool pending_ = false;
 };
 
 }  // namespace zeltra

@@ -1,23 +1,75 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Dialogs
 import QtQuick.Layouts
 import Zeltra
 import Zeltra.Core
 
-// The printed invoice of a sale the server took (InvoiceWidget): the store,
-// the invoice number, the customer, the lines and the amounts.
+// The printed invoice of a sale (InvoiceWidget): the store, the invoice
+// number, the customer, the lines and the amounts, with a mark while the
+// server has not accepted the sale yet. Its receipt prints through the system
+// print dialog or goes to a PDF file.
 CustomScaffold {
     id: page
     objectName: "posInvoicePage"
     title: qsTrId("invoice_title").arg(invoice.invoiceId)
 
     // The route's map argument: "data", "products", "businessName",
-    // "customerName", "invoiceId", "tax", "discount".
+    // "customerName", "invoiceId", "tax", "discount", and "pending" (optional).
     property var args
 
     PosInvoiceViewModel {
         id: invoice
         args: page.args ? page.args : ({})
+    }
+
+    readonly property alias invoice: invoice
+
+    ReceiptPrinter {
+        id: receipt
+        invoice: page.invoice
+    }
+
+    extraActions: [
+        ToolButton {
+            objectName: "printButton"
+            text: qsTrId("invoice_print")
+            enabled: !receipt.printDialogOpen
+            contentItem: MaterialIcon {
+                name: Icons.print
+                size: Theme.appBarIconSize
+            }
+            ToolTip.text: text
+            ToolTip.delay: 1000
+            ToolTip.visible: hovered
+            onClicked: receipt.print(page.Window.window)
+        },
+        ToolButton {
+            objectName: "savePdfButton"
+            text: qsTrId("invoice_save_pdf")
+            contentItem: MaterialIcon {
+                name: Icons.pictureAsPdf
+                size: Theme.appBarIconSize
+            }
+            ToolTip.text: text
+            ToolTip.delay: 1000
+            ToolTip.visible: hovered
+            onClicked: {
+                pdfDialog.currentFolder = receipt.pdfFolder
+                pdfDialog.selectedFile = receipt.suggestedPdfFile
+                pdfDialog.open()
+            }
+        }
+    ]
+
+    FileDialog {
+        id: pdfDialog
+        objectName: "pdfDialog"
+        title: qsTrId("invoice_save_pdf")
+        fileMode: FileDialog.SaveFile
+        defaultSuffix: "pdf"
+        nameFilters: ["PDF (*.pdf)"]
+        onAccepted: receipt.savePdf(selectedFile)
     }
 
     Flickable {
@@ -46,6 +98,29 @@ CustomScaffold {
                     text: "# " + invoice.invoiceId
                     font.pixelSize: 14
                     color: Theme.foreground
+                }
+            }
+
+            // A sale saved here that the server has not accepted yet.
+            Rectangle {
+                objectName: "pendingMark"
+                visible: invoice.pending
+                width: parent.width
+                height: pendingText.implicitHeight + 12
+                radius: 4
+                color: "transparent"
+                border.width: 2
+                border.color: Theme.danger
+                ThemedText {
+                    id: pendingText
+                    anchors.centerIn: parent
+                    width: parent.width - 12
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.Wrap
+                    text: qsTrId("invoice_pending")
+                    font.pixelSize: 14
+                    bold: true
+                    color: Theme.danger
                 }
             }
 

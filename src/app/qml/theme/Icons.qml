@@ -41,4 +41,6 @@ QtObject {
     readonly property string locationPin: "\ue0c8"
     readonly property string gpsFixed: "\ue1b3"
     readonly property string gpsNotFixed: "\ue1b4"
+    readonly property string print: "\ue8ad"
+    readonly property string pictureAsPdf: "\ue415"
 }

@@ -1,0 +1,109 @@
+#include "ReceiptPrinter.h"
+
+#include "foundation/Toast.h"
+#include "i18n/Messages.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStandardPaths>
+#include <QWindow>
+
+Q_LOGGING_CATEGORY(lcReceipt, "zeltra.pos.receipt")
+
+namespace zeltra::app {
+
+ReceiptPrinter::ReceiptPrinter(QObject* parent)
+    : QObject(parent), issuedAt_(QDateTime::currentDateTime()) {}
+
+ReceiptPrinter::~ReceiptPrinter() {
+    if (dialog_) {
+        dialog_->disconnect(this);
+        delete dialog_;  // its printer goes with it
+    }
+}
+
+void ReceiptPrinter::setInvoice(PosInvoiceViewModel* invoice) {
+    if (invoice_ == invoice) return;
+    if (invoice_) invoice_->disconnect(this);
+    invoice_ = invoice;
+    if (invoice_)
+        connect(invoice_, &PosInvoiceViewModel::changed, this, &ReceiptPrinter::invoiceChanged);
+    Q_EMIT invoiceChanged();
+}
+
+Receipt ReceiptPrinter::receipt() const {
+    if (invoice_) return Receipt::of(*invoice_, issuedAt_);
+    const PosInvoiceViewModel empty;
+    return Receipt::of(empty, issuedAt_);
+}
+
+QUrl ReceiptPrinter::pdfFolder() {
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
+    return QUrl::fromLocalFile(folder);
+}
+
+QUrl ReceiptPrinter::suggestedPdfFile() const {
+    const qint64 id = invoice_ ? invoice_->invoiceId() : 0;
+    const QString name = id > 0 ? QStringLiteral("invoice-%1.pdf").arg(id)
+                                : QStringLiteral("invoice-%1.pdf")
+                                      .arg(issuedAt_.toString(QStringLiteral("yyyyMMdd-HHmmss")));
+    return QUrl::fromLocalFile(QDir(pdfFolder().toLocalFile()).filePath(name));
+}
+
+void ReceiptPrinter::print(QWindow* window) {
+    if (dialog_) return;
+    // The system print dialog is a widget: it needs the widget application.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        qCWarning(lcReceipt, "no print dialog without a QApplication");
+        ToastHelper::danger(Messages::text("invoice_print_failed"));
+        return;
+    }
+    auto* printer = new QPrinter(QPrinter::HighResolution);
+    printer->setDocName(QFileInfo(suggestedPdfFile().toLocalFile()).completeBaseName());
+    printer->setPageSize(QPageSize(QSizeF(kReceiptPaperWidthMm, 200.0), QPageSize::Millimeter,
+                                   QString(), QPageSize::ExactMatch));
+    auto* dialog = new QPrintDialog(printer);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    connect(dialog, &QObject::destroyed, [printer] { delete printer; });
+    connect(dialog, &QObject::destroyed, this, &ReceiptPrinter::printDialogOpenChanged);
+    connect(dialog, qOverload<QPrinter*>(&QPrintDialog::accepted), this, [this](QPrinter* chosen) {
+        if (!paintReceipt(receipt(), *chosen) || chosen->printerState() == QPrinter::Error) {
+            qCWarning(lcReceipt, "printing the receipt on %s failed",
+                      qUtf8Printable(chosen->printerName()));
+            ToastHelper::danger(Messages::text("invoice_print_failed"));
+        }
+    });
+    dialog_ = dialog;
+    if (window) {
+        dialog->winId();  // creates the dialog's window so that it can be tied to ours
+        if (QWindow* handle = dialog->windowHandle()) handle->setTransientParent(window);
+    }
+    dialog->show();
+    Q_EMIT printDialogOpenChanged();
+}
+
+bool ReceiptPrinter::savePdf(const QUrl& file) {
+    QString reason;
+    if (!file.isLocalFile()) {
+        reason = QStringLiteral("not a local file: %1").arg(file.toDisplayString());
+    } else {
+        reason = writeReceiptPdf(receipt(), file.toLocalFile());
+    }
+    if (!reason.isEmpty()) {
+        qCWarning(lcReceipt, "the receipt PDF was not written: %s", qUtf8Printable(reason));
+        ToastHelper::danger(Messages::text("invoice_pdf_failed").arg(reason));
+        return false;
+    }
+    ToastHelper::success(
+        Messages::text("invoice_pdf_saved").arg(QDir::toNativeSeparators(file.toLocalFile())));
+    return true;
+}
+
+}  // namespace zeltra::app

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "pos/PaymentBlocs.h"
+#include "pos/Receipt.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QWindow>
+
+class QPrintDialog;
+
+namespace zeltra::app {
+
+// The invoice screen's receipt: printed through the system print dialog or
+// saved as a PDF file. The screen chooses the file (starting from
+// suggestedPdfFile); the receipt is the invoice's sale at the moment the
+// screen opened.
+class ReceiptPrinter : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(zeltra::PosInvoiceViewModel* invoice READ invoice WRITE setInvoice NOTIFY invoiceChanged)
+    Q_PROPERTY(QUrl pdfFolder READ pdfFolder CONSTANT)
+    Q_PROPERTY(QUrl suggestedPdfFile READ suggestedPdfFile NOTIFY invoiceChanged)
+    Q_PROPERTY(bool printDialogOpen READ printDialogOpen NOTIFY printDialogOpenChanged)
+
+public:
+    explicit ReceiptPrinter(QObject* parent = nullptr);
+    ~ReceiptPrinter() override;
+
+    PosInvoiceViewModel* invoice() const { return invoice_; }
+    void setInvoice(PosInvoiceViewModel* invoice);
+
+    // The documents folder (the home folder when there is none).
+    static QUrl pdfFolder();
+    // "invoice-<n>.pdf" in that folder; a sale without a number yet is named
+    // by its time.
+    QUrl suggestedPdfFile() const;
+    bool printDialogOpen() const { return !dialog_.isNull(); }
+
+    // The receipt as it is printed now.
+    Receipt receipt() const;
+
+    // Opens the system print dialog over `window`; the receipt is printed
+    // when the dialog is accepted. Does nothing while the dialog is open.
+    Q_INVOKABLE void print(QWindow* window);
+    // Writes the receipt to a local file; a toast tells where, or why not.
+    Q_INVOKABLE bool savePdf(const QUrl& file);
+
+Q_SIGNALS:
+    void invoiceChanged();
+    void printDialogOpenChanged();
+
+private:
+    QPointer<PosInvoiceViewModel> invoice_;
+    QDateTime issuedAt_;
+    QPointer<QPrintDialog> dialog_;
+};
+
+}  // namespace zeltra::app

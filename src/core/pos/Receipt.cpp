@@ -1,0 +1,295 @@
+#include "pos/Receipt.h"
+
+#include "i18n/Messages.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFont>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPalette>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zeltra {
+
+namespace {
+
+// Latin texts from Noto Sans, Arabic from Noto Sans Arabic (the window's fonts).
+const QStringList kFontFamilies{QStringLiteral("Noto Sans"), QStringLiteral("Noto Sans Arabic"),
+                                QStringLiteral("Noto Naskh Arabic")};
+constexpr double kBodyPoints = 8.0;
+constexpr double kStorePoints = 11.0;
+constexpr double kTotalPoints = 10.0;
+constexpr double kMillimetresPerInch = 25.4;
+constexpr double kLongestPageMm = 1000.0;
+
+// An amount as the invoice screen writes it, kept left to right inside an
+// Arabic line ("$24.00").
+QString price(double amount) {
+    return QStringLiteral("\u2066$") + PosInvoiceViewModel::money(amount) + QStringLiteral("\u2069");
+}
+
+// Builds the receipt block by block in one reading direction. Every text is
+// inserted as plain text: names from the server never become markup.
+class ReceiptWriter {
+public:
+    // The whole receipt is one edit: the document is laid out once, at the
+    // end, and not again after every cell.
+    ReceiptWriter(QTextDocument& doc, Qt::LayoutDirection direction)
+        : cursor_(&doc), direction_(direction) {
+        cursor_.beginEditBlock();
+    }
+    ~ReceiptWriter() { finish(); }
+    void finish() {
+        if (open_) cursor_.endEditBlock();
+        open_ = false;
+    }
+    ReceiptWriter(const ReceiptWriter&) = delete;
+    ReceiptWriter& operator=(const ReceiptWriter&) = delete;
+
+    // A paragraph; the first one takes the empty block the document starts with,
+    // one after a frame or table the empty block that follows it.
+    void paragraph(const QString& text, Qt::Alignment alignment = Qt::AlignLeading,
+                   double points = kBodyPoints, bool bold = false) {
+        startBlock(alignment);
+        cursor_.insertText(text, charFormat(points, bold));
+    }
+
+    // A thin line across the paper.
+    void rule() {
+        startBlock(Qt::AlignLeading);
+        QTextBlockFormat format = cursor_.blockFormat();
+        format.setProperty(QTextFormat::BlockTrailingHorizontalRulerWidth,
+                           QTextLength(QTextLength::PercentageLength, 100));
+        cursor_.setBlockFormat(format);
+    }
+
+    // A bold text in a box, centred: what must not be overlooked.
+    void boxed(const QString& text) {
+        QTextFrameFormat frame;
+        frame.setBorder(points(0.8));
+        frame.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        frame.setBorderBrush(Qt::black);
+        frame.setPadding(points(2.0));
+        frame.setTopMargin(points(3.0));
+        frame.setBottomMargin(points(3.0));
+        frame.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        frame.setLayoutDirection(direction_);
+        cursor_.insertFrame(frame);
+        QTextBlockFormat block;
+        block.setAlignment(Qt::AlignHCenter);
+        block.setLayoutDirection(direction_);
+        cursor_.setBlockFormat(block);
+        cursor_.insertText(text, charFormat(kBodyPoints + 1.0, true));
+        leaveFrame();
+    }
+
+    // The lines of the sale: item, quantity and price, the item the widest.
+    // The layout places a table's columns left to right whatever its
+    // direction, so in a right-to-left receipt they are given right to left.
+    void lines(const std::vector<InvoiceLineRow>& rows) {
+        const bool mirrored = direction_ == Qt::RightToLeft;
+        auto place = [mirrored](int column) { return mirrored ? 2 - column : column; };
+        QList<QTextLength> widths(3);
+        const double percent[] = {50, 20, 30};
+        for (int c = 0; c < 3; ++c)
+            widths[place(c)] = QTextLength(QTextLength::PercentageLength, percent[c]);
+        QTextTableFormat format;
+        format.setLayoutDirection(direction_);
+        format.setBorder(0);
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+        format.setCellSpacing(0);
+        format.setCellPadding(points(1.5));
+        format.setTopMargin(points(2.0));
+        format.setBottomMargin(points(2.0));
+        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        format.setHeaderRowCount(1);
+        format.setColumnWidthConstraints(widths);
+        startBlock(Qt::AlignLeading);
+        QTextTable* table = cursor_.insertTable(static_cast<int>(rows.size()) + 1, 3, format);
+        const Qt::Alignment columns[] = {Qt::AlignLeading, Qt::AlignHCenter, Qt::AlignTrailing};
+        auto cell = [&](int row, int column, const QString& text, bool bold) {
+            QTextCursor at = table->cellAt(row, place(column)).firstCursorPosition();
+            QTextBlockFormat block;
+            block.setAlignment(columns[column]);
+            block.setLayoutDirection(direction_);
+            at.setBlockFormat(block);
+            at.insertText(text, charFormat(kBodyPoints, bold));
+        };
+        cell(0, 0, Messages::text("invoice_item"), true);
+        cell(0, 1, Messages::text("invoice_qty"), true);
+        cell(0, 2, Messages::text("invoice_price"), true);
+        int row = 1;
+        for (const auto& line : rows) {
+            cell(row, 0, line.name, false);
+            cell(row, 1, QString::number(line.quantity), false);
+            cell(row, 2, price(line.unitPrice), false);
+            ++row;
+        }
+        leaveFrame();
+    }
+
+private:
+    // Margins, paddings and borders are given in pixels of a 96 dpi screen;
+    // the layout scales them to the device.
+    static double points(double pt) { return pt * 96.0 / 72.0; }
+
+    QTextCharFormat charFormat(double pointSize, bool bold) const {
+        QTextCharFormat format;
+        format.setFontFamilies(kFontFamilies);
+        format.setFontPointSize(pointSize);
+        format.setFontWeight(bold ? QFont::Bold : QFont::Normal);
+        return format;
+    }
+
+    // To the empty block that follows a frame or table: the next paragraph takes it.
+    void leaveFrame() {
+        cursor_.movePosition(QTextCursor::End);
+        started_ = false;
+    }
+
+    void startBlock(Qt::Alignment alignment) {
+        QTextBlockFormat format;
+        format.setAlignment(alignment);
+        format.setLayoutDirection(direction_);
+        format.setTopMargin(points(1.0));
+        if (started_) {
+            cursor_.insertBlock(format);
+        } else {
+            cursor_.setBlockFormat(format);
+            started_ = true;
+        }
+    }
+
+    QTextCursor cursor_;
+    Qt::LayoutDirection direction_;
+    bool started_ = false;
+    bool open_ = true;
+};
+
+}  // namespace
+
+Receipt Receipt::of(const PosInvoiceViewModel& invoice, const QDateTime& issuedAt) {
+    Receipt r;
+    r.storeName = invoice.businessName();
+    r.invoiceId = invoice.invoiceId();
+    r.issuedAt = issuedAt;
+    r.customerName = invoice.customerName();
+    r.lines = *invoice.lineRows();
+    r.subtotal = invoice.subtotal();
+    r.tax = invoice.tax();
+    r.discount = invoice.discount();
+    r.total = invoice.total();
+    r.pending = invoice.pending();
+    r.direction = Messages::language() == QStringLiteral("ar") ? Qt::RightToLeft : Qt::LeftToRight;
+    return r;
+}
+
+std::unique_ptr<QTextDocument> receiptDocument(const Receipt& receipt, QPaintDevice& device) {
+    auto doc = std::make_unique<QTextDocument>();
+    // Point sizes become device units at the device's resolution.
+    doc->documentLayout()->setPaintDevice(&device);
+    doc->setDocumentMargin(0);
+    QFont font;
+    font.setFamilies(kFontFamilies);
+    font.setPointSizeF(kBodyPoints);
+    doc->setDefaultFont(font);
+    QTextOption option = doc->defaultTextOption();
+    option.setTextDirection(receipt.direction);
+    doc->setDefaultTextOption(option);
+    const double unitsPerMm = device.logicalDpiX() / kMillimetresPerInch;
+    doc->setTextWidth((kReceiptPaperWidthMm - 2 * kReceiptMarginMm) * unitsPerMm);
+
+    doc->setUndoRedoEnabled(false);
+    ReceiptWriter w(*doc, receipt.direction);
+    w.paragraph(receipt.storeName, Qt::AlignHCenter, kStorePoints, true);
+    if (receipt.pending) w.boxed(Messages::text("invoice_pending"));
+    if (receipt.invoiceId > 0)
+        w.paragraph(Messages::text("invoice_title").arg(receipt.invoiceId), Qt::AlignHCenter);
+    // Digits and order of an ISO date read the same in both languages.
+    const QString when = QStringLiteral("\u2066") +
+                         receipt.issuedAt.toString(QStringLiteral("yyyy-MM-dd HH:mm")) +
+                         QStringLiteral("\u2069");
+    w.paragraph(Messages::text("invoice_date").arg(when), Qt::AlignHCenter);
+    if (!receipt.customerName.isEmpty())
+        w.paragraph(Messages::text("invoice_customer").arg(receipt.customerName));
+    w.rule();
+    w.lines(receipt.lines);
+    w.rule();
+    w.paragraph(Messages::text("invoice_subtotal").arg(PosInvoiceViewModel::money(receipt.subtotal)));
+    w.paragraph(Messages::text("invoice_tax").arg(PosInvoiceViewModel::money(receipt.tax)));
+    w.paragraph(Messages::text("invoice_discount").arg(PosInvoiceViewModel::money(receipt.discount)));
+    w.rule();
+    w.paragraph(Messages::text("invoice_total").arg(PosInvoiceViewModel::money(receipt.total)),
+                Qt::AlignLeading, kTotalPoints, true);
+    w.finish();
+    return doc;
+}
+
+bool paintReceipt(const Receipt& receipt, QPagedPaintDevice& device) {
+    auto doc = receiptDocument(receipt, device);
+    const double unitsPerMm = device.logicalDpiY() / kMillimetresPerInch;
+    // A millimetre to spare, so that rounding never opens a second page.
+    double lengthMm = doc->size().height() / unitsPerMm + 2 * kReceiptMarginMm + 1.0;
+    // A roll page is at most a metre long (well inside the 5 m that PDF
+    // readers take); a longer receipt goes on as many such pages as it needs.
+    lengthMm = std::min(lengthMm, kLongestPageMm);
+    device.setPageSize(QPageSize(QSizeF(kReceiptPaperWidthMm, lengthMm), QPageSize::Millimeter,
+                                 QString(), QPageSize::ExactMatch));
+    const double m = kReceiptMarginMm;
+    device.setPageMargins(QMarginsF(m, m, m, m), QPageLayout::Millimeter);
+
+    // What the device took: the roll, or a paper of its own.
+    const QRectF paper = device.pageLayout().paintRectPixels(device.logicalDpiY());
+    const double width = std::min(doc->textWidth(), paper.width());
+    doc->setPageSize(QSizeF(width, paper.height()));
+
+    // Black on the paper whatever the window's palette: rules and box lines
+    // too, which a thermal printer would otherwise dither from grey.
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    context.palette.setColor(QPalette::Dark, Qt::black);
+
+    QPainter painter;
+    if (!painter.begin(&device)) return false;
+    for (int page = 0; page < doc->pageCount(); ++page) {
+        if (page > 0 && !device.newPage()) return false;
+        const QRectF slice(0, page * paper.height(), width, paper.height());
+        painter.save();
+        painter.translate(0, -slice.top());
+        painter.setClipRect(slice);
+        context.clip = slice;
+        doc->documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
+    return painter.end();
+}
+
+QString writeReceiptPdf(const Receipt& receipt, const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    {
+        QPdfWriter writer(&file);
+        writer.setCreator(QStringLiteral("Zeltra Stores"));
+        writer.setTitle(receipt.invoiceId > 0
+                            ? Messages::text("invoice_title").arg(receipt.invoiceId)
+                            : receipt.storeName);
+        if (!paintReceipt(receipt, writer)) {
+            file.cancelWriting();
+            return QStringLiteral("the PDF could not be written");
+        }
+    }
+    if (!file.commit()) return file.errorString();
+    return {};
+}
+
+}  // namespace zeltra

@@ -1,0 +1,145 @@
+// The receipt of the invoice screen written as a PDF file and read back with
+// poppler's tools: a page as wide as the 80 mm roll, the Arabic product names
+// shaped into text that reads back, the amounts, and the pending mark, in
+// both languages. (A window test: laying out text needs the GUI application.)
+
+#include "ReceiptPrinter.h"
+#include "i18n/Messages.h"
+#include "pos/Receipt.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zeltra;
+using namespace zeltra::app;
+
+namespace {
+
+// What a poppler tool prints for the file; fails the test when it cannot run.
+QString poppler(const char* tool, const QString& pdf) {
+    const QString program = QStandardPaths::findExecutable(QString::fromLatin1(tool));
+    EXPECT_FALSE(program.isEmpty()) << tool << " is missing (poppler-utils: scripts/setup installs it)";
+    if (program.isEmpty()) return {};
+    QProcess p;
+    QStringList args{pdf};
+    if (QByteArray(tool) == "pdftotext") args << QStringLiteral("-");  // the text on stdout
+    p.start(program, args);
+    EXPECT_TRUE(p.waitForFinished(30000)) << tool;
+    EXPECT_EQ(p.exitCode(), 0) << tool << ": " << p.readAllStandardError().toStdString();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The text as written, from what pdftotext reads: Arabic letters come back in
+// their shaped forms (presentation forms, which NFKC folds back) and wrapped in
+// direction marks.
+QString plain(const QString& extracted) {
+    QString text = extracted.normalized(QString::NormalizationForm_KC);
+    text.remove(QRegularExpression(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]")));
+    return text;
+}
+
+// A sale of two lines, one an Arabic name with a Latin code in it: 2 x 10.00
+// and 1 x 4.00, tax 1.00, no discount.
+QVariantMap invoiceArgs(bool pending) {
+    PointOfSaleInvoiceRequest r;
+    r.StoreId = 7;
+    r.PointOfSaleId = 3;
+    r.Items = {InventoryTransaction::object(11, 2, 5, 0.0, 10.0),
+               InventoryTransaction::object(12, 1, 5, 0.0, 4.0)};
+    QVariantMap args{{"data", QVariant::fromValue(r)},
+                     {"products", QVariantList{QVariantMap{{"Id", 11}, {"Name", "شاي أخضر TX-100"}},
+                                               QVariantMap{{"Id", 12}, {"Name", "سكر"}}}},
+                     {"businessName", "متجر زلترا"},
+                     {"customerName", "Amal"},
+                     {"invoiceId", qint64(57)},
+                     {"tax", 1.0},
+                     {"discount", 0.0}};
+    if (pending) args.insert(QStringLiteral("pending"), true);
+    return args;
+}
+
+TEST(Receipt, PdfOnTheRollWithTheSaleInTheCurrentLanguage) {
+    // pdftotext moves the colon of a right-to-left line: the words around it.
+    const QString pendingAr = QStringLiteral("لم يقبلها الخادم بعد");
+    const QString pendingEn = QStringLiteral("Pending: not yet accepted by the server");
+    const struct {
+        const char* language;
+        bool pending;
+        QStringList shown;
+        QStringList notShown;
+    } cases[] = {
+        {"ar", false,
+         {"متجر زلترا", "شاي أخضر", "TX-100", "سكر", "فاتورة", "الإجمالي", "$24.00", "$1.00", "$25.00"},
+         {pendingAr, pendingEn}},
+        {"ar", true, {pendingAr, "شاي أخضر", "$25.00"}, {pendingEn}},
+        {"en", true,
+         {pendingEn, "Invoice 57", "Customer: Amal", "شاي أخضر", "TX-100", "سكر", "Subtotal: $24.00",
+          "Tax: $1.00", "Discount: -$0.00", "Total: $25.00"},
+         {pendingAr}},
+        {"en", false, {"Total: $25.00", "Item", "Qty", "Price"}, {pendingEn}},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + (c.pending ? " pending" : ""));
+        Messages::load(QString::fromLatin1(c.language));
+        PosInvoiceViewModel invoice;
+        invoice.setArgs(invoiceArgs(c.pending));
+        ReceiptPrinter printer;
+        printer.setInvoice(&invoice);
+        EXPECT_EQ(QFileInfo(printer.suggestedPdfFile().toLocalFile()).fileName(),
+                  QStringLiteral("invoice-57.pdf"));
+        EXPECT_EQ(printer.receipt().direction,
+                  QByteArray(c.language) == "ar" ? Qt::RightToLeft : Qt::LeftToRight);
+
+        const QString pdf = dir.filePath(QStringLiteral("%1-%2.pdf").arg(c.language).arg(c.pending));
+        ASSERT_TRUE(printer.savePdf(QUrl::fromLocalFile(pdf)));
+
+        // One page, 80 mm wide (226.77 pt).
+        const QString info = poppler("pdfinfo", pdf);
+        EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << info.toStdString();
+        const auto size = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(info);
+        ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+        EXPECT_NEAR(size.captured(1).toDouble() * 25.4 / 72.0, 80.0, 0.5);
+
+        const QString text = plain(poppler("pdftotext", pdf));
+        for (const QString& s : c.shown) EXPECT_TRUE(text.contains(s)) << s.toStdString() << " in\n" << text.toStdString();
+        for (const QString& s : c.notShown) EXPECT_FALSE(text.contains(s)) << s.toStdString();
+    }
+    Messages::load(QStringLiteral("en"));
+}
+
+TEST(Receipt, LongSaleGrowsThePageAndAnUnwritableFileIsRefused) {
+    Messages::load(QStringLiteral("en"));
+    Receipt r;
+    r.storeName = QStringLiteral("Zeltra Market");
+    r.invoiceId = 9;
+    r.issuedAt = QDateTime(QDate(2026, 12, 16), QTime(10, 30));
+    for (int i = 0; i < 120; ++i) r.lines.push_back({QStringLiteral("Item %1").arg(i), 1, 1.0});
+    r.subtotal = r.total = 120.0;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pdf = dir.filePath(QStringLiteral("long.pdf"));
+    ASSERT_EQ(writeReceiptPdf(r, pdf), QString());
+    const QString info = poppler("pdfinfo", pdf);
+    const auto size = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(info);
+    ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+    // 120 lines on one roll page: far longer than it is wide.
+    EXPECT_GT(size.captured(2).toDouble(), 4 * size.captured(1).toDouble());
+    const QString text = poppler("pdftotext", pdf);
+    EXPECT_TRUE(text.contains(QStringLiteral("Item 0")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Item 119")));
+    EXPECT_TRUE(text.contains(QStringLiteral("2026-12-16 10:30")));
+
+    // No file appears, and the reason comes back.
+    const QString nowhere = dir.filePath(QStringLiteral("missing/receipt.pdf"));
+    EXPECT_FALSE(writeReceiptPdf(r, nowhere).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+}
+
+}  // namespace
