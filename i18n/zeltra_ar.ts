@@ -387,6 +387,10 @@
         <source>Pending: not yet accepted by the server</source>
         <translation>معلقة: لم يقبلها الخادم بعد</translation>
     </message>
+    <message id="invoice_pending_title">
+        <source>Invoice (pending)</source>
+        <translation>فاتورة (معلقة)</translation>
+    </message>
     <message id="invoice_price">
         <source>Price</source>
         <translation>السعر</translation>

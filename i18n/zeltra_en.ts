@@ -387,6 +387,10 @@
         <source>Pending: not yet accepted by the server</source>
         <translation>Pending: not yet accepted by the server</translation>
     </message>
+    <message id="invoice_pending_title">
+        <source>Invoice (pending)</source>
+        <translation>Invoice (pending)</translation>
+    </message>
     <message id="invoice_price">
         <source>Price</source>
         <translation>Price</translation>

@@ -12,7 +12,9 @@ import Zeltra.Core
 CustomScaffold {
     id: page
     objectName: "posInvoicePage"
-    title: qsTrId("invoice_title").arg(invoice.invoiceId)
+    // A sale the server has not accepted yet has no number: its title says so.
+    title: invoice.pending ? qsTrId("invoice_pending_title")
+                           : qsTrId("invoice_title").arg(invoice.invoiceId)
 
     // The route's map argument: "data", "products", "businessName",
     // "customerName", "invoiceId", "tax", "discount", and "pending" (optional).
