@@ -57,7 +57,7 @@ TEST(MessagesCatalogue, TablesAreCompiledUnderI18nResourceWithEveryKey) {
     const struct {
         const char* language;
         qsizetype count;
-    } tables[] = {{"en", 242}, {"ar", 241}};
+    } tables[] = {{"en", 243}, {"ar", 242}};
     for (const auto& table : tables) {
         SCOPED_TRACE(table.language);
         const auto source = catalogueSource(QString::fromLatin1(table.language));
