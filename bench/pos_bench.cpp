@@ -11,10 +11,13 @@
 //   - the heap the open cart holds;
 //   - search keystrokes over every line (words typed letter by letter, then
 //     cleared): the worst and the median;
-//   - a +1 on a line: the worst and the median.
+//   - a +1 on a line: the worst and the median;
+//   - a scanned barcode's look-up over every line (known codes spread over
+//     the catalogue, in the Arabic-Indic digits too, and unknown ones): the
+//     worst and the median.
 // Targets: open at most 1000 ms, a keystroke at most 16 ms, a +1 at most
-// 2 ms, no wait over 50 ms, the cart at most 60 MiB. Exits 3 when one is
-// missed.
+// 2 ms, a barcode look-up at most 1 ms, no wait over 50 ms, the cart at most
+// 60 MiB. Exits 3 when one is missed.
 
 #include "BenchSupport.h"
 
@@ -180,14 +183,46 @@ int run(const Options& o) {
     line("pos +1 worst", worstAdd, "ms", 3);
     line("pos +1 median", median(adds), "ms", 3);
     line("pos lines in the cart", cart->shownActiveCount(), "", 0);
+
+    // Barcode look-ups: what a scan does before its +1.
+    std::vector<QString> codes;
+    for (int i = 0; i < n && codes.size() < 300; i += std::max(1, n / 300)) {
+        const QString& code = cart->lines.item(i).barcode;
+        if (code.isEmpty()) continue;
+        if (codes.size() % 3 == 1) {
+            QString arabic = code;  // the same code in Arabic-Indic digits
+            for (QChar& c : arabic)
+                if (c.isDigit()) c = QChar(0x0660 + c.digitValue());
+            codes.push_back(arabic);
+        } else {
+            codes.push_back(code);
+        }
+        if (codes.size() % 10 == 0) codes.push_back(QStringLiteral("0000000000000"));
+    }
+    std::vector<double> lookups;
+    int found = 0;
+    for (const QString& code : codes) {
+        clock.restart();
+        const int at = cart->lines.lineOfBarcode(code);
+        lookups.push_back(ms(clock));
+        found += at >= 0 ? 1 : 0;
+    }
+    const double worstLookup =
+        lookups.empty() ? 0 : *std::max_element(lookups.begin(), lookups.end());
+    line("pos barcodes indexed", static_cast<double>(cart->lines.content().byBarcode.size()), "", 0);
+    line("pos barcode lookups (found)", found, "", 0);
+    line("pos barcode lookup worst", worstLookup, "ms", 4);
+    line("pos barcode lookup median", median(lookups), "ms", 4);
     cart->dispose();
     cart.reset();
     sandbox.stop();
 
-    const bool met = openMs <= 1000 && worstKey <= 16 && worstAdd <= 2 && openGap <= 50 &&
-                     cartMiB <= 60;
-    std::printf("targets (open 1000 ms, keystroke 16 ms, +1 2 ms, wait 50 ms, 60 MiB): %s\n",
-                met ? "met" : "MISSED");
+    const bool met = openMs <= 1000 && worstKey <= 16 && worstAdd <= 2 && worstLookup <= 1 &&
+                     openGap <= 50 && cartMiB <= 60;
+    std::printf(
+        "targets (open 1000 ms, keystroke 16 ms, +1 2 ms, barcode 1 ms, wait 50 ms, 60 MiB): "
+        "%s\n",
+        met ? "met" : "MISSED");
     return met ? 0 : 3;
 }
 

@@ -683,6 +683,10 @@
         <source>%1 Selected %2 Price</source>
         <translation>%1 مختار بسعر %2</translation>
     </message>
+    <message id="pos_unknown_barcode">
+        <source>No product has the barcode %1</source>
+        <translation>لا يوجد منتج بالرمز الشريطي %1</translation>
+    </message>
     <message id="pos_warehouse_required">
         <source>Choose a warehouse of this store before saving the point of sale</source>
         <translation>اختر مستودعاً من مستودعات هذا المتجر قبل حفظ نقطة البيع</translation>

@@ -683,6 +683,10 @@
         <source>%1 Selected %2 Price</source>
         <translation>%1 Selected %2 Price</translation>
     </message>
+    <message id="pos_unknown_barcode">
+        <source>No product has the barcode %1</source>
+        <translation>No product has the barcode %1</translation>
+    </message>
     <message id="pos_warehouse_required">
         <source>Choose a warehouse of this store before saving the point of sale</source>
         <translation>Choose a warehouse of this store before saving the point of sale</translation>

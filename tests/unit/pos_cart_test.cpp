@@ -1,7 +1,7 @@
 // The point-of-sale cart over a real database file with the server's
 // quantities given by the test: availability, the currency lock and its
 // release, the customer's currency, the filters and the footer, the sale
-// request, the end of a sale, and loading failures.
+// request, the end of a sale, loading failures, and scanned barcodes.
 
 #include "db_fixture.h"
 
@@ -68,6 +68,11 @@ protected:
         m.Price = price;
         m.CurrencyId = currency;
         shared->storeProductMappingDao().insertStoreProductMapping(m);
+    }
+    void setBarcode(std::int64_t id, const QString& code) {
+        Product p = shared->productDao().findProductsByIds({id}).at(0);
+        p.Barcode = code;
+        shared->productDao().updateProduct(p);
     }
     void addCustomer(std::int64_t id, const QString& name, std::int64_t currency) {
         BaseObject b = BaseObject::createEmpty(1);
@@ -392,6 +397,60 @@ TEST_F(CartTest, LeavingTheScreenWhileTheCartLoadsIsSafe) {
     leaving->dispose();
     delete leaving;
     QTest::qWait(50);
+}
+
+TEST(BarcodeText, DigitsOfArabicScriptsBecomeLatinAndBlanksAreDropped) {
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("6291041500213"), QStringLiteral("6291041500213")},
+        {QStringLiteral("٦٢٩١٠"), QStringLiteral("62910")},  // Arabic-Indic
+        {QStringLiteral("۶۲۹۱۰"), QStringLiteral("62910")},  // Extended
+        {QStringLiteral("  	62۹١  "), QStringLiteral("6291")},
+        {QStringLiteral("ab-12 x"), QStringLiteral("AB-12 X")},  // inner blanks kept
+        {QStringLiteral(" 	 "), QString()},
+        {QString(), QString()},
+    };
+    for (const auto& [code, expected] : cases)
+        EXPECT_EQ(normalizedBarcode(code), expected) << code.toStdString();
+}
+
+TEST_F(CartTest, AScannedBarcodeAddsOneOfItsProductByTheCartsRules) {
+    addStore();
+    setBarcode(1, QStringLiteral(" 6291041500213 "));  // stored with blanks
+    setBarcode(2, QStringLiteral("ab12"));
+    setBarcode(3, QStringLiteral("6290000000017"));
+    setBarcode(4, QStringLiteral("6290000000024"));
+    open();
+
+    cart.scanBarcode(QStringLiteral("٦٢٩١٠٤١٥٠٠٢١٣"));
+    cart.scanBarcode(QStringLiteral(" 6291041500213\t"));
+    cart.scanBarcode(QStringLiteral("AB12"));
+    EXPECT_EQ(quantityOf(1), 2.0);
+    EXPECT_EQ(quantityOf(2), 1.0);
+    EXPECT_TRUE(shownToasts.empty());
+
+    // Through the same rules as a press on the card: what is on hand, and
+    // the cart's currency.
+    for (int i = 0; i < 4; ++i) cart.scanBarcode(QStringLiteral("6291041500213"));
+    EXPECT_EQ(quantityOf(1), 5.0);
+    ASSERT_EQ(shownToasts.size(), 1u);
+    EXPECT_EQ(shownToasts.back(), QStringLiteral("The availableQuantity is 5.0 only"));
+    cart.scanBarcode(QStringLiteral("6290000000017"));  // currency 3
+    EXPECT_EQ(shownToasts.back(), QStringLiteral("Not Valid Currency"));
+    EXPECT_EQ(quantityOf(3), 0.0);
+}
+
+TEST_F(CartTest, AnUnknownBarcodeIsNamedAndAnEmptyOneMatchesNothing) {
+    addStore();  // no product has a barcode
+    setBarcode(1, QStringLiteral("6291041500213"));
+    open();
+    cart.scanBarcode(QStringLiteral(" 4006381333931 "));
+    ASSERT_EQ(shownToasts.size(), 1u);
+    EXPECT_EQ(shownToasts[0], QStringLiteral("No product has the barcode 4006381333931"));
+    // Products without a barcode are not found by an empty one.
+    cart.scanBarcode(QString());
+    cart.scanBarcode(QStringLiteral("  "));
+    EXPECT_EQ(shownToasts.size(), 1u);
+    EXPECT_FALSE(cart.hasActiveProducts());
 }
 
 }  // namespace

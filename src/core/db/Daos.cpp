@@ -318,7 +318,8 @@ std::vector<ProductCartEntry> ProductDao::findCartEntriesOfStore(std::int64_t st
     // The first mapping of each product: the row with the least rowid of its
     // group (SQLite takes the other columns from the row that gives MIN).
     each(QStringLiteral(
-             "SELECT p.Id, p.Name, p.ShortDescription, p.PicturePath, m.Price, m.CurrencyId "
+             "SELECT p.Id, p.Name, p.ShortDescription, p.PicturePath, m.Price, m.CurrencyId, "
+             "p.Barcode "
              "FROM Product p JOIN (SELECT ProductId, Price, CurrencyId, MIN(rowid) "
              "FROM StoreProductMapping WHERE StoreId = ?1 AND ProductId > 0 GROUP BY ProductId) m "
              "ON m.ProductId = p.Id WHERE p.Id > 0 ORDER BY p.rowid"),
@@ -330,6 +331,7 @@ std::vector<ProductCartEntry> ProductDao::findCartEntriesOfStore(std::int64_t st
              s.read(3, e.picturePath);
              s.read(4, e.price);
              s.read(5, e.currencyId);
+             s.read(6, e.barcode);
          },
          storeId);
     return out;

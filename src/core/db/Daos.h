@@ -325,6 +325,7 @@ struct ProductCartEntry {
     QString picturePath;
     double price = 0;
     std::int64_t currencyId = 0;
+    QString barcode;
 };
 
 class ProductDao : public Dao<Product> {

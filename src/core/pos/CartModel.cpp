@@ -21,6 +21,35 @@ int role(CartModel::Field f) {
     return RowListModelBase::kFirstRole + static_cast<int>(f);
 }
 
+// The character a barcode is compared with: 0 when it stays as it is.
+char16_t barcodeFold(QChar c) {
+    const char16_t u = c.unicode();
+    if (u < 0x80) return u >= u'a' && u <= u'z' ? char16_t(u - u'a' + u'A') : 0;
+    if (u >= 0x0660 && u <= 0x0669) return char16_t(u'0' + (u - 0x0660));
+    if (u >= 0x06F0 && u <= 0x06F9) return char16_t(u'0' + (u - 0x06F0));
+    return c.isLower() ? c.toUpper().unicode() : 0;
+}
+
+// The cart's indexes: (key, line) sorted by key, each key once, at its
+// first line.
+template <class Key>
+void sortIndex(std::vector<std::pair<Key, int>>& index) {
+    const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+    std::stable_sort(index.begin(), index.end(), byKey);
+    index.erase(std::unique(index.begin(), index.end(),
+                            [](const auto& a, const auto& b) { return a.first == b.first; }),
+                index.end());
+}
+
+// The line of a key; -1 when the index has none.
+template <class Key>
+int findInIndex(const std::vector<std::pair<Key, int>>& index, const Key& key) {
+    const auto it =
+        std::lower_bound(index.begin(), index.end(), key,
+                         [](const auto& entry, const Key& k) { return entry.first < k; });
+    return it != index.end() && it->first == key ? it->second : -1;
+}
+
 }  // namespace
 
 QString decimalText(double value) {
@@ -29,30 +58,29 @@ QString decimalText(double value) {
     return QString::number(value, 'g', 15);
 }
 
+QString normalizedBarcode(const QString& code) {
+    QString out = code.trimmed();
+    // Most stored codes are already plain: they keep sharing their text.
+    const auto first =
+        std::find_if(out.cbegin(), out.cend(), [](QChar c) { return barcodeFold(c) != 0; });
+    if (first == out.cend()) return out;
+    for (qsizetype i = first - out.cbegin(); i < out.size(); ++i)
+        if (const char16_t f = barcodeFold(out[i])) out[i] = QChar(f);
+    return out;
+}
+
 CartContent CartContent::build(CartProducts products,
                                const std::vector<ProductQuantity>& quantities,
                                std::int64_t warehouseId) {
     // Sorted arrays and binary searches: hash maps of 100,000 nodes cost
     // more than the rest of the build.
-    using IdLine = std::pair<std::int64_t, int>;
-    auto byId = [](const auto& a, const auto& b) { return a.first < b.first; };
     CartContent out;
     const std::size_t n = products.products.size();
     out.byProduct.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
         out.byProduct.emplace_back(products.products[i].id, static_cast<int>(i));
-    // A product listed twice is found at its first line.
-    std::stable_sort(out.byProduct.begin(), out.byProduct.end(), byId);
-    out.byProduct.erase(std::unique(out.byProduct.begin(), out.byProduct.end(),
-                                    [](const IdLine& a, const IdLine& b) {
-                                        return a.first == b.first;
-                                    }),
-                        out.byProduct.end());
-    auto lineOf = [&](std::int64_t id) {
-        const auto it = std::lower_bound(out.byProduct.begin(), out.byProduct.end(),
-                                         IdLine(id, -1), byId);
-        return it != out.byProduct.end() && it->first == id ? it->second : -1;
-    };
+    sortIndex(out.byProduct);
+    auto lineOf = [&](std::int64_t id) { return findInIndex(out.byProduct, id); };
 
     out.available.assign(n, 0.0);
     for (const auto& q : quantities)
@@ -65,6 +93,12 @@ CartContent CartContent::build(CartProducts products,
             out.available[i] = out.available[std::size_t(first)];
 
     out.items = std::move(products.products);
+    // A scanned code finds its line without asking the database.
+    out.byBarcode.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        if (QString code = normalizedBarcode(out.items[i].barcode); !code.isEmpty())
+            out.byBarcode.emplace_back(std::move(code), static_cast<int>(i));
+    sortIndex(out.byBarcode);
     for (const auto& link : products.productCategories)
         if (const int line = lineOf(link.Id); line >= 0)
             out.categoryLines.emplace_back(link.CategoryId, line);
@@ -118,10 +152,12 @@ void CartModel::setContent(CartContent content) {
 }
 
 int CartModel::lineOf(std::int64_t productId) const {
-    const auto it =
-        std::lower_bound(content_.byProduct.begin(), content_.byProduct.end(), productId,
-                         [](const auto& entry, std::int64_t id) { return entry.first < id; });
-    return it != content_.byProduct.end() && it->first == productId ? it->second : -1;
+    return findInIndex(content_.byProduct, productId);
+}
+
+int CartModel::lineOfBarcode(const QString& code) const {
+    const QString key = normalizedBarcode(code);
+    return key.isEmpty() ? -1 : findInIndex(content_.byBarcode, key);
 }
 
 std::vector<int> CartModel::activeLines() const {

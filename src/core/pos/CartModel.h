@@ -37,6 +37,9 @@ struct CartContent {
     std::vector<DropDownEntry> categories;
     // (product id, line), sorted by id; a product listed twice has its first line.
     std::vector<std::pair<std::int64_t, int>> byProduct;
+    // (normalised barcode, line), sorted by barcode; products without a
+    // barcode are not listed, a barcode listed twice has its first line.
+    std::vector<std::pair<QString, int>> byBarcode;
 
     // The lines of the store's products, in their order; the available
     // quantity sums the quantities of the product in `warehouseId`.
@@ -78,6 +81,9 @@ public:
     bool isActive(int line) const { return quantity(line) > 0; }
     // The line of a product; -1 when the cart has none.
     int lineOf(std::int64_t productId) const;
+    // The line of the product with this barcode (compared normalised); -1
+    // when none has it. An empty code matches nothing.
+    int lineOfBarcode(const QString& code) const;
     // The lines that are active, in line order.
     std::vector<int> activeLines() const;
 
@@ -120,6 +126,11 @@ private:
     // Under a category filter: whether each line belongs to the category.
     std::vector<bool> inCategory_;
 };
+
+// A barcode as it is compared: Arabic-Indic and Extended Arabic-Indic digits
+// as 0-9, letters in upper case (a scanner's letters arrive in either case),
+// surrounding blanks dropped.
+QString normalizedBarcode(const QString& code);
 
 // A number as the selling screen writes it: a decimal with at least one
 // fractional digit (5.0, 2.5).

@@ -240,6 +240,18 @@ void PointOfSaleProcessBloc::changeProduct(qlonglong productId) {
     if (line >= 0) addProductMiddleware(productId, lines.quantity(line) - 1);
 }
 
+void PointOfSaleProcessBloc::scanBarcode(const QString& code) {
+    qDebug().noquote() << QStringLiteral("Stream Barcode Result: ") + code;
+    if (!state().isSuccess()) return;  // the lines are not there yet
+    const int line = lines.lineOfBarcode(code);
+    if (line >= 0) {
+        addProduct(lines.item(line).id);
+        return;
+    }
+    const QString shown = code.trimmed();
+    if (!shown.isEmpty()) ToastHelper::warning(Messages::text("pos_unknown_barcode").arg(shown));
+}
+
 bool PointOfSaleProcessBloc::addProductMiddleware(std::int64_t productId, double quantity) {
     qDebug().noquote() << "qty->" + decimalText(quantity);
     const int line = lines.lineOf(productId);

@@ -92,6 +92,9 @@ public:
 
     Q_INVOKABLE void addProduct(qlonglong productId);
     Q_INVOKABLE void changeProduct(qlonglong productId);
+    // A scanned or typed barcode: one more of the product that has it, by
+    // the same rules as addProduct; an unknown code is named in a warning.
+    Q_INVOKABLE void scanBarcode(const QString& code);
     // The single way a quantity changes: availability, then currency. False
     // when refused (a warning toast says why).
     bool addProductMiddleware(std::int64_t productId, double quantity);

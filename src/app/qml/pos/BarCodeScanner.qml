@@ -3,10 +3,15 @@ import QtQuick.Controls
 import Zeltra
 
 // "Open Scanner": a raised button that opens the scanner's dialog. A desktop
-// scanner types its code and Enter; each code read is written to the debug
-// log.
+// scanner types its code and Enter into the dialog's field (or the cashier
+// types it); each code is looked up and adds one of its product. The dialog
+// stays open for the next code.
 PrimaryButton {
     id: control
+
+    // The cart the codes go to.
+    property var bloc
+
     text: qsTrId("pos_open_scanner")
     minWidth: 0
     buttonHeight: 40
@@ -25,8 +30,10 @@ PrimaryButton {
             singleLine: true
             value: ""
             onAccepted: {
-                console.debug("Stream Barcode Result: " + code.text)
+                const text = code.text
                 code.editor.text = ""
+                if (control.bloc)
+                    control.bloc.scanBarcode(text)
             }
         }
     }

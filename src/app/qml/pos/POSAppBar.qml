@@ -61,6 +61,7 @@ Item {
 
         BarCodeScanner {
             objectName: "barcodeButton"
+            bloc: bar.bloc
         }
 
         ToolButton {

@@ -23,6 +23,14 @@ CustomScaffold {
     }
     Component.onDestruction: cart.dispose()
 
+    // A scanner's burst anywhere on the screen (not while typing in a text
+    // field) adds one of the scanned product.
+    BarcodeKeyReader {
+        item: page
+        active: !page.StackView.view || page.StackView.status === StackView.Active
+        onScanned: (code) => cart.scanBarcode(code)
+    }
+
     bottomBar: POSAppBar {
         id: posBar
         bloc: cart
