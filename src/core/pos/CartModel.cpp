@@ -2,7 +2,6 @@
 
 #include "api/ErpDtos.h"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -93,12 +92,20 @@ CartContent CartContent::build(CartProducts products,
             out.available[i] = out.available[std::size_t(first)];
 
     out.items = std::move(products.products);
-    // A scanned code finds its line without asking the database.
+    // A scanned code finds its line without asking the database. A line keeps
+    // its code in the form it is compared in, and the index is only the lines
+    // with a code, in the order of their codes (the first line of a code
+    // first): a second copy of 100,000 codes would cost megabytes.
     out.byBarcode.reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
-        if (QString code = normalizedBarcode(out.items[i].barcode); !code.isEmpty())
-            out.byBarcode.emplace_back(std::move(code), static_cast<int>(i));
-    sortIndex(out.byBarcode);
+    for (std::size_t i = 0; i < n; ++i) {
+        QString& code = out.items[i].barcode;
+        code = normalizedBarcode(code);
+        if (!code.isEmpty()) out.byBarcode.push_back(static_cast<int>(i));
+    }
+    out.byBarcode.shrink_to_fit();
+    std::stable_sort(out.byBarcode.begin(), out.byBarcode.end(), [&](int a, int b) {
+        return out.items[std::size_t(a)].barcode < out.items[std::size_t(b)].barcode;
+    });
     for (const auto& link : products.productCategories)
         if (const int line = lineOf(link.Id); line >= 0)
             out.categoryLines.emplace_back(link.CategoryId, line);
@@ -157,7 +164,12 @@ int CartModel::lineOf(std::int64_t productId) const {
 
 int CartModel::lineOfBarcode(const QString& code) const {
     const QString key = normalizedBarcode(code);
-    return key.isEmpty() ? -1 : findInIndex(content_.byBarcode, key);
+    if (key.isEmpty()) return -1;
+    const auto& index = content_.byBarcode;
+    const auto it = std::lower_bound(index.begin(), index.end(), key, [&](int line, const QString& k) {
+        return content_.items[std::size_t(line)].barcode < k;
+    });
+    return it != index.end() && content_.items[std::size_t(*it)].barcode == key ? *it : -1;
 }
 
 std::vector<int> CartModel::activeLines() const {

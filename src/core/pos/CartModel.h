@@ -37,9 +37,10 @@ struct CartContent {
     std::vector<DropDownEntry> categories;
     // (product id, line), sorted by id; a product listed twice has its first line.
     std::vector<std::pair<std::int64_t, int>> byProduct;
-    // (normalised barcode, line), sorted by barcode; products without a
-    // barcode are not listed, a barcode listed twice has its first line.
-    std::vector<std::pair<QString, int>> byBarcode;
+    // The lines with a barcode (each item's `barcode` is normalised), in
+    // the order of their codes; of a code listed twice the first line comes
+    // first.
+    std::vector<int> byBarcode;
 
     // The lines of the store's products, in their order; the available
     // quantity sums the quantities of the product in `warehouseId`.
