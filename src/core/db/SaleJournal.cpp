@@ -72,12 +72,6 @@ void SaleJournal::forget(const QString& clientSideGuid) {
     tx.commit();
 }
 
-bool SaleJournal::waits(const QString& clientSideGuid) {
-    const auto invoice =
-        db_.pointOfSaleInvoiceDao().findPointOfSaleInvoiceByClientSideGuid(clientSideGuid);
-    return invoice && !invoice->Transferred;
-}
-
 std::vector<WaitingSale> SaleJournal::waiting() {
     std::vector<WaitingSale> out;
     Statement s(db_.connection().handle(),

@@ -52,8 +52,6 @@ public:
     void accept(const QString& clientSideGuid, std::int64_t serverId);
     void refuse(const QString& clientSideGuid, const QString& reason);
     void forget(const QString& clientSideGuid);
-    // Whether a sale with this ClientSideGuid waits (refused or not).
-    bool waits(const QString& clientSideGuid);
 
     // Unsent and refused sales, oldest first.
     std::vector<WaitingSale> waiting();
