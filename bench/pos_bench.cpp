@@ -148,6 +148,11 @@ int run(const Options& o) {
     line("pos open to first cards", openMs, "ms", 1);
     line("pos longest event-loop wait while opening", openGap, "ms", 1);
     line("pos cart memory", cartMiB, "MiB", 1);
+    // The same once the server's quantities are kept for an opening without
+    // the server (the database thread takes its jobs in order).
+    wait(OpenDatabase::worker().run([](MyAppDatabase&) { return 0; }));
+    malloc_trim(0);
+    line("pos cart memory once the quantities are kept", heapMiB() - heapBefore, "MiB", 1);
 
     // Search keystrokes.
     std::vector<double> keys;
@@ -187,7 +192,7 @@ int run(const Options& o) {
     // Barcode look-ups: what a scan does before its +1.
     std::vector<QString> codes;
     for (int i = 0; i < n && codes.size() < 300; i += std::max(1, n / 300)) {
-        const QString& code = cart->lines.item(i).barcode;
+        const QString code = cart->lines.barcode(i);
         if (code.isEmpty()) continue;
         if (codes.size() % 3 == 1) {
             QString arabic = code;  // the same code in Arabic-Indic digits

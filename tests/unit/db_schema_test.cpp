@@ -235,7 +235,7 @@ TEST_F(DbFileTest, NewFileHoldsExactlyTheTablesAtVersionOne) {
     }
     // After the schema's tables, the program's own: the sale journal and the
     // quantities kept for a till opened without the server.
-    expectedNames << "SaleJournal" << "KeptQuantity" << "KeptQuantityTime";
+    expectedNames << "SaleJournal" << "KeptQuantities" << "KeptQuantityTaken";
     EXPECT_EQ(tableNames(h), expectedNames);
     EXPECT_EQ(db->connection().queryInt("PRAGMA user_version"), 1);
     EXPECT_EQ(db->connection().queryInt("PRAGMA foreign_keys"), 1);

@@ -8,6 +8,7 @@
 #include "Outcome.h"
 #include "foundation/Toast.h"
 #include "i18n/Messages.h"
+#include "db/QuantityCache.h"
 #include "pos/PointOfSaleProcessBloc.h"
 
 #include <QAbstractItemModelTester>
@@ -352,6 +353,37 @@ TEST_F(CartTest, WithoutTheServerTheCartOpensWithTheKeptQuantities) {
     EXPECT_EQ(offline.lines.available(offline.lines.lineOf(1)), 3.0);  // 5 kept, 2 sold
     EXPECT_EQ(offline.lines.available(offline.lines.lineOf(2)), 10.0);
     EXPECT_EQ(offline.lines.available(offline.lines.lineOf(4)), 0.0);
+}
+
+// The kept quantities are packed: every value comes back as it went in
+// (sorted, a product listed twice summed), and a damaged value is refused
+// instead of read as other quantities.
+TEST(KeptQuantities, PackedQuantitiesComeBackAndDamageIsRefused) {
+    const std::vector<ProductQuantity> in = {
+        {7, 2, 1.0},          {3, 2, 0.0},   {3, 1, -4.0},  {7, 2, 2.5},
+        {(std::int64_t(1) << 40), 1, 1e16}, {-5, 1, 0.125}, {9, -3, 123456789.0},
+    };
+    const QByteArray packed = packQuantities(in);
+    const auto out = unpackQuantities(packed);
+    ASSERT_TRUE(out.has_value());
+    const std::vector<std::tuple<std::int64_t, std::int64_t, double>> expected = {
+        {-3, 9, 123456789.0}, {1, -5, 0.125}, {1, 3, -4.0},
+        {1, std::int64_t(1) << 40, 1e16},    {2, 3, 0.0},  {2, 7, 3.5}};
+    ASSERT_EQ(out->size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(std::tie((*out)[i].warehouseId, (*out)[i].productId, (*out)[i].quantity),
+                  expected[i]);
+    }
+    EXPECT_EQ(unpackQuantities(packQuantities({}))->size(), 0u);
+
+    EXPECT_FALSE(unpackQuantities(QByteArray()).has_value());
+    EXPECT_FALSE(unpackQuantities(QByteArray("\x02", 1)).has_value());  // another format
+    // Cut short anywhere, even between two warehouses, or with bytes added,
+    // the value is refused.
+    for (qsizetype n = 0; n < packed.size(); ++n)
+        EXPECT_FALSE(unpackQuantities(QByteArrayView(packed).first(n)).has_value()) << n;
+    EXPECT_FALSE(unpackQuantities(packed + QByteArray(1, '\0')).has_value());
 }
 
 TEST_F(CartTest, WithoutCustomersTheSelectedCustomerIsZeroAndTheRestLoads) {

@@ -62,7 +62,7 @@ ProductsViewModel AppRepository::getProductsList() {
 CartProducts AppRepository::getCartProducts() {
     CartProducts out;
     const std::int64_t store = storeId();
-    out.products = db_.productDao().findCartEntriesOfStore(store);
+    out.products = db_.productDao().findCartEntriesOfStore(store, out.barcodes);
     localizeProducts(
         out.products, [](const ProductCartEntry& p) { return p.id; },
         [](ProductCartEntry& p) -> QString& { return p.name; });

@@ -36,6 +36,7 @@ struct ProductsViewModel {
 // products.
 struct CartProducts {
     std::vector<ProductCartEntry> products;
+    PackedTexts barcodes;  // of each product, as stored
     std::vector<Category> categories;
     std::vector<ProductCategory> productCategories;
 };

@@ -313,7 +313,8 @@ std::vector<Product> ProductDao::findProductsOfStore(std::int64_t storeId) {
                 storeId);
 }
 
-std::vector<ProductCartEntry> ProductDao::findCartEntriesOfStore(std::int64_t storeId) {
+std::vector<ProductCartEntry> ProductDao::findCartEntriesOfStore(std::int64_t storeId,
+                                                                 PackedTexts& barcodes) {
     std::vector<ProductCartEntry> out;
     // The first mapping of each product: the row with the least rowid of its
     // group (SQLite takes the other columns from the row that gives MIN).
@@ -331,7 +332,7 @@ std::vector<ProductCartEntry> ProductDao::findCartEntriesOfStore(std::int64_t st
              s.read(3, e.picturePath);
              s.read(4, e.price);
              s.read(5, e.currencyId);
-             s.read(6, e.barcode);
+             barcodes.append(s.readBytes(6));
          },
          storeId);
     return out;

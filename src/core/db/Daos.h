@@ -13,6 +13,7 @@
 // The "delete(id)" statements are named deleteById. Every call is synchronous.
 
 #include "db/Dao.h"
+#include "foundation/PackedTexts.h"
 
 namespace zeltra {
 
@@ -325,15 +326,16 @@ struct ProductCartEntry {
     QString picturePath;
     double price = 0;
     std::int64_t currencyId = 0;
-    QString barcode;
 };
 
 class ProductDao : public Dao<Product> {
 public:
     using Dao::Dao;
     // The products of findProductsOfStore, in the same order, each with the
-    // price and currency of its first mapping to the store.
-    std::vector<ProductCartEntry> findCartEntriesOfStore(std::int64_t storeId);
+    // price and currency of its first mapping to the store; their barcodes,
+    // as stored, go to `barcodes` in the same order.
+    std::vector<ProductCartEntry> findCartEntriesOfStore(std::int64_t storeId,
+                                                         PackedTexts& barcodes);
     std::vector<Product> findProductsByIds(const std::vector<std::int64_t>& ids);
     // The products a store sells with a server id (mapped by Id in
     // StoreProductMapping), each once. Products made here and not yet

@@ -67,6 +67,12 @@ void Statement::bindNull(int index) {
     if (rc != SQLITE_OK) fail(rc);
 }
 
+void Statement::bindBlob(int index, QByteArrayView v) {
+    const int rc = sqlite3_bind_blob64(stmt_, index, v.isEmpty() ? "" : v.data(),
+                                       sqlite3_uint64(v.size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK) fail(rc);
+}
+
 bool Statement::step() {
     const int rc = sqlite3_step(stmt_);
     if (rc == SQLITE_ROW) return true;
@@ -133,6 +139,12 @@ void Statement::read(int column, bool& out) const {
 
 void Statement::read(int column, double& out) const {
     out = sqlite3_column_double(stmt_, column);
+}
+
+QByteArrayView Statement::readBytes(int column) const {
+    const void* data = sqlite3_column_blob(stmt_, column);
+    return data ? QByteArrayView(static_cast<const char*>(data), sqlite3_column_bytes(stmt_, column))
+                : QByteArrayView();
 }
 
 void Statement::read(int column, QString& out) const {

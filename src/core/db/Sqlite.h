@@ -7,6 +7,7 @@
 #include "foundation/Error.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -49,6 +50,8 @@ public:
     void bind(int index, double v);
     void bind(int index, const QString& v);
     void bindNull(int index);
+    // The bytes are copied; an empty value is an empty blob, not NULL.
+    void bindBlob(int index, QByteArrayView v);
     template <class T>
     void bind(int index, const std::optional<T>& v) {
         if (v)
@@ -74,6 +77,8 @@ public:
     void read(int column, bool& out) const;
     void read(int column, double& out) const;
     void read(int column, QString& out) const;
+    // The column's bytes (a text's UTF-8), valid until the next step or reset.
+    QByteArrayView readBytes(int column) const;
     template <class T>
     void read(int column, std::optional<T>& out) const {
         if (isNull(column)) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace zeltra {
 
@@ -27,6 +28,24 @@ char16_t barcodeFold(QChar c) {
     if (u >= 0x0660 && u <= 0x0669) return char16_t(u'0' + (u - 0x0660));
     if (u >= 0x06F0 && u <= 0x06F9) return char16_t(u'0' + (u - 0x06F0));
     return c.isLower() ? c.toUpper().unicode() : 0;
+}
+
+// A stored code that normalizedBarcode would leave as it is: plain ASCII
+// without small letters or surrounding blanks (nearly every code).
+bool isNormalizedBarcode(QByteArrayView code) {
+    if (code.isEmpty()) return true;
+    if (static_cast<unsigned char>(code.front()) <= ' ' ||
+        static_cast<unsigned char>(code.back()) <= ' ')
+        return false;
+    return std::none_of(code.begin(), code.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x80 || (c >= 'a' && c <= 'z');
+    });
+}
+
+// A line's code as it is ordered and compared (bytes).
+std::string_view codeOf(const PackedTexts& codes, int line) {
+    const QByteArrayView code = codes.at(std::size_t(line));
+    return {code.data(), std::size_t(code.size())};
 }
 
 // The cart's indexes: (key, line) sorted by key, each key once, at its
@@ -92,19 +111,25 @@ CartContent CartContent::build(CartProducts products,
             out.available[i] = out.available[std::size_t(first)];
 
     out.items = std::move(products.products);
-    // A scanned code finds its line without asking the database. A line keeps
-    // its code in the form it is compared in, and the index is only the lines
-    // with a code, in the order of their codes (the first line of a code
-    // first): a second copy of 100,000 codes would cost megabytes.
+    // A scanned code finds its line without asking the database. The codes
+    // are kept in the form they are compared in, packed, and the index is
+    // only the lines with a code, in the order of their codes (the first
+    // line of a code first): a text per line would cost megabytes.
+    out.barcodes.reserve(n, products.barcodes.byteCount());
     out.byBarcode.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        QString& code = out.items[i].barcode;
-        code = normalizedBarcode(code);
-        if (!code.isEmpty()) out.byBarcode.push_back(static_cast<int>(i));
+    for (std::size_t i = 0; i < n && i < products.barcodes.size(); ++i) {
+        const QByteArrayView stored = products.barcodes.at(i);
+        if (isNormalizedBarcode(stored))
+            out.barcodes.append(stored);
+        else
+            out.barcodes.append(normalizedBarcode(QString::fromUtf8(stored)).toUtf8());
+        if (!out.barcodes.at(i).isEmpty()) out.byBarcode.push_back(static_cast<int>(i));
     }
+    while (out.barcodes.size() < n) out.barcodes.append({});
+    out.barcodes.squeeze();
     out.byBarcode.shrink_to_fit();
     std::stable_sort(out.byBarcode.begin(), out.byBarcode.end(), [&](int a, int b) {
-        return out.items[std::size_t(a)].barcode < out.items[std::size_t(b)].barcode;
+        return codeOf(out.barcodes, a) < codeOf(out.barcodes, b);
     });
     for (const auto& link : products.productCategories)
         if (const int line = lineOf(link.Id); line >= 0)
@@ -163,13 +188,14 @@ int CartModel::lineOf(std::int64_t productId) const {
 }
 
 int CartModel::lineOfBarcode(const QString& code) const {
-    const QString key = normalizedBarcode(code);
-    if (key.isEmpty()) return -1;
+    const QByteArray utf8 = normalizedBarcode(code).toUtf8();
+    const std::string_view key(utf8.constData(), std::size_t(utf8.size()));
+    if (key.empty()) return -1;
     const auto& index = content_.byBarcode;
-    const auto it = std::lower_bound(index.begin(), index.end(), key, [&](int line, const QString& k) {
-        return content_.items[std::size_t(line)].barcode < k;
+    const auto it = std::lower_bound(index.begin(), index.end(), key, [&](int line, std::string_view k) {
+        return codeOf(content_.barcodes, line) < k;
     });
-    return it != index.end() && content_.items[std::size_t(*it)].barcode == key ? *it : -1;
+    return it != index.end() && codeOf(content_.barcodes, *it) == key ? *it : -1;
 }
 
 std::vector<int> CartModel::activeLines() const {

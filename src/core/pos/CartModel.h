@@ -37,9 +37,10 @@ struct CartContent {
     std::vector<DropDownEntry> categories;
     // (product id, line), sorted by id; a product listed twice has its first line.
     std::vector<std::pair<std::int64_t, int>> byProduct;
-    // The lines with a barcode (each item's `barcode` is normalised), in
-    // the order of their codes; of a code listed twice the first line comes
-    // first.
+    // Per line: its product's barcode as it is compared (normalizedBarcode).
+    PackedTexts barcodes;
+    // The lines with a barcode, in the order of their codes; of a code listed
+    // twice the first line comes first.
     std::vector<int> byBarcode;
 
     // The lines of the store's products, in their order; the available
@@ -79,6 +80,9 @@ public:
     const CartItem& item(int line) const { return content_.items[std::size_t(line)]; }
     double quantity(int line) const { return quantities_[std::size_t(line)]; }
     double available(int line) const { return content_.available[std::size_t(line)]; }
+    QString barcode(int line) const {
+        return QString::fromUtf8(content_.barcodes.at(std::size_t(line)));
+    }
     bool isActive(int line) const { return quantity(line) > 0; }
     // The line of a product; -1 when the cart has none.
     int lineOf(std::int64_t productId) const;

@@ -163,30 +163,39 @@ QCoro::Task<void> PointOfSaleProcessBloc::getStoreProduct(
         if (!self) co_return;
         // Built where it was read: the lines, and the quantities the point of
         // sale may sell from.
-        auto fetched = std::make_shared<const std::vector<ProductQuantity>>(std::move(all));
+        struct Built {
+            CartContent content;
+            std::vector<ProductQuantity> sellable;
+            QByteArray toKeep;  // the server's quantities, packed
+        };
         auto building = OpenDatabase::worker().run(
-            [products = std::move(products), fetched, warehouse,
+            [products = std::move(products), all = std::move(all), warehouse,
+             keep = !askFailure,
              others = pointOfSale.CanSellFromOtherWarehouses](MyAppDatabase&) mutable {
-                std::vector<ProductQuantity> sellable;
+                Built out;
                 if (others)
-                    sellable = *fetched;
+                    out.sellable = all;
                 else
-                    std::copy_if(fetched->begin(), fetched->end(), std::back_inserter(sellable),
+                    std::copy_if(all.begin(), all.end(), std::back_inserter(out.sellable),
                                  [warehouse](const ProductQuantity& q) {
                                      return q.warehouseId == warehouse;
                                  });
-                auto content = CartContent::build(std::move(products), sellable, warehouse);
-                return std::make_pair(std::move(content), std::move(sellable));
+                out.content = CartContent::build(std::move(products), out.sellable, warehouse);
+                // Packed here, so that the server's whole list is not held
+                // until it is written.
+                if (keep) out.toKeep = packQuantities(all);
+                return out;
             });
-        if (!askFailure) {
-            // Kept for a later opening without the server; written after the
-            // lines are built (the database thread takes its jobs in order).
-            // The job runs to its end on its own.
+        auto [content, sellable, toKeep] = co_await building;
+        if (!toKeep.isEmpty()) {
+            // Kept for a later opening without the server. The job runs to
+            // its end on its own.
             auto saving = OpenDatabase::worker().run(
-                [store, fetched, at = QDateTime::currentDateTimeUtc().toString(Qt::ISODate)](
-                    MyAppDatabase& db) { QuantityCache(db).save(store, *fetched, at); });
+                [store, toKeep = std::move(toKeep),
+                 at = QDateTime::currentDateTimeUtc().toString(Qt::ISODate)](MyAppDatabase& db) {
+                    QuantityCache(db).savePacked(store, toKeep, at);
+                });
         }
-        auto [content, sellable] = co_await building;
         if (!self) co_return;
         quantities = std::move(sellable);
         categoriesList.add(OptionList(content.categories));
