@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QPageSize>
@@ -56,23 +57,40 @@ QUrl ReceiptPrinter::suggestedPdfFile() const {
     return QUrl::fromLocalFile(QDir(pdfFolder().toLocalFile()).filePath(name));
 }
 
-void ReceiptPrinter::print(QWindow* window) {
-    if (dialog_) return;
-    // The system print dialog is a widget: it needs the widget application.
+bool ReceiptPrinter::canOpenDialog(const char* what) const {
+    if (dialog_) return false;
+    // The system dialogs are widgets: they need the widget application.
     if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        qCWarning(lcReceipt, "no print dialog without a QApplication");
-        ToastHelper::danger(Messages::text("invoice_print_failed"));
-        return;
+        qCWarning(lcReceipt, "no %s dialog without a QApplication", what);
+        ToastHelper::danger(qstrcmp(what, "print") == 0
+                                ? Messages::text("invoice_print_failed")
+                                : Messages::text("invoice_pdf_failed").arg(QStringLiteral("no dialog")));
+        return false;
     }
+    return true;
+}
+
+void ReceiptPrinter::show(QDialog* dialog, QWindow* window) {
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::ApplicationModal);
+    connect(dialog, &QObject::destroyed, this, &ReceiptPrinter::dialogOpenChanged);
+    dialog_ = dialog;
+    if (window) {
+        dialog->winId();  // creates the dialog's window so that it can be tied to ours
+        if (QWindow* handle = dialog->windowHandle()) handle->setTransientParent(window);
+    }
+    dialog->show();
+    Q_EMIT dialogOpenChanged();
+}
+
+void ReceiptPrinter::print(QWindow* window) {
+    if (!canOpenDialog("print")) return;
     auto* printer = new QPrinter(QPrinter::HighResolution);
     printer->setDocName(QFileInfo(suggestedPdfFile().toLocalFile()).completeBaseName());
     printer->setPageSize(QPageSize(QSizeF(kReceiptPaperWidthMm, 200.0), QPageSize::Millimeter,
                                    QString(), QPageSize::ExactMatch));
     auto* dialog = new QPrintDialog(printer);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
-    dialog->setWindowModality(Qt::ApplicationModal);
     connect(dialog, &QObject::destroyed, [printer] { delete printer; });
-    connect(dialog, &QObject::destroyed, this, &ReceiptPrinter::printDialogOpenChanged);
     connect(dialog, qOverload<QPrinter*>(&QPrintDialog::accepted), this, [this](QPrinter* chosen) {
         if (!paintReceipt(receipt(), *chosen) || chosen->printerState() == QPrinter::Error) {
             qCWarning(lcReceipt, "printing the receipt on %s failed",
@@ -80,13 +98,25 @@ void ReceiptPrinter::print(QWindow* window) {
             ToastHelper::danger(Messages::text("invoice_print_failed"));
         }
     });
-    dialog_ = dialog;
-    if (window) {
-        dialog->winId();  // creates the dialog's window so that it can be tied to ours
-        if (QWindow* handle = dialog->windowHandle()) handle->setTransientParent(window);
-    }
-    dialog->show();
-    Q_EMIT printDialogOpenChanged();
+    show(dialog, window);
+}
+
+void ReceiptPrinter::choosePdfFile(QWindow* window) {
+    if (!canOpenDialog("file")) return;
+    auto* dialog = new QFileDialog(nullptr, Messages::text("invoice_save_pdf"));
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setNameFilter(QStringLiteral("PDF (*.pdf)"));
+    dialog->setDefaultSuffix(QStringLiteral("pdf"));
+    dialog->setDirectoryUrl(pdfFolder());
+    dialog->selectFile(QFileInfo(suggestedPdfFile().toLocalFile()).fileName());
+    // The chosen file is read when the dialog is accepted: a widget dialog
+    // without a native one behind it does not send urlSelected.
+    connect(dialog, &QFileDialog::accepted, this, [this, dialog] {
+        const QList<QUrl> chosen = dialog->selectedUrls();
+        if (!chosen.isEmpty()) savePdf(chosen.first());
+    });
+    show(dialog, window);
 }
 
 bool ReceiptPrinter::savePdf(const QUrl& file) {

@@ -10,21 +10,21 @@
 #include <QUrl>
 #include <QWindow>
 
-class QPrintDialog;
+class QDialog;
 
 namespace zeltra::app {
 
 // The invoice screen's receipt: printed through the system print dialog or
-// saved as a PDF file. The screen chooses the file (starting from
+// saved as a PDF file chosen in the system file dialog (starting from
 // suggestedPdfFile); the receipt is the invoice's sale at the moment the
-// screen opened.
+// screen opened. One dialog is open at a time.
 class ReceiptPrinter : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(zeltra::PosInvoiceViewModel* invoice READ invoice WRITE setInvoice NOTIFY invoiceChanged)
     Q_PROPERTY(QUrl pdfFolder READ pdfFolder CONSTANT)
     Q_PROPERTY(QUrl suggestedPdfFile READ suggestedPdfFile NOTIFY invoiceChanged)
-    Q_PROPERTY(bool printDialogOpen READ printDialogOpen NOTIFY printDialogOpenChanged)
+    Q_PROPERTY(bool dialogOpen READ dialogOpen NOTIFY dialogOpenChanged)
 
 public:
     explicit ReceiptPrinter(QObject* parent = nullptr);
@@ -38,25 +38,33 @@ public:
     // "invoice-<n>.pdf" in that folder; a sale without a number yet is named
     // by its time.
     QUrl suggestedPdfFile() const;
-    bool printDialogOpen() const { return !dialog_.isNull(); }
+    bool dialogOpen() const { return !dialog_.isNull(); }
 
     // The receipt as it is printed now.
     Receipt receipt() const;
 
     // Opens the system print dialog over `window`; the receipt is printed
-    // when the dialog is accepted. Does nothing while the dialog is open.
+    // when the dialog is accepted. Does nothing while a dialog is open.
     Q_INVOKABLE void print(QWindow* window);
+    // Opens the system file dialog over `window` to save the receipt as a
+    // PDF file (savePdf). Does nothing while a dialog is open.
+    Q_INVOKABLE void choosePdfFile(QWindow* window);
     // Writes the receipt to a local file; a toast tells where, or why not.
     Q_INVOKABLE bool savePdf(const QUrl& file);
 
 Q_SIGNALS:
     void invoiceChanged();
-    void printDialogOpenChanged();
+    void dialogOpenChanged();
 
 private:
+    // Whether the widget dialogs can open; a toast says why not.
+    bool canOpenDialog(const char* what) const;
+    // Shows `dialog` over `window`, deleted when it closes.
+    void show(QDialog* dialog, QWindow* window);
+
     QPointer<PosInvoiceViewModel> invoice_;
     QDateTime issuedAt_;
-    QPointer<QPrintDialog> dialog_;
+    QPointer<QDialog> dialog_;
 };
 
 }  // namespace zeltra::app

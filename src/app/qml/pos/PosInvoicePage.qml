@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Zeltra
 import Zeltra.Core
@@ -36,7 +35,7 @@ CustomScaffold {
         ToolButton {
             objectName: "printButton"
             text: qsTrId("invoice_print")
-            enabled: !receipt.printDialogOpen
+            enabled: !receipt.dialogOpen
             contentItem: MaterialIcon {
                 name: Icons.print
                 size: Theme.appBarIconSize
@@ -56,23 +55,10 @@ CustomScaffold {
             ToolTip.text: text
             ToolTip.delay: 1000
             ToolTip.visible: hovered
-            onClicked: {
-                pdfDialog.currentFolder = receipt.pdfFolder
-                pdfDialog.selectedFile = receipt.suggestedPdfFile
-                pdfDialog.open()
-            }
+            enabled: !receipt.dialogOpen
+            onClicked: receipt.choosePdfFile(page.Window.window)
         }
     ]
-
-    FileDialog {
-        id: pdfDialog
-        objectName: "pdfDialog"
-        title: qsTrId("invoice_save_pdf")
-        fileMode: FileDialog.SaveFile
-        defaultSuffix: "pdf"
-        nameFilters: ["PDF (*.pdf)"]
-        onAccepted: receipt.savePdf(selectedFile)
-    }
 
     Flickable {
         anchors.fill: parent
@@ -97,6 +83,8 @@ CustomScaffold {
                 }
                 ThemedText {
                     objectName: "invoiceNumber"
+                    // A pending sale has no number yet.
+                    visible: !invoice.pending
                     text: "# " + invoice.invoiceId
                     font.pixelSize: 14
                     color: Theme.foreground
