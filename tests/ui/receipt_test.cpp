@@ -7,6 +7,8 @@
 #include "i18n/Messages.h"
 #include "pos/Receipt.h"
 
+#include <QApplication>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -140,6 +142,41 @@ TEST(Receipt, LongSaleGrowsThePageAndAnUnwritableFileIsRefused) {
     const QString nowhere = dir.filePath(QStringLiteral("missing/receipt.pdf"));
     EXPECT_FALSE(writeReceiptPdf(r, nowhere).isEmpty());
     EXPECT_FALSE(QFileInfo::exists(nowhere));
+}
+
+// Save as PDF as the cashier does it: the file dialog opens with the
+// suggested name in a save mode, one dialog at a time, and accepting it
+// writes the file; cancelling writes nothing.
+TEST(Receipt, TheFileDialogSavesTheChosenFile) {
+    Messages::load(QStringLiteral("en"));
+    PosInvoiceViewModel invoice;
+    invoice.setArgs(invoiceArgs(false));
+    ReceiptPrinter printer;
+    printer.setInvoice(&invoice);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto openDialog = [&]() -> QFileDialog* {
+        printer.choosePdfFile(nullptr);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) return d;
+        return nullptr;
+    };
+    for (const bool accept : {true, false}) {
+        SCOPED_TRACE(accept ? "accepted" : "cancelled");
+        QFileDialog* dialog = openDialog();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(printer.dialogOpen());
+        EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(openDialog(), dialog);  // a second press opens no second dialog
+        const QString pdf = dir.filePath(accept ? QStringLiteral("chosen.pdf")
+                                                : QStringLiteral("cancelled.pdf"));
+        dialog->selectFile(pdf);
+        // As the dialog's own buttons do.
+        QMetaObject::invokeMethod(dialog, accept ? "accept" : "reject");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(printer.dialogOpen());
+        EXPECT_EQ(QFileInfo::exists(pdf), accept);
+    }
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 #include <QtQml/qqmlextensionplugin.h>
 #include <QCoro/QCoroQml>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QProcess>
 #include <QQuickStyle>
 
@@ -55,7 +55,7 @@ int capture(const QString& dir, const QString& language, bool dark) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);  // as the program: the print and file dialogs are widgets
     QQuickStyle::setStyle(QStringLiteral("Material"));
     QCoro::Qml::registerTypes();
     const QStringList args = app.arguments();

@@ -114,8 +114,11 @@ CustomScaffold {
                 }
             }
 
+            // The lines below take the sheet's width, so that in Arabic they
+            // start at the right.
             ThemedText {
                 objectName: "customerLine"
+                width: parent.width
                 text: qsTrId("invoice_customer").arg(invoice.customerName)
                 font.pixelSize: 14
                 color: Theme.foreground
@@ -167,18 +170,21 @@ CustomScaffold {
 
             ThemedText {
                 objectName: "subtotalLine"
+                width: parent.width
                 text: qsTrId("invoice_subtotal").arg(invoice.money(invoice.subtotal))
                 font.pixelSize: 14
                 color: Theme.foreground
             }
             ThemedText {
                 objectName: "taxLine"
+                width: parent.width
                 text: qsTrId("invoice_tax").arg(invoice.money(invoice.tax))
                 font.pixelSize: 14
                 color: Theme.foreground
             }
             ThemedText {
                 objectName: "discountLine"
+                width: parent.width
                 text: qsTrId("invoice_discount").arg(invoice.money(invoice.discount))
                 font.pixelSize: 14
                 color: Theme.foreground
@@ -190,6 +196,7 @@ CustomScaffold {
             }
             ThemedText {
                 objectName: "totalLine"
+                width: parent.width
                 text: qsTrId("invoice_total").arg(invoice.money(invoice.total))
                 font.pixelSize: 18
                 bold: true
