@@ -53,8 +53,9 @@ protected:
 
     static QObject* openDrawer(Window& w) {
         auto* page = w.currentPage();
+        // As the menu button does: the drawer may still be in the making.
+        QMetaObject::invokeMethod(page, "openDrawer");
         auto* drawer = qvariant_cast<QObject*>(page->property("drawer"));
-        QMetaObject::invokeMethod(drawer, "open");
         waitUntil([&] { return drawer->property("opened").toBool(); });
         return drawer;
     }

@@ -30,7 +30,7 @@ RoutePage {
         shownOnce = true
     }
     default property alias body: bodySlot.data
-    readonly property alias drawer: drawer
+    readonly property var drawer: drawerLoader.item
 
     header: ToolBar {
         id: bar
@@ -57,7 +57,7 @@ RoutePage {
                         name: Icons.menu
                         size: Theme.appBarIconSize
                     }
-                    onClicked: drawer.open()
+                    onClicked: page.openDrawer()
                 }
             }
 
@@ -136,9 +136,19 @@ RoutePage {
         data: page.floatingAction ? [page.floatingAction] : []
     }
 
-    EndDrawerCustom {
-        id: drawer
-        routeName: page.routeName
-        interactive: page.StackView.status === StackView.Active
+    // The drawer is made in the background once the page is up (it reads the
+    // stores and asks the permissions): made with the page, it held back the
+    // page's first frame. Opening it before it is made finishes it at once.
+    Loader {
+        id: drawerLoader
+        asynchronous: true
+        sourceComponent: EndDrawerCustom {
+            routeName: page.routeName
+            interactive: page.StackView.status === StackView.Active
+        }
+    }
+    function openDrawer() {
+        drawerLoader.asynchronous = false
+        drawerLoader.item.open()
     }
 }

@@ -49,8 +49,23 @@ ApplicationWindow {
         }
     }
 
-    LogoutDialog {}
-    LoaderDialog {}
+    // The dialogs are made the first time they are asked for, and kept:
+    // made with the window, they held its first frame back by some 25 ms.
+    Loader {
+        id: logoutDialog
+        active: false
+        sourceComponent: LogoutDialog {}
+    }
+    Loader {
+        id: loaderDialog
+        active: false
+        sourceComponent: LoaderDialog {}
+    }
+    Connections {
+        target: MyApp
+        function onLogoutDialogOpenChanged() { logoutDialog.active = true }
+        function onLoaderOpenChanged() { loaderDialog.active = true }
+    }
 
     function showPush(page, properties) {
         stack.push(page, properties)
