@@ -1,7 +1,9 @@
 #include "AppHooks.h"
 #include "CoreServices.h"
 #include "MyApp.h"
+#include "foundation/Connectivity.h"
 #include "foundation/Diagnostics.h"
+#include "foundation/Engine.h"
 #include "foundation/LargePages.h"
 #include "foundation/ProcessClock.h"
 #include "foundation/Profile.h"
@@ -45,6 +47,24 @@ void reportFirstRestoredFrame(zeltra::app::MyApp* myApp, QQuickWindow* window) {
         QObject::disconnect(*frames);
         qCDebug(lcStartup, "first frame of the restored screen: %lld ms after the process started",
                 static_cast<long long>(zeltra::millisecondsSinceProcessStart()));
+    });
+}
+
+// The network watch and the first question to the server (which start the
+// upload on reconnect and the hub) wait for the window's first frame; at the
+// latest they start after two seconds, drawn or not.
+void startMonitoringAfterFirstFrame(QQuickWindow* window) {
+    auto start = [] {
+        auto connectivity = zeltra::Engine::get<zeltra::IConnectivityService>();
+        if (!connectivity->isMonitoring()) connectivity->startMonitoring();
+    };
+    QTimer::singleShot(2000, QCoreApplication::instance(), start);
+    if (!window) return;
+    auto once = std::make_shared<QMetaObject::Connection>();
+    *once = QObject::connect(window, &QQuickWindow::frameSwapped, window, [once, start] {
+        QObject::disconnect(*once);
+        // Out of the render loop's signal, on the next turn.
+        QTimer::singleShot(0, QCoreApplication::instance(), start);
     });
 }
 
@@ -106,7 +126,9 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         qWarning("zeltra: %s", e.what());
     }
-    zeltra::startApplicationCore();
+    zeltra::StartupOptions startup;
+    startup.monitorAtStart = false;  // once the window is drawn, below
+    zeltra::startApplicationCore(startup);
     zeltra::app::registerCoreServices();
     zeltra::app::registerAppDefaults();
     zeltra::Messages::load(QStringLiteral("ar"));
@@ -118,7 +140,9 @@ int main(int argc, char** argv) {
     auto* myApp = zeltra::app::MyApp::of(&engine);
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Zeltra/qml/shell/Main.qml")));
     if (engine.rootObjects().isEmpty()) return 1;
-    reportFirstRestoredFrame(myApp, qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst()));
+    auto* window = qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    reportFirstRestoredFrame(myApp, window);
+    startMonitoringAfterFirstFrame(window);
     // ZELTRA_SCREENSHOT=FILE[:MS] saves a picture of the window after MS
     // milliseconds (default 6000) and quits: documentation pictures and checks.
     if (const QString shot = qEnvironmentVariable("ZELTRA_SCREENSHOT"); !shot.isEmpty()) {

@@ -14,6 +14,7 @@ public:
     // Starts watching the operating system's connectivity and checks the
     // server once. May be called once.
     virtual void startMonitoring() = 0;
+    virtual bool isMonitoring() const = 0;
     // Subscribes under key, or the next free key above it, and returns the
     // key used; handlers are called in ascending key order, each started
     // without waiting for the previous.

@@ -24,7 +24,7 @@ void CommonStartup::registerServices(Registry& r) {
     // The answer at start is for the hub and the upload on reconnect.
     connectivity->setCheckAtStart(startupOptions().hub || startupOptions().uploadOnReconnect);
     r.registerSingleton<IConnectivityService>(connectivity);
-    connectivity->startMonitoring();
+    if (startupOptions().monitorAtStart) connectivity->startMonitoring();
     r.registerSingleton<CookieManager>(std::make_shared<CookieManager>());
     // The map views share one tile source: one memory cache, one set of requests.
     r.registerLazySingleton<map::TileSource>([] { return map::TileSource::fromSettings(); });

@@ -46,6 +46,10 @@ struct StartupOptions {
     bool welcomeToast = true;       // the desktop toast shown at start
     bool hub = true;                // connect the hub at the end of every session restore
     bool uploadOnReconnect = true;  // a session uploads on its own when the server comes back
+    // Watch the network and ask the server from the start. The window starts
+    // it after its first frame instead (loading the platform's network
+    // information and the first request cost that frame some 15 ms).
+    bool monitorAtStart = true;
 };
 StartupOptions& startupOptions();
 

@@ -25,6 +25,7 @@ public:
     ~ConnectivityService() override;
 
     void startMonitoring() override;
+    bool isMonitoring() const override { return monitoring_; }
     // Whether startMonitoring checks the server at once (default). A process
     // in which nobody listens for the answer (the command-line client) skips
     // it, so that no request is left in flight when a short command ends.
