@@ -51,6 +51,17 @@ protected:
         return w.find(QStringLiteral("entry_") + QLatin1String(route));
     }
 
+    // A dialog made when first asked for still sits in the middle of the
+    // window, with its frame.
+    static void expectCentred(Window& w, QObject* dialog) {
+        auto* frame = qvariant_cast<QQuickItem*>(dialog->property("background"));
+        ASSERT_NE(frame, nullptr);
+        const QRectF onWindow = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
+        EXPECT_GT(onWindow.width(), 100);
+        EXPECT_NEAR(onWindow.center().x(), w.window()->width() / 2.0, 2);
+        EXPECT_NEAR(onWindow.center().y(), w.window()->height() / 2.0, 2);
+    }
+
     static QObject* openDrawer(Window& w) {
         auto* page = w.currentPage();
         // As the menu button does: the drawer may still be in the making.
@@ -391,6 +402,7 @@ TEST_F(ShellTest, SignOutWithWaitingChangesOffersToDiscardThem) {
     ASSERT_TRUE(click(*w, w->find(QStringLiteral("logoutButton"))));
     auto* dialog = w->window()->findChild<QObject*>(QStringLiteral("logoutDialog"));
     ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
+    expectCentred(*w, dialog);
     auto* discard = w->window()->findChild<QQuickItem*>(QStringLiteral("logoutDiscard"));
     ASSERT_NE(discard, nullptr);
     EXPECT_FALSE(discard->isVisible());
@@ -453,6 +465,7 @@ TEST_F(ShellTest, LoaderDialogIsNotClosedByAClickOutside) {
     w->app()->showLoaderDialog(QStringLiteral("Logging off"));
     auto* loader = w->window()->findChild<QObject*>(QStringLiteral("loaderDialog"));
     ASSERT_TRUE(waitUntil([&] { return loader->property("opened").toBool(); }));
+    expectCentred(*w, loader);
     // Test clicks and key presses are handled before they return; a popup
     // that closes stops being `opened` at once.
     QTest::mouseClick(w->window(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));

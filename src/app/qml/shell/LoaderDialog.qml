@@ -8,6 +8,8 @@ Dialog {
     id: dialog
     objectName: "loaderDialog"
 
+    // Above every page wherever it is made (the window makes it on demand).
+    parent: Overlay.overlay
     modal: true
     Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.54)

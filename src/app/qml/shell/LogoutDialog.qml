@@ -10,6 +10,8 @@ Dialog {
     id: dialog
     objectName: "logoutDialog"
 
+    // Above every page wherever it is made (the window makes it on demand).
+    parent: Overlay.overlay
     modal: true
     Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.54)
