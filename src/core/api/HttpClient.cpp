@@ -8,6 +8,7 @@
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroTimer>
 #include <QLoggingCategory>
+#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QUrl>
@@ -33,10 +34,23 @@ QByteArray joined(const QByteArrayList& pieces) {
     return out;
 }
 
+QNetworkAccessManager* processManager = nullptr;
+
+// The manager goes while the application object still exists: its network
+// thread, left running past the application, could still take a socket's
+// event (a server closing a kept-alive connection) and find no application.
+void dropNetworkManager() {
+    delete processManager;
+    processManager = nullptr;
+}
+
 QNetworkAccessManager& networkManager() {
     // One manager for the process so that connections are kept alive and reused.
-    static QNetworkAccessManager* nam = new QNetworkAccessManager();
-    return *nam;
+    if (!processManager) {
+        processManager = new QNetworkAccessManager();
+        qAddPostRoutine(dropNetworkManager);
+    }
+    return *processManager;
 }
 
 }  // namespace
