@@ -42,11 +42,7 @@ public:
     // The cache's tables, made when a database opens.
     static QString createSql();
 
-    // Replaces what is kept of the store, in one transaction.
-    void save(std::int64_t storeId, const std::vector<ProductQuantity>& quantities,
-              const QString& fetchedAtUtc) {
-        savePacked(storeId, packQuantities(quantities), fetchedAtUtc);
-    }
+    // Replaces what is kept of the store (packQuantities), in one transaction.
     void savePacked(std::int64_t storeId, const QByteArray& packed, const QString& fetchedAtUtc);
     // What is kept, less what sales took since (never below 0); nothing when
     // nothing is kept or what is kept cannot be read.

@@ -40,11 +40,15 @@ void SaleJournal::accept(const QString& clientSideGuid, std::int64_t serverId) {
         invoice->Transferred = true;
         invoices.updatePointOfSaleInvoice(*invoice);
     }
+    dropEntry(clientSideGuid);
+    tx.commit();
+}
+
+void SaleJournal::dropEntry(const QString& clientSideGuid) {
     Statement s(db_.connection().handle(),
                 QStringLiteral("DELETE FROM SaleJournal WHERE ClientSideGuid = ?1"));
     s.bind(1, clientSideGuid);
     s.execute();
-    tx.commit();
 }
 
 void SaleJournal::refuse(const QString& clientSideGuid, const QString& reason) {
@@ -65,10 +69,7 @@ void SaleJournal::forget(const QString& clientSideGuid) {
     for (const auto& line : db_.inventoryTransactionDao().findAllInventoryTransactions(clientSideGuid))
         db_.inventoryTransactionDao().deleteInventoryTransaction(line.ClientId);
     db_.pointOfSaleInvoiceDao().deletePointOfSaleInvoice(clientSideGuid);
-    Statement s(db_.connection().handle(),
-                QStringLiteral("DELETE FROM SaleJournal WHERE ClientSideGuid = ?1"));
-    s.bind(1, clientSideGuid);
-    s.execute();
+    dropEntry(clientSideGuid);
     tx.commit();
 }
 

@@ -59,6 +59,9 @@ public:
     void clear();
 
 private:
+    // The journal's own row only; the caller holds the transaction.
+    void dropEntry(const QString& clientSideGuid);
+
     MyAppDatabase& db_;
 };
 
