@@ -24,6 +24,7 @@
 #include "BenchSupport.h"
 
 #include "api/ApiRestClient.h"
+#include "api/PlainHttp.h"
 #include "db/CurrentSession.h"
 #include "db/MyAppDatabase.h"
 #include "db/OpenDatabase.h"
@@ -37,7 +38,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocale>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -180,31 +180,15 @@ std::vector<LoggedRequest> loggedSince(const QString& logFile, qint64& from) {
     return out;
 }
 
-// The value Qt's HTTP stack gives Accept-Language when the request has none.
-QByteArray acceptLanguage() {
-    const QString locale = QLocale::system().name().replace(QLatin1Char('_'), QLatin1Char('-'));
-    if (locale == QLatin1String("C")) return "en,*";
-    if (locale.startsWith(QLatin1String("en-"))) return locale.toLatin1() + ",*";
-    return locale.toLatin1() + ",en,*";
-}
-
-// The request as the client's QNetworkAccessManager writes it for a GET of
-// HttpClient: Host, the session's headers (Authorization, Cookie), Accept,
-// then what Qt 6 adds itself.
+// The request as the client writes a GET of HttpClient to a plain http
+// server: Host, the session's headers (Authorization, Cookie), Accept, then
+// what every request carries (plainhttp::requestText).
 QByteArray requestText(const LoggedRequest& r, const QUrl& base, const HttpSession& session) {
-    QByteArray out = r.method + ' ' + r.target + " HTTP/1.1\r\nHost: " + base.host().toLatin1() +
-                     ':' + QByteArray::number(base.port()) + "\r\n";
-    for (const auto& [name, value] : session.headers)
-        out += name.toUtf8() + ": " + value.toUtf8() + "\r\n";
-    out += "Accept: application/json\r\n"
-           "Content-Length: 0\r\n"
-           "Connection: Keep-Alive\r\n"
-           "Accept-Encoding: zstd, br, gzip, deflate\r\n"
-           "Accept-Language: " +
-           acceptLanguage() +
-           "\r\n"
-           "User-Agent: Mozilla/5.0\r\n\r\n";
-    return out;
+    if (r.method != "GET") throw std::runtime_error("the download sent a request other than GET");
+    plainhttp::Headers headers;
+    for (const auto& [name, value] : session.headers) headers.emplace_back(name.toUtf8(), value.toUtf8());
+    headers.emplace_back("Accept", "application/json");
+    return plainhttp::requestText(QUrl::fromEncoded(base.toEncoded() + r.target), headers);
 }
 
 // The last request in the sandbox's request log, with what it saw of the

@@ -4,6 +4,7 @@
 
 #include "Outcome.h"
 #include "Sandbox.h"
+#include "sync/SyncProcessEvent.h"
 #include "db/MyAppDatabase.h"
 #include "db/Sqlite.h"
 #include "foundation/Profile.h"
@@ -182,19 +183,23 @@ TEST_F(CliKill, KilledDownloadLeavesASoundFileAndTheNextRunCompletesIt) {
     }
 }
 
-// Product pages are written 50 to a transaction while the next ones are
+// Product pages are written a batch to a transaction while the next ones are
 // fetched. Killed after whole batches were written, the file holds exactly
 // the pages before its saved place, and the next run asks from that page on.
 TEST_F(CliKill, KilledAfterWholeBatchesOfProductPagesResumesAtTheSavedPage) {
-    // 125 full pages of 20 and the empty last one.
+    constexpr int kPagesPerBatch = int(SyncProcessEvent::kMappingsPerBatch / 20);
+    // Two batches and a half of full pages of 20, then the empty last one.
+    constexpr int kFullPages = kPagesPerBatch * 5 / 2;
     Sandbox big;
-    ASSERT_TRUE(big.start({"--stores", "1", "--products", "2500", "--customers", "5"}));
+    ASSERT_TRUE(big.start({"--stores", "1", "--products", QString::number(kFullPages * 20),
+                           "--customers", "5"}));
     const CliProfile profile(big.base());
     ASSERT_TRUE(profile.login());
     ASSERT_TRUE(big.fault(
         {{"path", "/api/DownloadData/GetProducts"}, {"delayMs", 10}, {"count", 0}}));
     const QString products = QStringLiteral("/api/DownloadData/GetProducts");
-    ASSERT_TRUE(killWhen(profile, {"download"}, [&] { return seen(products, &big) >= 80; }))
+    ASSERT_TRUE(killWhen(profile, {"download"},
+                         [&] { return seen(products, &big) >= kPagesPerBatch * 8 / 5; }))
         << "the download ended before the kill";
     big.adminDelete("faults");
     profile.expectSound();
@@ -204,8 +209,8 @@ TEST_F(CliKill, KilledAfterWholeBatchesOfProductPagesResumesAtTheSavedPage) {
         Connection db(profile.database());
         savedPage = db.queryInt("SELECT LastProductsPage FROM User WHERE UserId = 501");
         EXPECT_EQ(db.queryInt("SELECT LastProductsStoreId FROM User WHERE UserId = 501"), 100);
-        EXPECT_GE(savedPage, 50);
-        EXPECT_EQ(savedPage % 50, 0);
+        EXPECT_GE(savedPage, kPagesPerBatch);
+        EXPECT_EQ(savedPage % kPagesPerBatch, 0);
         EXPECT_EQ(db.queryInt("SELECT COUNT(*) FROM Product"), savedPage * 20);
         EXPECT_EQ(db.queryInt("SELECT COUNT(*) FROM StoreProductMapping"), savedPage * 20);
     }
@@ -222,8 +227,8 @@ TEST_F(CliKill, KilledAfterWholeBatchesOfProductPagesResumesAtTheSavedPage) {
         break;
     }
     EXPECT_EQ(first, savedPage);
-    EXPECT_EQ(seen(products, &big), 126 - savedPage);
-    EXPECT_EQ(profile.tables().at("Product"), 2500);
+    EXPECT_EQ(seen(products, &big), kFullPages + 1 - savedPage);
+    EXPECT_EQ(profile.tables().at("Product"), kFullPages * 20);
 }
 
 TEST_F(CliKill, KilledUploadSendsEveryRecordOnceTheSecondRunEnds) {

@@ -209,11 +209,24 @@ QCoro::Task<ProductMappingDto> ApiRestClient::getProducts(std::int64_t storeId,
                                   std::move(query), &ProductMappingDto::fromJson);
 }
 
-QCoro::Task<JsonValue> ApiRestClient::getProductsJson(std::int64_t storeId,
-                                                     std::int64_t pageIndex) const {
+QCoro::Task<QByteArray> ApiRestClient::getProductsText(std::int64_t storeId,
+                                                      std::int64_t pageIndex) const {
     QueryList query{{QString::fromLatin1("storeId"), num(storeId)},
                     {QString::fromLatin1("pageIndex"), num(pageIndex)}};
-    co_return co_await get(QString::fromLatin1("/DownloadData/GetProducts"), std::move(query));
+    auto answer = co_await request("GET", QString::fromLatin1("/DownloadData/GetProducts"),
+                                   std::move(query), {}, std::nullopt, AnswerKind::JsonText);
+    co_return std::move(answer.body);
+}
+
+ProductMappingDto ApiRestClient::decodeProducts(const QByteArray& text, const QString& where) {
+    QString error;
+    const auto json = JsonValue::parse(text, &error);
+    if (!json) throw AppError(invalidJsonText(where, error));
+    return ProductMappingDto::fromJson(*json);
+}
+
+QString ApiRestClient::productsWhere() const {
+    return http_.describe("GET", QString::fromLatin1("/DownloadData/GetProducts"));
 }
 
 QCoro::Task<CountryDto> ApiRestClient::getCountries() const {

@@ -54,9 +54,13 @@ public:
     QCoro::Task<WarehousesDto> getWarehouses(std::int64_t storeId) const;
     QCoro::Task<std::vector<PointOfSale>> getPointOfSales(std::int64_t storeId) const;
     QCoro::Task<ProductMappingDto> getProducts(std::int64_t storeId, std::int64_t pageIndex) const;
-    // The same page read but not decoded (ProductMappingDto::fromJson decodes
-    // it): the download asks for the next page before it decodes this one.
-    QCoro::Task<JsonValue> getProductsJson(std::int64_t storeId, std::int64_t pageIndex) const;
+    // The same page as its text, neither parsed nor decoded: the download asks
+    // for the next page before it reads this one (decodeProducts, anywhere).
+    QCoro::Task<QByteArray> getProductsText(std::int64_t storeId, std::int64_t pageIndex) const;
+    // Parses and decodes the text of a products page; a text that is not JSON
+    // fails as any answer does, naming `where` (productsWhere()).
+    static ProductMappingDto decodeProducts(const QByteArray& text, const QString& where);
+    QString productsWhere() const;
     QCoro::Task<CountryDto> getCountries() const;
     QCoro::Task<StateProvinceDto> getStates() const;
     QCoro::Task<DistrictDto> getDistricts() const;

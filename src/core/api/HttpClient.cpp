@@ -3,6 +3,7 @@
 #include "foundation/Elsewhere.h"
 #include "foundation/Error.h"
 #include "foundation/Profile.h"
+#include "PlainHttp.h"
 
 #include <QByteArrayList>
 #include <QCoro/QCoroNetworkReply>
@@ -33,6 +34,16 @@ QByteArray joined(const QByteArrayList& pieces) {
     for (const QByteArray& piece : pieces) out.append(piece);
     return out;
 }
+
+// What came back for a request, whichever way it went.
+struct Received {
+    int status = 0;
+    QString reason;
+    QByteArrayList pieces;
+    bool failed = false;
+    bool timedOut = false;
+    QString errorString;
+};
 
 QNetworkAccessManager* processManager = nullptr;
 
@@ -149,48 +160,80 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray method, QString path, QueryL
     }
 
     qCDebug(lcHttp) << method << url.toString(QUrl::RemoveQuery);
-    QNetworkReply* reply = networkManager().sendCustomRequest(request, method, payload);
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(
-        reply, [](QNetworkReply* r) { r->deleteLater(); });
-    // The body is taken as it arrives, at most a piece per turn of the event
-    // loop: copying tens of megabytes at once, into fresh memory, holds the
-    // loop for a hundred milliseconds. A large answer is joined where it is
-    // parsed.
-    auto received = std::make_shared<QByteArrayList>();
-    QObject::connect(reply, &QIODevice::readyRead, reply,
-                     [reply, received] { received->append(reply->read(kPieceBytes)); });
-    co_await reply;
-    while (reply->isOpen() && reply->bytesAvailable() > 0) {  // an aborted reply is closed
-        received->append(reply->read(kPieceBytes));
-        if (reply->bytesAvailable() > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    Received got;
+    bool sent = false;
+    if (method == "GET" && !body && plainhttp::usable(url)) {
+        // Plain http goes on the client's own connections (see PlainHttp.h);
+        // a redirect is sent again through Qt, which applies the policy.
+        plainhttp::Headers plainHeaders;
+        for (const QByteArray& name : request.rawHeaderList())
+            plainHeaders.emplace_back(name, request.rawHeader(name));
+        plainhttp::Result r = co_await plainhttp::get(url, std::move(plainHeaders), timeoutMs);
+        const bool redirect = r.error.isEmpty() && !r.timedOut && !r.location.isEmpty() &&
+                              (r.status == 301 || r.status == 302 || r.status == 303 ||
+                               r.status == 307 || r.status == 308);
+        if (!redirect) {
+            got.status = r.status;
+            got.reason = r.reason;
+            got.pieces = std::move(r.body);
+            got.timedOut = r.timedOut;
+            got.failed = r.timedOut || !r.error.isEmpty();
+            got.errorString = r.error;
+            sent = true;
+        }
     }
+    if (!sent) {
+        QNetworkReply* reply = networkManager().sendCustomRequest(request, method, payload);
+        std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(
+            reply, [](QNetworkReply* r) { r->deleteLater(); });
+        // The body is taken as it arrives, at most a piece per turn of the event
+        // loop: copying tens of megabytes at once, into fresh memory, holds the
+        // loop for a hundred milliseconds. A large answer is joined where it is
+        // parsed.
+        auto received = std::make_shared<QByteArrayList>();
+        QObject::connect(reply, &QIODevice::readyRead, reply, [reply, received] {
+            received->append(reply->read(std::min(reply->bytesAvailable(), kPieceBytes)));
+        });
+        co_await reply;
+        while (reply->isOpen() && reply->bytesAvailable() > 0) {  // an aborted reply is closed
+            received->append(reply->read(std::min(reply->bytesAvailable(), kPieceBytes)));
+            if (reply->bytesAvailable() > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+        }
+        const auto error = reply->error();
+        got.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        got.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        got.pieces = std::move(*received);
+        got.failed = error != QNetworkReply::NoError;
+        got.timedOut = error == QNetworkReply::OperationCanceledError ||
+                       error == QNetworkReply::TimeoutError;
+        got.errorString = reply->errorString();
+    }
+    auto received = std::make_shared<QByteArrayList>(std::move(got.pieces));
 
     HttpAnswer answer;
-    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    const auto error = reply->error();
+    answer.status = got.status;
     qsizetype size = 0;
     for (const QByteArray& piece : *received) size += piece.size();
-    const bool large = kind != AnswerKind::Text && error == QNetworkReply::NoError &&
+    const bool large = kind != AnswerKind::Text && !got.failed &&
                        answer.status >= 200 && answer.status <= 299 &&
                        size >= kParseElsewhereBytes;
     if (!large) answer.body = joined(*received);
     const QString where = describe(method, path);
 
-    if (answer.status == 0 || (error != QNetworkReply::NoError && answer.status < 400)) {
-        if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
+    if (answer.status == 0 || (got.failed && answer.status < 400)) {
+        if (got.timedOut)
             throw AppError(QStringLiteral("The server did not answer %1 within %2 seconds.")
                                .arg(where)
                                .arg(timeoutMs / 1000.0));
         throw AppError(answer.status == 0
                            ? QStringLiteral("The server could not be reached (%1): %2")
-                                 .arg(where, reply->errorString())
+                                 .arg(where, got.errorString)
                            : QStringLiteral("The connection to the server failed (%1): %2")
-                                 .arg(where, reply->errorString()));
+                                 .arg(where, got.errorString));
     }
     if (answer.status < 200 || answer.status > 299) {
         const QString message = serverMessage(answer.body);
-        const QString reason =
-            reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+        const QString& reason = got.reason;
         QString text =
             QStringLiteral("The server refused %1 with status %2").arg(where).arg(answer.status);
         if (!reason.isEmpty()) text += QLatin1Char(' ') + reason;

@@ -74,16 +74,72 @@ auto inOneTransaction(const SessionWork::Ticket& ticket, Answer answer, Write wr
     co_return result;
 }
 
-// The count of store mappings in a products answer, read before the answer
-// is decoded (decoding checks the rest); 0 when the list is missing.
-std::size_t mappingsIn(const JsonValue& answer) {
-    if (!answer.isObject()) return 0;
-    const JsonValue* list = answer.toObject().find(QStringLiteral("productsMappings"));
-    return list && list->isArray() ? static_cast<std::size_t>(list->toArray().size()) : 0;
+// Skips the JSON text from the opening quote at `p` past its closing one;
+// nullptr when the text ends first.
+const char* pastString(const char* p, const char* end) {
+    for (++p; p < end; ++p) {
+        if (*p == '\\')
+            ++p;
+        else if (*p == '"')
+            return p + 1;
+    }
+    return nullptr;
 }
 
-// Pages with more mappings than this are decoded away from the event loop.
-constexpr std::size_t kDecodeHereMappings = 100;
+// The count of elements of the answer's top-level "productsMappings" list,
+// read from the text without parsing it; nullopt when the text does not
+// plainly hold one. It only lets the next page be asked for before this one
+// is parsed: the parsed answer decides whether the page was the last.
+std::optional<std::size_t> mappingsInText(QByteArrayView text) {
+    static constexpr QByteArrayView kKey = "\"productsMappings\"";
+    const char* p = text.data();
+    const char* const end = p + text.size();
+    auto blank = [](char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; };
+    int depth = 0;
+    while (p < end) {
+        const char c = *p;
+        if (c == '"') {
+            const char* key = p;
+            p = pastString(p, end);
+            if (!p) return std::nullopt;
+            if (depth != 1 || QByteArrayView(key, p - key) != kKey) continue;
+            const char* q = p;
+            while (q < end && blank(*q)) ++q;
+            if (q == end || *q != ':') continue;  // a value that reads like the key
+            for (++q; q < end && blank(*q);) ++q;
+            if (q == end || *q != '[') return std::nullopt;
+            // Count the list's elements: its commas outside nested values.
+            std::size_t commas = 0;
+            bool any = false;
+            int level = 0;
+            for (; q < end; ++q) {
+                const char d = *q;
+                if (d == '"') {
+                    any = true;
+                    q = pastString(q, end);
+                    if (!q) return std::nullopt;
+                    --q;
+                } else if (d == '[' || d == '{') {
+                    if (level == 1) any = true;
+                    ++level;
+                } else if (d == ']' || d == '}') {
+                    if (--level == 0) return any ? commas + 1 : 0;
+                } else if (d == ',' && level == 1) {
+                    ++commas;
+                } else if (level == 1 && !blank(d)) {
+                    any = true;
+                }
+            }
+            return std::nullopt;
+        }
+        if (c == '{' || c == '[')
+            ++depth;
+        else if (c == '}' || c == ']')
+            --depth;
+        ++p;
+    }
+    return std::nullopt;
+}
 
 // Pages of products written together, with the place a later pass resumes at.
 struct ProductBatch {
@@ -312,10 +368,6 @@ QCoro::Task<void> SyncProcessEvent::downloadProducts(const ApiRestClient& api,
     // A page with fewer than 20 mappings is the last one; the count of
     // mappings decides, not the count of products.
     constexpr std::size_t kFullPage = 20;
-    // Pages are written together until a batch holds this many mappings (50
-    // pages of 20): small transactions of rows with random keys rewrite the
-    // same index pages again and again, while larger batches only cost memory.
-    constexpr std::size_t kMappingsPerBatch = 1000;
     std::size_t batchMappings = 0;
 
     // Where an interrupted pass stopped. A store no longer in the list (or a
@@ -373,36 +425,44 @@ QCoro::Task<void> SyncProcessEvent::downloadProducts(const ApiRestClient& api,
                                 full});
     };
 
-    // The next page is asked for before this one is decoded, when there is
-    // one for sure (this page was full): the server makes it meanwhile.
-    std::optional<QCoro::Task<JsonValue>> next;
+    // The next page is asked for before this one is read, when there is one
+    // (this page is full): the server makes it meanwhile. The page is parsed
+    // and decoded on a pool thread.
+    std::optional<QCoro::Task<QByteArray>> next;
+    const QString where = api.productsWhere();
     std::exception_ptr failure;
     try {
         for (std::size_t s = first; s < storeIds.size(); ++s) {
             const std::int64_t storeId = storeIds[s];
             for (std::int64_t pageIndex = s == first ? firstPage : 0;; ++pageIndex) {
-                JsonValue answer;
+                QByteArray text;
                 if (next) {
                     auto fetching = std::move(*next);
                     next.reset();
-                    answer = co_await std::move(fetching);
+                    text = co_await std::move(fetching);
                 } else {
-                    answer = co_await api.getProductsJson(storeId, pageIndex);
+                    text = co_await api.getProductsText(storeId, pageIndex);
                 }
                 ticket_.check();
 
-                const bool lastPage = mappingsIn(answer) < kFullPage;
-                if (!lastPage) next.emplace(api.getProductsJson(storeId, pageIndex + 1));
-                ProductMappingDto page;
-                if (mappingsIn(answer) <= kDecodeHereMappings) {
-                    page = ProductMappingDto::fromJson(answer);
-                } else {
-                    // A large page is decoded on a pool thread.
-                    auto shared = std::make_shared<const JsonValue>(std::move(answer));
-                    auto decoding =
-                        offThread([shared] { return ProductMappingDto::fromJson(*shared); });
-                    page = co_await decoding;
-                    ticket_.check();
+                if (mappingsInText(text).value_or(0) >= kFullPage)
+                    next.emplace(api.getProductsText(storeId, pageIndex + 1));
+                auto shared = std::make_shared<const QByteArray>(std::move(text));
+                auto decoding = offThread(
+                    [shared, where] { return ApiRestClient::decodeProducts(*shared, where); });
+                ProductMappingDto page = co_await decoding;
+                ticket_.check();
+                const bool lastPage = page.productsMappings.size() < kFullPage;
+                if (!lastPage && !next) {
+                    next.emplace(api.getProductsText(storeId, pageIndex + 1));
+                } else if (lastPage && next) {
+                    // The text looked full and was not: the early request is dropped.
+                    auto dropped = std::move(*next);
+                    next.reset();
+                    try {
+                        co_await std::move(dropped);
+                    } catch (...) {
+                    }
                 }
 
                 // Each mapping shares the ObjectGuid of its product of the same page.

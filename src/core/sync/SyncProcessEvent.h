@@ -20,9 +20,8 @@ class MyAppDatabase;
 // for a write; per-row failures follow the rule of their step.
 //
 // The products, the one step that can take thousands of requests, are
-// written about 1,000 mappings (50 pages of 20) to a transaction, while the
-// next pages are fetched, and
-// resume: each batch's transaction also writes the User row's
+// written kMappingsPerBatch mappings to a transaction while the next pages are
+// fetched, and resume: each batch's transaction also writes the User row's
 // LastProductsStoreId and LastProductsPage (the store and the next page to
 // fetch), so a pass that was interrupted skips the stores whose products were
 // complete and goes on at the first page that was not saved. A pass that
@@ -38,6 +37,12 @@ public:
     // Pages of products written so far by the running pass.
     std::int64_t productPagesWritten() const { return pages_; }
     static bool isRunning() { return running_; }
+
+    // Product pages are written together until a batch holds this many
+    // mappings (250 pages of 20): small transactions of rows with random keys
+    // rewrite the same index pages again and again, while a larger batch only
+    // costs memory (two batches at most: one received, one being written).
+    static constexpr std::size_t kMappingsPerBatch = 5000;
 
 private:
     QCoro::Task<void> run(const StateSink& sink, ProgressMap& progress);
