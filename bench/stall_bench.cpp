@@ -688,7 +688,8 @@ int main(int argc, char** argv) {
         }
     }
     if (!checkBuild("stall_bench", ZELTRA_BENCH_BUILD_TYPE, o.anyBuild,
-                    {ZELTRA_SANDBOX_BIN, ZELTRA_STORES_BIN, ZELTRA_STARTUP_REFERENCE_BIN}))
+                    {ZELTRA_SANDBOX_BIN, ZELTRA_STORES_BIN, ZELTRA_WINDOW_BIN,
+                     ZELTRA_STARTUP_REFERENCE_BIN}))
         return 2;
     int code = 0;
     QTimer::singleShot(0, &app, [&] {

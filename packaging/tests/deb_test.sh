@@ -77,7 +77,7 @@ done
 dpkg-deb -c "$stores_deb" | awk '{print $6}' | sed 's|^\./|/|' >"$tmp/stores.list"
 dpkg-deb -c "$sandbox_deb" | awk '{print $6}' | sed 's|^\./|/|' >"$tmp/sandbox.list"
 app=com.zeltra.Stores
-for f in /usr/bin/zeltra-stores /usr/bin/zeltra-sync \
+for f in /usr/bin/zeltra-stores /usr/libexec/zeltra/zeltra-stores /usr/bin/zeltra-sync \
          /usr/share/applications/$app.desktop /usr/share/metainfo/$app.metainfo.xml \
          /usr/share/icons/hicolor/scalable/apps/$app.svg \
          /usr/share/icons/hicolor/48x48/apps/$app.png /usr/share/icons/hicolor/256x256/apps/$app.png \

@@ -38,20 +38,45 @@ bool hugePagesAvailable() {
 
 }  // namespace
 
-void restartWithLargePages(char** argv) {
+namespace {
+
+// Adds the allocator's setting to the environment when a program started now
+// should have it; false (the environment unchanged) when not.
+bool askForLargePages(std::string& previous, bool& had) {
 #if defined(__GLIBC__) && defined(__linux__)
-    if (sanitized() || !argv || !argv[0]) return;
+    if (sanitized()) return false;
     const char* off = std::getenv("ZELTRA_LARGE_PAGES");
-    if (off && std::strcmp(off, "0") == 0) return;
+    if (off && std::strcmp(off, "0") == 0) return false;
     const char* found = std::getenv("GLIBC_TUNABLES");
-    // Already set (by this restart or by the user): never restart twice.
-    if (found && std::strstr(found, "glibc.malloc.hugetlb")) return;
-    if (!hugePagesAvailable()) return;
+    // Already set (by this restart, the launcher or the user): never twice.
+    if (found && std::strstr(found, "glibc.malloc.hugetlb")) return false;
+    if (!hugePagesAvailable()) return false;
     // A copy: setenv may replace the text the environment pointed to.
-    const bool had = found != nullptr;
-    const std::string current = had ? found : "";
-    const std::string tunables = current.empty() ? kTunable : current + ":" + kTunable;
-    if (setenv("GLIBC_TUNABLES", tunables.c_str(), 1) != 0) return;
+    had = found != nullptr;
+    previous = had ? found : "";
+    const std::string tunables = previous.empty() ? kTunable : previous + ":" + kTunable;
+    return setenv("GLIBC_TUNABLES", tunables.c_str(), 1) == 0;
+#else
+    (void)previous;
+    (void)had;
+    return false;
+#endif
+}
+
+void restore(const std::string& previous, bool had) {
+    if (had)
+        setenv("GLIBC_TUNABLES", previous.c_str(), 1);
+    else
+        unsetenv("GLIBC_TUNABLES");
+}
+
+}  // namespace
+
+void restartWithLargePages(char** argv) {
+    if (!argv || !argv[0]) return;
+    std::string previous;
+    bool had = false;
+    if (!askForLargePages(previous, had)) return;
     // The program's own file by its real name, so that the process keeps its
     // name (ps, pkill) instead of taking "exe" from the link.
     char self[4096];
@@ -62,13 +87,15 @@ void restartWithLargePages(char** argv) {
     }
     // Still here: the restart failed; go on with the ordinary pages, and keep
     // the setting out of the children's environment as it was.
-    if (had)
-        setenv("GLIBC_TUNABLES", current.c_str(), 1);
-    else
-        unsetenv("GLIBC_TUNABLES");
-#else
-    (void)argv;
-#endif
+    restore(previous, had);
+}
+
+void execWithLargePages(const char* program, char** argv) {
+    std::string previous;
+    bool had = false;
+    const bool asked = askForLargePages(previous, had);
+    execv(program, argv);
+    if (asked) restore(previous, had);
 }
 
 }  // namespace zeltra

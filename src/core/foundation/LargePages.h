@@ -15,4 +15,11 @@ namespace zeltra {
 // allocator), or when the restart fails.
 void restartWithLargePages(char** argv);
 
+// Starts `program` in place of this process (execv, argv as given), with the
+// setting when it applies (the same conditions). The window program is
+// started this way by its small launcher, which links no library: restarting
+// the window program itself loads and relocates its seventy libraries twice,
+// some 40 ms of every start. Returns only when the program could not start.
+void execWithLargePages(const char* program, char** argv);
+
 }  // namespace zeltra
