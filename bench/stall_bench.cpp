@@ -296,6 +296,7 @@ QCoro::Task<int> restart(Child& c) {
                    60000);
     const BlocState listed = stores.state();
     const qint64 listedMs = c.probe.elapsedMs();
+    const int listedRows = stores.model.rowCount();
     c.probe.setStep(QStringLiteral("drawer's store source"));
     std::size_t sourceStores = 0;
     try {
@@ -326,7 +327,7 @@ QCoro::Task<int> restart(Child& c) {
     if (!quiet) std::fprintf(stderr, "note: the start-up work did not end within 60 s\n");
     line("restart session restored after", double(restoredMs), "ms", 0);
     line("restart store list loaded after", double(listedMs), "ms", 0);
-    line("restart stores listed", double(listed.data().toList().size()), "", 0);
+    line("restart stores listed", double(listedRows), "", 0);
     line("restart stores in the drawer's source", double(sourceStores), "", 0);
     line("restart products in the database", double(count("Product")), "", 0);
     line("restart check of the server answered after the restore (upload on reconnect ran)",
