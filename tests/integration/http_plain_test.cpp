@@ -124,6 +124,9 @@ TEST(PlainHttp, AnswersInEveryShapeAreReadWhole) {
           true},
          json},
         {"no content", {{"HTTP/1.1 204 No Content\r\n\r\n"}}, ""},
+        {"after a stray blank line",
+         {{"\r\nHTTP/1.1 200 OK\r\nContent-Length: 21\r\n\r\n" + json}},
+         json},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

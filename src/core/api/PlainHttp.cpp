@@ -257,6 +257,8 @@ private:
 
     // The status line and headers; false while they are incomplete.
     bool head() {
+        // Blank lines a server left after the previous answer are passed over.
+        while (at_ < in_.size() && (in_[at_] == '\r' || in_[at_] == '\n')) ++at_;
         const qsizetype end = in_.indexOf("\r\n\r\n", at_);
         if (end < 0) {
             if (in_.size() - at_ > kMaxHead)
