@@ -146,8 +146,10 @@ public:
     }
 
     void start(const QByteArray& request) {
+        starting_ = true;
         alive();
         socket_->write(request);
+        starting_ = false;
     }
 
     Result result;
@@ -411,8 +413,14 @@ private:
                 keepAlive_ = false;
             }
         }
-        // Resumed from the event loop, not from inside the socket's signal.
-        QTimer::singleShot(0, this, [this] { emit finished(); });
+        // The waiting request goes on at once (the next page is asked for
+        // without another turn of the event loop); an end met while the
+        // request is being written, before anyone waits, is told on the next
+        // turn.
+        if (starting_)
+            QTimer::singleShot(0, this, [this] { emit finished(); });
+        else
+            emit finished();
     }
 
     QTcpSocket* socket_;
@@ -428,6 +436,7 @@ private:
     bool connected_;
     bool answered_ = false;
     bool over_ = false;
+    bool starting_ = false;
 };
 
 bool usable(const QUrl& url) {
