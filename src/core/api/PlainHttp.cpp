@@ -11,7 +11,7 @@
 #include <zlib.h>
 
 #include <map>
-#include <memory>
+#include <optional>
 
 namespace zeltra::plainhttp {
 

@@ -36,10 +36,6 @@ bool hugePagesAvailable() {
            line.find("[madvise]") != std::string::npos;
 }
 
-}  // namespace
-
-namespace {
-
 // Adds the allocator's setting to the environment when a program started now
 // should have it; false (the environment unchanged) when not.
 bool askForLargePages(std::string& previous, bool& had) {
