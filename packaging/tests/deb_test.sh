@@ -5,14 +5,15 @@
 # verdict, the desktop entry, the AppStream metadata and the manual pages, and
 # runs the unpacked programs: every --version and --help, zeltra-sync signing
 # in and downloading from the unpacked zeltra-sandbox with the XDG locations
-# of a scratch home (no --profile), then the window starting on that home.
+# of a scratch home (no --profile), then the window starting on that home
+# on a virtual display.
 #
 # usage: deb_test.sh BUILD_DIR VERSION
 set -euo pipefail
 build=$1
 version=$2
 
-for tool in cpack dpkg-deb lintian desktop-file-validate appstreamcli man; do
+for tool in cpack dpkg-deb lintian desktop-file-validate appstreamcli man xvfb-run; do
   command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (scripts/setup installs it)" >&2; exit 1; }
 done
 
@@ -181,12 +182,18 @@ grep -q '"signedIn":true' <<<"$status" || fail "not signed in after login: $stat
 [ -f "$XDG_DATA_HOME/zeltra/databases/tolvamir.db" ] || fail "no database in \$XDG_DATA_HOME/zeltra/databases"
 [ -f "$XDG_DATA_HOME/zeltra/master.key" ] || fail "no key file in \$XDG_DATA_HOME/zeltra"
 
-# The window starts on the same home, finds the signed-in user's stores, and
-# saves a picture of itself (ZELTRA_SCREENSHOT) before it quits.
+# The window starts on the same home, on a virtual X display as a desktop
+# would show it, finds the signed-in user's stores and quits at the first
+# frame of the store home page.
 shot=$tmp/window.png
-if ! out=$(QT_QPA_PLATFORM=offscreen ZELTRA_SCREENSHOT="$shot:4000" timeout 180 "$bin/zeltra-stores" 2>&1); then
-  fail "the unpacked zeltra-stores did not start and quit: $out"
+# (ASAN_OPTIONS: as in tests/scripts/run_test.sh, for a sanitizer build's
+# window on X.)
+if ! out=$(env -u QT_QPA_PLATFORM ASAN_OPTIONS=detect_leaks=0 timeout 300 xvfb-run -a -s "-screen 0 1280x800x24" \
+           "$bin/zeltra-stores" --quit-after-first-frame="$shot" 2>&1); then
+  fail "the unpacked zeltra-stores did not come up: $out"
 fi
+grep -q '^first frame: storeHomePage [0-9]*x[0-9]* on xcb$' <<<"$out" ||
+  fail "the unpacked zeltra-stores did not draw the store home page on the X display: $out"
 [ -s "$shot" ] || fail "the unpacked zeltra-stores saved no picture of its window: $out"
 
 if [ "$failures" -gt 0 ]; then
