@@ -99,6 +99,11 @@ AppSettings AppSettings::load() {
     s.tileUserAgent =
         ini.value("map/userAgent", QStringLiteral("ZeltraStores/" ZELTRA_VERSION)).toString();
     s.useKeyring = ini.value("secrets/useKeyring", true).toBool();
+    bool ok = false;
+    const double mib = ini.value("servers/maxAnswerMiB", 64).toDouble(&ok);
+    if (ok && mib > 0) s.maxAnswerBytes = qint64(mib * 1024 * 1024);
+    s.allowPlainHttp = ini.value("servers/allowPlainHttp", false).toBool();
+    s.caCertificates = ini.value("servers/caCertificates").toString();
     return s;
 }
 
