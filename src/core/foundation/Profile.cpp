@@ -1,6 +1,7 @@
 #include "Profile.h"
 
 #include "Error.h"
+#include "PrivateFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -54,7 +55,7 @@ void Profile::initFromArguments(QStringList& args) {
 void Profile::init(const QString& folder) {
     Profile& p = instance();
     p.folder_ = folder.isEmpty() ? QString() : QFileInfo(folder).absoluteFilePath();
-    if (!p.folder_.isEmpty()) QDir().mkpath(p.folder_);
+    if (!p.folder_.isEmpty()) makePrivateFolder(p.folder_);
 }
 
 const Profile& Profile::current() {
