@@ -8,6 +8,7 @@
 #include "api/ApiRestClient.h"
 #include "foundation/Profile.h"
 #include "hub/HubConnection.h"
+#include "sync/ConnectivityService.h"
 
 #include <QTemporaryDir>
 
@@ -69,13 +70,18 @@ TEST_F(ApiTls, SignInDownloadAndHubOverHttpsWithThePrivateAuthority) {
     HubConnectionOptions options;
     options.policy = NetworkPolicy::fromSettings();
     const QString token = login.value->token;
-    options.accessToken = [token]() -> QCoro::Task<QString> { co_return token; };
+    // A copy: QCoro moves from what co_return names.
+    options.accessToken = [token]() -> QCoro::Task<QString> { co_return QString(token); };
     auto hub = HubConnection::create(QUrl(sandbox->base() + QStringLiteral("/notificationHub")),
                                      options);
     const auto started = finish(hub->start());
     ASSERT_TRUE(started) << started.error;
     EXPECT_EQ(hub->state(), HubConnection::State::Connected);
     finish(hub->stop());
+
+    // The reachability check trusts the same authority.
+    ConnectivityService connectivity(sandbox->base() + QStringLiteral("/ERP"), 5000);
+    EXPECT_TRUE(must(connectivity.checkAndNotify()));
 }
 
 TEST_F(ApiTls, WithoutTheAuthorityTheCertificateIsRefusedSayingWhy) {
@@ -93,4 +99,6 @@ TEST_F(ApiTls, WithoutTheAuthorityTheCertificateIsRefusedSayingWhy) {
     ASSERT_FALSE(started);
     EXPECT_TRUE(started.error.contains("The certificate of 127.0.0.1 was refused: ")) << started.error;
     EXPECT_EQ(hub->state(), HubConnection::State::Disconnected);
+    ConnectivityService connectivity(sandbox->base() + QStringLiteral("/ERP"), 5000);
+    EXPECT_FALSE(must(connectivity.checkAndNotify()));
 }
