@@ -18,8 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <functional>
 
 using namespace zeltra;
@@ -44,35 +42,6 @@ HttpSession erpSession(int timeoutMs = 3000) {
     s.headers = {{QStringLiteral("Authorization"), kAuthorization},
                  {QStringLiteral("Cookie"), kCookies}};
     return s;
-}
-
-// `zeros` bytes of zeros, gzip-compressed (a few thousandths of their size).
-QByteArray gzippedZeros(qint64 zeros) {
-    z_stream z{};
-    deflateInit2(&z, 1, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
-    const QByteArray block(1024 * 1024, '\0');
-    QByteArray out;
-    char buffer[64 * 1024];
-    for (qint64 left = zeros; left > 0 || z.avail_in > 0;) {
-        if (z.avail_in == 0) {
-            const qint64 n = std::min<qint64>(left, block.size());
-            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(block.constData()));
-            z.avail_in = uInt(n);
-            left -= n;
-        }
-        z.next_out = reinterpret_cast<Bytef*>(buffer);
-        z.avail_out = sizeof buffer;
-        deflate(&z, Z_NO_FLUSH);
-        out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
-    }
-    for (int rc = Z_OK; rc != Z_STREAM_END;) {
-        z.next_out = reinterpret_cast<Bytef*>(buffer);
-        z.avail_out = sizeof buffer;
-        rc = deflate(&z, Z_FINISH);
-        out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
-    }
-    deflateEnd(&z);
-    return out;
 }
 
 // The process's peak resident memory (kB) since the last resetPeak().

@@ -13,6 +13,9 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <zlib.h>
+
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,6 +51,36 @@ inline FakeAnswer answerWith(int status, const QByteArray& body,
     return {"HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
             "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n" + moreHeaders +
             "\r\n" + body};
+}
+
+// `zeros` bytes of zeros, gzip-compressed (a few thousandths of their size):
+// the body of a decompression bomb.
+inline QByteArray gzippedZeros(qint64 zeros) {
+    z_stream z{};
+    deflateInit2(&z, 1, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY);
+    const QByteArray block(1024 * 1024, '\0');
+    QByteArray out;
+    char buffer[64 * 1024];
+    for (qint64 left = zeros; left > 0 || z.avail_in > 0;) {
+        if (z.avail_in == 0) {
+            const qint64 n = std::min<qint64>(left, block.size());
+            z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(block.constData()));
+            z.avail_in = uInt(n);
+            left -= n;
+        }
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        deflate(&z, Z_NO_FLUSH);
+        out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
+    }
+    for (int rc = Z_OK; rc != Z_STREAM_END;) {
+        z.next_out = reinterpret_cast<Bytef*>(buffer);
+        z.avail_out = sizeof buffer;
+        rc = deflate(&z, Z_FINISH);
+        out.append(buffer, qsizetype(sizeof buffer - z.avail_out));
+    }
+    deflateEnd(&z);
+    return out;
 }
 
 class FakeHttp {
