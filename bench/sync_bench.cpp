@@ -2,6 +2,7 @@
 // 5,000 customers, product pages of 20 and of 500.
 //
 //   sync_bench [--runs N] [--page-size N]... [--products N] [--customers N] [--any-build]
+//              [--tls]
 //
 // For each page size (default 20 and 500) the program starts one zeltra-sandbox
 // of this build and makes N runs (default 3), each in a fresh child process
@@ -17,6 +18,9 @@
 //      transaction.
 // The bound is 2 + 3, what the download cannot go below: the transfer of the
 // same answers and the writing of the same rows. Target: 1 <= 1.2 x (2 + 3).
+// With --tls the sandbox serves https (a certificate from an authority it
+// makes at start, trusted through servers/caCertificates) and the replay of
+// step 2 goes over one kept-alive TLS connection: the way shops connect.
 //
 // Every figure is a line "name: value unit"; the parent repeats the lines of
 // its children and ends with the range of each figure over the runs.
@@ -24,7 +28,6 @@
 #include "BenchSupport.h"
 
 #include "api/ApiRestClient.h"
-#include "api/PlainHttp.h"
 #include "db/CurrentSession.h"
 #include "db/MyAppDatabase.h"
 #include "db/OpenDatabase.h"
@@ -40,6 +43,8 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QTemporaryDir>
+#include <QSslConfiguration>
+#include <QSslSocket>
 #include <QTimer>
 #include <QUrl>
 
@@ -89,9 +94,28 @@ struct StepClock {
 
 // ---- requests only: a plain HTTP/1.1 client on one connection ----
 
+// The certificate authority of a sandbox started with --tls; empty for plain http.
+QString& authorityFile() {
+    static QString file;
+    return file;
+}
+
 class RawConnection {
 public:
     explicit RawConnection(const QUrl& base) : buffer_(1 << 20) {
+        if (base.scheme() == QLatin1String("https")) {
+            // One blocking TLS connection, trusting the sandbox's authority.
+            tls_ = std::make_unique<QSslSocket>();
+            QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+            config.addCaCertificates(authorityFile());
+            tls_->setSslConfiguration(config);
+            tls_->connectToHostEncrypted(base.host(), quint16(base.port()));
+            if (!tls_->waitForEncrypted(20000))
+                throw std::runtime_error("no TLS connection to the sandbox: " +
+                                         tls_->errorString().toStdString());
+            tls_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+            return;
+        }
         fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -102,7 +126,9 @@ public:
         const int one = 1;
         ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     }
-    ~RawConnection() { ::close(fd_); }
+    ~RawConnection() {
+        if (fd_ >= 0) ::close(fd_);
+    }
     RawConnection(const RawConnection&) = delete;
     RawConnection& operator=(const RawConnection&) = delete;
 
@@ -110,7 +136,13 @@ public:
     // Content-Length and keeps the connection). Returns the status; the body
     // is counted, and kept only when `keep` is given.
     int exchange(const QByteArray& request, qint64& bodyBytes, QByteArray* keep = nullptr) {
-        for (qsizetype sent = 0; sent < request.size();) {
+        if (tls_) {
+            tls_->write(request);
+            while (tls_->bytesToWrite() > 0)
+                if (!tls_->waitForBytesWritten(30000))
+                    throw std::runtime_error("the sandbox closed the connection");
+        }
+        for (qsizetype sent = tls_ ? request.size() : 0; sent < request.size();) {
             const ssize_t n = ::send(fd_, request.constData() + sent,
                                      std::size_t(request.size() - sent), MSG_NOSIGNAL);
             if (n <= 0) throw std::runtime_error("the sandbox closed the connection");
@@ -147,6 +179,11 @@ public:
 
 private:
     std::size_t receive(char* to, std::size_t size) {
+        if (tls_) {
+            if (tls_->bytesAvailable() == 0 && !tls_->waitForReadyRead(30000))
+                throw std::runtime_error("the sandbox closed the connection");
+            return std::size_t(tls_->read(to, qint64(size)));
+        }
         ssize_t n;
         do n = ::recv(fd_, to, size, 0);
         while (n < 0 && errno == EINTR);
@@ -154,6 +191,7 @@ private:
         return std::size_t(n);
     }
     int fd_ = -1;
+    std::unique_ptr<QSslSocket> tls_;
     std::vector<char> buffer_;
 };
 
@@ -180,15 +218,20 @@ std::vector<LoggedRequest> loggedSince(const QString& logFile, qint64& from) {
     return out;
 }
 
-// The request as the client writes a GET of HttpClient to a plain http
-// server: Host, the session's headers (Authorization, Cookie), Accept, then
-// what every request carries (plainhttp::requestText).
+// The request as Qt's stack writes a GET of HttpClient: the request line,
+// Host, the session's headers (Authorization, Cookie), Accept, then what every
+// request carries.
 QByteArray requestText(const LoggedRequest& r, const QUrl& base, const HttpSession& session) {
     if (r.method != "GET") throw std::runtime_error("the download sent a request other than GET");
-    plainhttp::Headers headers;
-    for (const auto& [name, value] : session.headers) headers.emplace_back(name.toUtf8(), value.toUtf8());
-    headers.emplace_back("Accept", "application/json");
-    return plainhttp::requestText(QUrl::fromEncoded(base.toEncoded() + r.target), headers);
+    QByteArray out = "GET " + r.target + " HTTP/1.1\r\nHost: " + base.authority().toLatin1() + "\r\n";
+    for (const auto& [name, value] : session.headers)
+        out += name.toUtf8() + ": " + value.toUtf8() + "\r\n";
+    out += "Accept: application/json\r\n"
+           "Connection: Keep-Alive\r\n"
+           "Accept-Encoding: gzip, deflate\r\n"
+           "Accept-Language: en,*\r\n"
+           "User-Agent: " + userAgent() + "\r\n\r\n";
+    return out;
 }
 
 // The last request in the sandbox's request log, with what it saw of the
@@ -344,6 +387,8 @@ int runOnce(const QUrl& base, const QString& logFile, qint64 sandboxPid) {
 
     QTemporaryDir dir;
     useProfile(dir.path() + QStringLiteral("/profile"), base.toString());
+    if (!authorityFile().isEmpty())
+        AppSettings::setValue(QStringLiteral("servers/caCertificates"), authorityFile());
     startApplicationCore({.welcomeToast = false, .hub = false});
     wait([]() -> QCoro::Task<bool> {
         co_await UtilHelper::initialize();
@@ -441,16 +486,18 @@ int runOnce(const QUrl& base, const QString& logFile, qint64 sandboxPid) {
 
 // ---- the parent: sandbox, runs, summary ----
 
-int runPageSize(const QString& self, int pageSize, int runs, int products, int customers) {
+int runPageSize(const QString& self, int pageSize, int runs, int products, int customers,
+                bool tls) {
     QTemporaryDir dir;
     const QString logFile = dir.filePath(QStringLiteral("sandbox.log"));
+    const QString authority = tls ? dir.filePath(QStringLiteral("ca.pem")) : QString();
+    QStringList flags{"--stores", "1", "--products", QString::number(products), "--customers",
+                      QString::number(customers), "--page-size", QString::number(pageSize),
+                      "--log"};
+    if (tls) flags += QStringList{"--tls", "--tls-ca-out", authority};
     SandboxProcess sandbox;
-    if (!sandbox.start(QStringLiteral(ZELTRA_SANDBOX_BIN),
-                       {"--stores", "1", "--products", QString::number(products), "--customers",
-                        QString::number(customers), "--page-size", QString::number(pageSize),
-                        "--log"},
-                       logFile))
-        return 1;
+    if (!sandbox.start(QStringLiteral(ZELTRA_SANDBOX_BIN), flags, logFile)) return 1;
+    std::printf("transport: %s\n", tls ? "https" : "plain http");
     std::printf("page size: %d products\n", pageSize);
     std::printf("data: 1 store, %d products, %d customers\n", products, customers);
     std::fflush(stdout);
@@ -462,7 +509,7 @@ int runPageSize(const QString& self, int pageSize, int runs, int products, int c
         std::fflush(stdout);
         code = std::max(code, runChild(self,
                                        {"--run", sandbox.base(), logFile,
-                                        QString::number(sandbox.pid())},
+                                        QString::number(sandbox.pid()), authority},
                                        figures));
         if (code == 1) break;
     }
@@ -483,7 +530,8 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments();
     const QString self = args.takeFirst();
     int code = 0;
-    if (args.size() == 4 && args[0] == QLatin1String("--run")) {
+    if (args.size() == 5 && args[0] == QLatin1String("--run")) {
+        authorityFile() = args[4];
         QTimer::singleShot(0, &app, [&] {
             try {
                 code = runOnce(QUrl(args[1]), args[2], args[3].toLongLong());
@@ -499,11 +547,13 @@ int main(int argc, char** argv) {
 
     int products = 100000, customers = 5000, runs = 3;
     std::vector<int> pageSizes;
-    bool anyBuild = false;
+    bool anyBuild = false, tls = false;
     for (int i = 0; i < args.size(); ++i) {
         const bool hasValue = i + 1 < args.size();
         if (args[i] == QLatin1String("--any-build"))
             anyBuild = true;
+        else if (args[i] == QLatin1String("--tls"))
+            tls = true;
         else if (args[i] == QLatin1String("--page-size") && hasValue)
             pageSizes.push_back(args[++i].toInt());
         else if (args[i] == QLatin1String("--products") && hasValue)
@@ -515,7 +565,7 @@ int main(int argc, char** argv) {
         else {
             std::fprintf(stderr,
                          "usage: sync_bench [--runs N] [--page-size N]... [--products N] "
-                         "[--customers N] [--any-build]\n");
+                         "[--customers N] [--any-build] [--tls]\n");
             return 2;
         }
     }
@@ -524,7 +574,8 @@ int main(int argc, char** argv) {
         return 2;
     QTimer::singleShot(0, &app, [&] {
         for (const int size : pageSizes) {
-            code = std::max(code, runPageSize(self, size, std::max(1, runs), products, customers));
+            code = std::max(code,
+                            runPageSize(self, size, std::max(1, runs), products, customers, tls));
             if (code == 1) break;
         }
         QCoreApplication::exit(code);

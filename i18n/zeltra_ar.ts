@@ -515,6 +515,42 @@
         <source>Enter your name</source>
         <translation>أدخل أسمك</translation>
     </message>
+    <message id="netAnswerTooLarge">
+        <source>The answer to %1 is larger than %2 MiB, the limit set by servers/maxAnswerMiB in %3; nothing of it was kept.</source>
+        <translation>الرد على %1 أكبر من %2 ميبيبايت، وهو الحد الذي يضبطه servers/maxAnswerMiB في %3؛ لم يُحفظ منه شيء.</translation>
+    </message>
+    <message id="netCaFileUnreadable">
+        <source>The certificate authorities file %1 (servers/caCertificates in %2) could not be read or holds no PEM certificate.</source>
+        <translation>تعذرت قراءة ملف جهات الشهادات %1 (servers/caCertificates في %2) أو أنه لا يحتوي على شهادة PEM.</translation>
+    </message>
+    <message id="netCertificateNoReason">
+        <source>the secure connection gave no reason</source>
+        <translation>لم يذكر الاتصال الآمن سبباً</translation>
+    </message>
+    <message id="netCertificateRefused">
+        <source>The certificate of %1 was refused: %2. If the server uses a certificate authority of its own, name that authority's certificate (a PEM file) in servers/caCertificates in %3.</source>
+        <translation>رُفضت شهادة %1: %2. إن كان الخادم يستخدم جهة شهادات خاصة به فاذكر شهادة تلك الجهة (ملف PEM) في servers/caCertificates في %3.</translation>
+    </message>
+    <message id="netHeaderLineBreak">
+        <source>The header %1 of %2 holds a line break, so the request was not sent.</source>
+        <translation>الترويسة %1 في %2 تحتوي على فاصل أسطر، لذلك لم يُرسل الطلب.</translation>
+    </message>
+    <message id="netHubRedirectDowngrade">
+        <source>The hub at %1 sent the connection on to %2, which is not encrypted; it was not followed.</source>
+        <translation>أحال مركز الإشعارات في %1 الاتصال إلى %2 غير المشفر؛ لم تُتبع الإحالة.</translation>
+    </message>
+    <message id="netPlainHttpRefused">
+        <source>%1 is a plain http:// address of another machine: the password, the sign-in and every sale would cross the network unencrypted, so nothing was sent. Use its https:// address, or set servers/allowPlainHttp=true in %2 to allow plain http.</source>
+        <translation>العنوان %1 عنوان http:// غير مشفر لجهاز آخر: ستعبر كلمة المرور وتسجيل الدخول وكل عملية بيع الشبكة دون تشفير، لذلك لم يُرسل شيء. استخدم عنوانه https://، أو اضبط servers/allowPlainHttp=true في %2 للسماح بـ http غير المشفر.</translation>
+    </message>
+    <message id="netProxyRefused">
+        <source>%1 failed: %2 from the proxy in front of %3.</source>
+        <translation>فشل %1: %2 من الوسيط الذي أمام %3.</translation>
+    </message>
+    <message id="netRedirectRefused">
+        <source>%1 was sent on to %2, another server; it was not followed, so that the sign-in, the cookies and the data stay with their server. If the server has moved, correct its address in the settings.</source>
+        <translation>أُحيل %1 إلى %2، وهو خادم آخر؛ لم تُتبع الإحالة كي يبقى تسجيل الدخول وملفات تعريف الارتباط والبيانات لدى خادمها. إن كان الخادم قد انتقل فصحح عنوانه في الإعدادات.</translation>
+    </message>
     <message id="newPassword">
         <source>New password</source>
         <translation>كلمة السر الجديدة</translation>

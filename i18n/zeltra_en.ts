@@ -515,6 +515,42 @@
         <source>Enter your name</source>
         <translation>Enter your name</translation>
     </message>
+    <message id="netAnswerTooLarge">
+        <source>The answer to %1 is larger than %2 MiB, the limit set by servers/maxAnswerMiB in %3; nothing of it was kept.</source>
+        <translation>The answer to %1 is larger than %2 MiB, the limit set by servers/maxAnswerMiB in %3; nothing of it was kept.</translation>
+    </message>
+    <message id="netCaFileUnreadable">
+        <source>The certificate authorities file %1 (servers/caCertificates in %2) could not be read or holds no PEM certificate.</source>
+        <translation>The certificate authorities file %1 (servers/caCertificates in %2) could not be read or holds no PEM certificate.</translation>
+    </message>
+    <message id="netCertificateNoReason">
+        <source>the secure connection gave no reason</source>
+        <translation>the secure connection gave no reason</translation>
+    </message>
+    <message id="netCertificateRefused">
+        <source>The certificate of %1 was refused: %2. If the server uses a certificate authority of its own, name that authority's certificate (a PEM file) in servers/caCertificates in %3.</source>
+        <translation>The certificate of %1 was refused: %2. If the server uses a certificate authority of its own, name that authority's certificate (a PEM file) in servers/caCertificates in %3.</translation>
+    </message>
+    <message id="netHeaderLineBreak">
+        <source>The header %1 of %2 holds a line break, so the request was not sent.</source>
+        <translation>The header %1 of %2 holds a line break, so the request was not sent.</translation>
+    </message>
+    <message id="netHubRedirectDowngrade">
+        <source>The hub at %1 sent the connection on to %2, which is not encrypted; it was not followed.</source>
+        <translation>The hub at %1 sent the connection on to %2, which is not encrypted; it was not followed.</translation>
+    </message>
+    <message id="netPlainHttpRefused">
+        <source>%1 is a plain http:// address of another machine: the password, the sign-in and every sale would cross the network unencrypted, so nothing was sent. Use its https:// address, or set servers/allowPlainHttp=true in %2 to allow plain http.</source>
+        <translation>%1 is a plain http:// address of another machine: the password, the sign-in and every sale would cross the network unencrypted, so nothing was sent. Use its https:// address, or set servers/allowPlainHttp=true in %2 to allow plain http.</translation>
+    </message>
+    <message id="netProxyRefused">
+        <source>%1 failed: %2 from the proxy in front of %3.</source>
+        <translation>%1 failed: %2 from the proxy in front of %3.</translation>
+    </message>
+    <message id="netRedirectRefused">
+        <source>%1 was sent on to %2, another server; it was not followed, so that the sign-in, the cookies and the data stay with their server. If the server has moved, correct its address in the settings.</source>
+        <translation>%1 was sent on to %2, another server; it was not followed, so that the sign-in, the cookies and the data stay with their server. If the server has moved, correct its address in the settings.</translation>
+    </message>
     <message id="newPassword">
         <source>New password</source>
         <translation>New password</translation>

@@ -21,6 +21,7 @@
 #include "sync/SyncProcessEvent.h"
 #include "sync/UploadBloc.h"
 
+#include <QCommandLineParser>
 #include <QTimer>
 
 #include <cstdio>
@@ -83,25 +84,11 @@ bool signedIn() {
     return Engine::get<IUserContext>()->userId() > 0 && currentUser().UserId != 0;
 }
 
-QCoro::Task<int> login(QStringList options) {
-    QString email;
-    bool passwordStdin = false;
-    while (!options.isEmpty()) {
-        const QString o = options.takeFirst();
-        if (o == QLatin1String("--email") && !options.isEmpty())
-            email = options.takeFirst();
-        else if (o.startsWith(QLatin1String("--email=")))
-            email = o.mid(8);
-        else if (o == QLatin1String("--password-stdin"))
-            passwordStdin = true;
-        else if (o == QLatin1String("--password") || o.startsWith(QLatin1String("--password=")))
-            co_return usage(
-                QStringLiteral("the password is never taken from the command line; "
-                               "type it at the prompt or use --password-stdin"));
-        else
-            co_return usage(QStringLiteral("unknown option for login: %1").arg(o));
-    }
+QCoro::Task<int> login(QString email, bool passwordStdin) {
     if (email.isEmpty()) co_return usage(QStringLiteral("login needs --email"));
+    // An option where the address belongs ("--email --help") is a slip.
+    if (email.startsWith(QLatin1Char('-')))
+        co_return usage(QStringLiteral("--email needs an address, not %1").arg(email));
     const QString password =
         passwordStdin ? readLineFromStdin() : readPasswordNoEcho(QStringLiteral("Password: "));
 
@@ -217,14 +204,7 @@ QCoro::Task<int> fetchUpdates() {
     co_return Ok;
 }
 
-int status(const QStringList& options) {
-    bool asJson = false;
-    for (const auto& o : options) {
-        if (o == QLatin1String("--json"))
-            asJson = true;
-        else
-            return usage(QStringLiteral("unknown option for status: %1").arg(o));
-    }
+int status(bool asJson) {
     auto& db = OpenDatabase::get();
     JsonObject tables;
     for (const auto* table : schemaTables())
@@ -297,14 +277,7 @@ int status(const QStringList& options) {
     return Ok;
 }
 
-QCoro::Task<int> logout(const QStringList& options) {
-    bool discard = false;
-    for (const auto& o : options) {
-        if (o == QLatin1String("--discard"))
-            discard = true;
-        else
-            co_return usage(QStringLiteral("unknown option for logout: %1").arg(o));
-    }
+QCoro::Task<int> logout(bool discard) {
     // A user's row whose sign-in expired or cannot be read can still be
     // signed out: the local data is emptied even though the device cannot
     // be deregistered without a session.
@@ -330,25 +303,50 @@ QCoro::Task<int> run(QStringList args) {
     } catch (const std::exception& e) {
         co_return usage(errorText(e));
     }
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption verboseOption(QStringLiteral("verbose"));
+    const QCommandLineOption help(QStringList{QStringLiteral("help"), QStringLiteral("h")});
+    const QCommandLineOption version(QStringLiteral("version"));
+    const QCommandLineOption email(QStringLiteral("email"), QString(), QStringLiteral("e-mail"));
+    const QCommandLineOption passwordStdin(QStringLiteral("password-stdin"));
+    const QCommandLineOption password(QStringLiteral("password"), QString(),
+                                      QStringLiteral("password"));
+    const QCommandLineOption json(QStringLiteral("json"));
+    const QCommandLineOption discard(QStringLiteral("discard"));
+    parser.addOptions({verboseOption, help, version, email, passwordStdin, password, json, discard});
+    parser.addPositionalArgument(QStringLiteral("command"), QString());
+    if (!parser.parse(QStringList{QStringLiteral("zeltra-sync")} + args))
+        co_return usage(parser.errorText());
     // Diagnostic lines only with --verbose (or QT_LOGGING_RULES).
-    verbose() = args.removeAll(QStringLiteral("--verbose")) > 0;
+    verbose() = parser.isSet(verboseOption);
     setDiagnostics(verbose());
-    if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+    if (parser.isSet(help)) {
         std::fputs(kUsage, stdout);
         co_return Ok;
     }
-    if (args.contains(QStringLiteral("--version"))) {
+    if (parser.isSet(version)) {
         out(QStringLiteral("zeltra-sync %1").arg(QStringLiteral(ZELTRA_VERSION)));
         co_return Ok;
     }
-    if (args.isEmpty()) co_return usage(QStringLiteral("no command given"));
-    const QString command = args.takeFirst();
+    if (parser.isSet(password))
+        co_return usage(QStringLiteral("the password is never taken from the command line; "
+                                       "type it at the prompt or use --password-stdin"));
+    const QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) co_return usage(QStringLiteral("no command given"));
+    if (positional.size() > 1)
+        co_return usage(QStringLiteral("one command at a time: %1").arg(positional.join(' ')));
+    const QString command = positional.front();
     const QStringList known = {"login", "download", "upload", "fetch-updates", "status", "logout"};
     if (!known.contains(command))
         co_return usage(QStringLiteral("unknown command: %1").arg(command));
-    if (command != QLatin1String("login") && command != QLatin1String("status") &&
-        command != QLatin1String("logout") && !args.isEmpty())
-        co_return usage(QStringLiteral("%1 takes no options").arg(command));
+    // Each option belongs to one command.
+    const std::pair<const QCommandLineOption*, const char*> owners[] = {
+        {&email, "login"}, {&passwordStdin, "login"}, {&json, "status"}, {&discard, "logout"}};
+    for (const auto& [option, owner] : owners)
+        if (parser.isSet(*option) && command != QLatin1String(owner))
+            co_return usage(QStringLiteral("unknown option for %1: --%2")
+                                .arg(command, option->names().front()));
 
     // Toasts of the core objects become lines on stderr.
     QObject::connect(&ToastBus::instance(), &ToastBus::toastRequested,
@@ -361,12 +359,13 @@ QCoro::Task<int> run(QStringList args) {
         // Each command is one explicit step: no upload starts behind it.
         startApplicationCore({.welcomeToast = false, .hub = false, .uploadOnReconnect = false});
         co_await UtilHelper::initialize();
-        if (command == QLatin1String("login")) co_return co_await login(args);
+        if (command == QLatin1String("login"))
+            co_return co_await login(parser.value(email), parser.isSet(passwordStdin));
         if (command == QLatin1String("download")) co_return co_await download();
         if (command == QLatin1String("upload")) co_return co_await upload();
         if (command == QLatin1String("fetch-updates")) co_return co_await fetchUpdates();
-        if (command == QLatin1String("status")) co_return status(args);
-        co_return co_await logout(args);
+        if (command == QLatin1String("status")) co_return status(parser.isSet(json));
+        co_return co_await logout(parser.isSet(discard));
     } catch (const std::exception& e) {
         err(QStringLiteral("zeltra-sync: %1").arg(errorText(e)));
         co_return failed();

@@ -5,7 +5,9 @@
 
 #include <termios.h>
 #include <unistd.h>
+#include <csignal>
 #include <cstdio>
+#include <iterator>
 #include <iostream>
 #include <string>
 
@@ -22,12 +24,38 @@ QString readLineFromStdin() {
     return QString::fromStdString(line);
 }
 
+namespace {
+
+// The terminal's settings while the echo is off, for a signal to put back.
+termios echoing{};
+constexpr int kEndingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP};
+
+// Ctrl-C (or any signal that ends the program) at the prompt: the terminal
+// gets its echo back, then the signal does what it would have done.
+extern "C" void restoreEchoAndEnd(int signal) {
+    tcsetattr(0, TCSANOW, &echoing);
+    if (::write(2, "\n", 1) < 0) {
+        // Nothing more to do for a terminal that is gone.
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+}  // namespace
+
 QString readPasswordNoEcho(const QString& prompt) {
     std::fputs(prompt.toLocal8Bit().constData(), stderr);
     std::fflush(stderr);
     termios old{};
     const bool tty = isTerminal(0) && tcgetattr(0, &old) == 0;
+    struct sigaction before[std::size(kEndingSignals)];
     if (tty) {
+        echoing = old;
+        struct sigaction restore {};
+        restore.sa_handler = restoreEchoAndEnd;
+        sigemptyset(&restore.sa_mask);
+        for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+            sigaction(kEndingSignals[i], &restore, &before[i]);
         termios quiet = old;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         tcsetattr(0, TCSAFLUSH, &quiet);
@@ -35,6 +63,8 @@ QString readPasswordNoEcho(const QString& prompt) {
     const QString line = readLineFromStdin();
     if (tty) {
         tcsetattr(0, TCSAFLUSH, &old);
+        for (std::size_t i = 0; i < std::size(kEndingSignals); ++i)
+            sigaction(kEndingSignals[i], &before[i], nullptr);
         std::fputs("\n", stderr);
     }
     return line;

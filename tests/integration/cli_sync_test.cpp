@@ -161,6 +161,9 @@ TEST_F(CliTest, BadUsageIsStatusTwoAndNothingIsSent) {
         {"login"},
         {"login", "--email", "owner@zeltra.test", "--password", "owner123"},
         {"login", "--email", "owner@zeltra.test", "--password=owner123"},
+        {"login", "--email", "--help"},
+        {"status", "--discard"},
+        {"download", "upload"},
         {"status", "--yaml"},
         {"download", "--fast"},
     };

@@ -1,12 +1,11 @@
-// GETs to a plain http server go on the client's own kept-alive connections.
-// A scripted server answers in the shapes servers use (a length, chunks,
-// compressed, until it closes, a 100 Continue first, a head trickling in
-// byte by byte) and misbehaves (closes a kept connection, cuts a body,
-// redirects); the client reads each as Qt's stack would.
+// GETs to a plain http server on kept-alive connections. A scripted server
+// answers in the shapes servers use (a length, chunks, compressed, until it
+// closes, a 100 Continue first, a head trickling in byte by byte) and
+// misbehaves (closes a kept connection, cuts a body, redirects); the client
+// reads each whole or fails saying what failed.
 
 #include "Outcome.h"
 #include "api/HttpClient.h"
-#include "api/PlainHttp.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -130,11 +129,9 @@ TEST(PlainHttp, AnswersInEveryShapeAreReadWhole) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        plainhttp::dropIdle();
         ScriptedServer server;
         server.scripts.push_back(c.script);
         const HttpClient http(HttpSession::plain(), server.base());
-        ASSERT_TRUE(plainhttp::usable(QUrl(server.base())));
         const auto out = finish(http.send("GET", "/a", {}, {}, std::nullopt, AnswerKind::Text));
         ASSERT_TRUE(out) << out.error.toStdString();
         EXPECT_EQ(out.value->body, c.body);
@@ -144,7 +141,6 @@ TEST(PlainHttp, AnswersInEveryShapeAreReadWhole) {
 }
 
 TEST(PlainHttp, KeptConnectionsAreReusedAndAClosedOneIsReplaced) {
-    plainhttp::dropIdle();
     ScriptedServer server;
     const QByteArray ok = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\n[]";
     const HttpClient http(HttpSession::plain(), server.base());
@@ -179,17 +175,19 @@ TEST(PlainHttp, FailuresAndRedirects) {
         {"no answer", {{{"HTTP/1.1 200 OK\r\n"}}}, "did not answer GET "},
         {"a refusal", {{{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"}}},
          "refused GET "},
-        {"not HTTP", {{{"SSH-2.0-OpenSSH\r\n\r\n"}}}, "The server could not be reached"},
+        // Qt's stack waits for an HTTP answer that never comes.
+        {"not HTTP", {{{"SSH-2.0-OpenSSH\r\n\r\n"}}}, "did not answer GET "},
         {"a redirect",
          {{{"HTTP/1.1 302 Found\r\nLocation: /b\r\nContent-Length: 0\r\n\r\n"}}, {{one}}},
          ""},
+        // Qt's stack hands a compressed body too short to be read on as
+        // empty: the answer is refused as it is, naming the request.
         {"a broken compressed body",
          {{{"HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 4\r\n\r\nabcd"}}},
-         "The connection to the server failed"},
+         "is not valid JSON"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        plainhttp::dropIdle();
         ScriptedServer server;
         server.scripts.assign(c.scripts.begin(), c.scripts.end());
         const HttpClient http(session, server.base());

@@ -352,3 +352,39 @@ TEST_F(HubConnectionTest, EndsWhenTheServerClosesAndDoesNotReconnectByItself) {
 }
 
 }  // namespace
+
+TEST_F(HubConnectionTest, SaysWhoItIsAndSendsNoHeaderWithALineBreak) {
+    auto connection = connected();
+    ASSERT_EQ(hub.negotiations.size(), 1u);
+    ASSERT_EQ(hub.upgrades.size(), 1u);
+    EXPECT_EQ(hub.negotiations[0].headers.value("user-agent"), "ZeltraStores/" ZELTRA_VERSION);
+    EXPECT_EQ(hub.upgrades[0].headers.value("user-agent"), "ZeltraStores/" ZELTRA_VERSION);
+    QCoro::waitFor(connection->stop());
+
+    hub.negotiations.clear();
+    HubConnectionOptions options = testOptions();
+    options.headers = []() -> QCoro::Task<HubHeaders> {
+        co_return HubHeaders{{QStringLiteral("push_token"), QStringLiteral("p\r\nX-Injected: 1")}};
+    };
+    auto refused = HubConnection::create(QUrl(hub.hubUrl()), options);
+    const auto error = startError(*refused);
+    ASSERT_TRUE(error);
+    EXPECT_TRUE(error->contains("push_token") && error->contains("line break"))
+        << error->toStdString();
+    EXPECT_EQ(refused->state(), HubConnection::State::Disconnected);
+    EXPECT_TRUE(hub.negotiations.empty());
+}
+
+TEST_F(HubConnectionTest, AMessageOverTheLimitEndsTheConnection) {
+    HubConnectionOptions options = testOptions();
+    options.policy.maxAnswerBytes = 64 * 1024;
+    auto connection = connected(options);
+    hub.send(FakeHub::invocation("foo", "[\"" + QByteArray(32 * 1024, 'a') + "\"]"));
+    ASSERT_TRUE(waitFor([&] { return foo.calls.size() == 1; }));
+    // One frame over the limit, its separator and all.
+    hub.send(FakeHub::invocation("foo", "[\"" + QByteArray(128 * 1024, 'a') + "\"]"));
+    ASSERT_TRUE(waitFor([&] { return connection->state() == HubConnection::State::Disconnected; }));
+    ASSERT_EQ(closes.size(), 1u);
+    ASSERT_TRUE(closes[0]);
+    EXPECT_EQ(foo.calls.size(), 1u);
+}

@@ -18,6 +18,7 @@
 #include <QNetworkReply>
 #include <QPointer>
 #include <QProcess>
+#include <QSslConfiguration>
 #include <QString>
 #include <QStringList>
 #include <QTcpServer>
@@ -107,6 +108,12 @@ public:
     HttpResult send(const QByteArray& method, const QString& path, const QByteArray& body = {},
                     const QList<QPair<QByteArray, QByteArray>>& headers = {}) {
         QNetworkRequest request(QUrl(base_ + path));
+        // Over --tls, the authority the sandbox made (--tls-ca-out) is trusted.
+        if (const qsizetype at = flags_.indexOf(QStringLiteral("--tls-ca-out")); at >= 0) {
+            QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+            tls.addCaCertificates(flags_.value(at + 1));
+            request.setSslConfiguration(tls);
+        }
         if (!body.isEmpty())
             request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
         for (const auto& [name, value] : headers) request.setRawHeader(name, value);

@@ -2,6 +2,7 @@
 
 #include "Json.h"
 
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
@@ -294,16 +295,27 @@ private:
 
 }  // namespace
 
-HttpServer::HttpServer(QObject* parent) : QObject(parent) {
-    connect(&m_server, &QTcpServer::newConnection, this, &HttpServer::onNewConnection);
+HttpServer::HttpServer(QObject* parent) : QObject(parent), m_server(new QTcpServer) {
+    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this,
+            &HttpServer::onNewConnection);
+}
+
+void HttpServer::setTls(const QSslConfiguration& configuration) {
+    // A connection is handed on once its handshake is done; one whose
+    // client refuses the certificate never is.
+    auto* server = new QSslServer;
+    server->setSslConfiguration(configuration);
+    m_server.reset(server);
+    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this,
+            &HttpServer::onNewConnection);
 }
 
 bool HttpServer::listen(const QHostAddress& address, quint16 port) {
-    return m_server.listen(address, port);
+    return m_server->listen(address, port);
 }
 
 void HttpServer::onNewConnection() {
-    while (QTcpSocket* socket = m_server.nextPendingConnection())
+    while (QTcpSocket* socket = m_server->nextPendingConnection())
         new Connection(socket, m_handler, m_upgrade, this);
 }
 

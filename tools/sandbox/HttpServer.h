@@ -6,10 +6,12 @@
 #include <QObject>
 #include <QPair>
 #include <QPointer>
+#include <QSslConfiguration>
 #include <QString>
 #include <QTcpServer>
 #include <QUrlQuery>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QTcpSocket;
@@ -74,16 +76,18 @@ public:
 
     void setHandler(Handler h) { m_handler = std::move(h); }
     void setUpgradeHandler(UpgradeHandler h) { m_upgrade = std::move(h); }
+    // Speak TLS on every connection (before listen).
+    void setTls(const QSslConfiguration& configuration);
     bool listen(const QHostAddress& address, quint16 port);
-    quint16 port() const { return m_server.serverPort(); }
-    QString errorString() const { return m_server.errorString(); }
+    quint16 port() const { return m_server->serverPort(); }
+    QString errorString() const { return m_server->errorString(); }
 
     static QByteArray reasonPhrase(int status);
 
 private:
     void onNewConnection();
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
     Handler m_handler;
     UpgradeHandler m_upgrade;
 };

@@ -51,6 +51,7 @@ Sandbox::Sandbox(const ServerOptions& options, QObject* parent)
 Sandbox::~Sandbox() = default;
 
 bool Sandbox::listen(const QHostAddress& address, quint16 port) {
+    if (!m_options.tls.isNull()) m_http.setTls(m_options.tls);
     return m_http.listen(address, port);
 }
 
@@ -84,7 +85,7 @@ QString Sandbox::expiryText() const {
 QString Sandbox::baseUrl(const HttpRequest& req) const {
     QString host = QString::fromUtf8(req.header("host"));
     if (host.isEmpty()) host = QStringLiteral("127.0.0.1:%1").arg(port());
-    return QStringLiteral("http://") + host;
+    return (m_options.tls.isNull() ? QStringLiteral("http://") : QStringLiteral("https://")) + host;
 }
 
 const Session* Sandbox::sessionForToken(const QString& token) const {

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QSslConfiguration>
 #include <deque>
 #include <map>
 #include <memory>
@@ -21,6 +22,8 @@ struct ServerOptions {
     int hubPingMs = 15000;
     int hubTimeoutMs = 30000;
     bool log = false;
+    // https (and wss) with this certificate and key; plain http when empty.
+    QSslConfiguration tls;
 };
 
 struct Session {

@@ -1,8 +1,13 @@
 // zeltra-sandbox: a local identity server, ERP server and hub with demo data and
 // fault injection, on one address.
+#include "Certificates.h"
 #include "Sandbox.h"
 
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QTextStream>
@@ -54,8 +59,23 @@ int main(int argc, char** argv) {
         QStringLiteral("30000"));
     const QCommandLineOption log(QStringLiteral("log"),
                                  QStringLiteral("Write every request to stderr."));
+    const QCommandLineOption tls(
+        QStringLiteral("tls"),
+        QStringLiteral("Serve https and wss, with a certificate made at start unless --tls-cert "
+                       "and --tls-key name one."));
+    const QCommandLineOption tlsCert(QStringLiteral("tls-cert"),
+                                     QStringLiteral("The server certificate (PEM) for --tls."),
+                                     QStringLiteral("file"));
+    const QCommandLineOption tlsKey(QStringLiteral("tls-key"),
+                                    QStringLiteral("Its private key (PEM) for --tls."),
+                                    QStringLiteral("file"));
+    const QCommandLineOption tlsAuthority(
+        QStringLiteral("tls-ca-out"),
+        QStringLiteral("Where to write the certificate authority made at start (PEM), for the "
+                       "client's servers/caCertificates; default: a file in the temporary folder."),
+        QStringLiteral("file"));
     parser.addOptions({host, port, seed, stores, products, customers, pageSize, tokenDays,
-                       tokenSecret, pingMs, timeoutMs, log});
+                       tokenSecret, pingMs, timeoutMs, log, tls, tlsCert, tlsKey, tlsAuthority});
     parser.process(app);
 
     auto number = [&](const QCommandLineOption& o) {
@@ -78,6 +98,54 @@ int main(int argc, char** argv) {
     options.hubPingMs = int(number(pingMs));
     options.hubTimeoutMs = int(number(timeoutMs));
     options.log = parser.isSet(log);
+    auto fail = [](const QString& text) {
+        QTextStream(stderr) << "zeltra-sandbox: " << text << '\n';
+        std::exit(2);
+    };
+    auto readFile = [&](const QString& path) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) fail(QStringLiteral("cannot read ") + path);
+        return f.readAll();
+    };
+    QString authorityFile;
+    if (parser.isSet(tls)) {
+        QByteArray certificate, key;
+        if (parser.isSet(tlsCert) != parser.isSet(tlsKey))
+            fail(QStringLiteral("--tls-cert and --tls-key go together"));
+        if (parser.isSet(tlsCert)) {
+            certificate = readFile(parser.value(tlsCert));
+            key = readFile(parser.value(tlsKey));
+        } else {
+            QStringList names{parser.value(host), QStringLiteral("localhost"),
+                              QStringLiteral("127.0.0.1"), QStringLiteral("::1")};
+            names.removeDuplicates();
+            zeltra::tls::Generated made;
+            try {
+                made = zeltra::tls::generate(names);
+            } catch (const std::exception& e) {
+                fail(QString::fromUtf8(e.what()));
+            }
+            certificate = made.certificatePem;
+            key = made.keyPem;
+            authorityFile = parser.isSet(tlsAuthority)
+                                ? parser.value(tlsAuthority)
+                                : QDir::temp().filePath(QStringLiteral("zeltra-sandbox-%1-ca.pem")
+                                                            .arg(QCoreApplication::applicationPid()));
+            QFile out(authorityFile);
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+                out.write(made.authorityPem) != made.authorityPem.size())
+                fail(QStringLiteral("cannot write ") + authorityFile);
+        }
+        const QList<QSslCertificate> chain = QSslCertificate::fromData(certificate, QSsl::Pem);
+        QSslKey privateKey(key, QSsl::Ec);
+        if (privateKey.isNull()) privateKey = QSslKey(key, QSsl::Rsa);
+        if (chain.isEmpty() || privateKey.isNull())
+            fail(QStringLiteral("the --tls certificate or key cannot be read"));
+        options.tls = QSslConfiguration::defaultConfiguration();
+        options.tls.setLocalCertificateChain(chain);
+        options.tls.setPrivateKey(privateKey);
+        options.tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+    }
 
     QElapsedTimer timer;
     timer.start();
@@ -91,8 +159,12 @@ int main(int argc, char** argv) {
     const QString hostText = address.protocol() == QAbstractSocket::IPv6Protocol
                                  ? QStringLiteral("[%1]").arg(address.toString())
                                  : address.toString();
-    std::printf("listening http://%s:%u\n", qPrintable(hostText), unsigned(server.port()));
+    std::printf("listening %s://%s:%u\n", parser.isSet(tls) ? "https" : "http",
+                qPrintable(hostText), unsigned(server.port()));
     std::fflush(stdout);
+    if (!authorityFile.isEmpty())
+        QTextStream(stderr) << "zeltra-sandbox: certificate authority of this run in "
+                            << authorityFile << " (the client's servers/caCertificates)\n";
     QTextStream(stderr) << "zeltra-sandbox: " << options.data.stores << " stores, "
                         << options.data.products << " products per store, ready in "
                         << timer.elapsed() << " ms\n";

@@ -395,8 +395,7 @@ HttpSession Constants::getHttpSession() {
     auto user = Engine::get<IUserContext>();
     cookies->setCookie(QStringLiteral(".Zeltra.MyEntity"), QString::number(store->entityId()));
     cookies->setCookie(QStringLiteral(".Zeltra.MyStore"), QString::number(store->storeId()));
-    HttpSession session;
-    session.timeoutMs = AppSettings::load().requestTimeoutMs;
+    HttpSession session = HttpSession::plain();
     session.addressSetting = QStringLiteral("servers/erp");
     session.headers = {{QStringLiteral("Authorization"), user->token()},
                        {QStringLiteral("Cookie"), cookies->cookie()}};

@@ -3,7 +3,7 @@
 #include "foundation/Elsewhere.h"
 #include "foundation/Error.h"
 #include "foundation/Profile.h"
-#include "PlainHttp.h"
+#include "i18n/Messages.h"
 
 #include <QByteArrayList>
 #include <QCoro/QCoroNetworkReply>
@@ -35,33 +35,36 @@ QByteArray joined(const QByteArrayList& pieces) {
     return out;
 }
 
-// What came back for a request, whichever way it went.
+// What came back for a request.
 struct Received {
     int status = 0;
     QString reason;
     QByteArrayList pieces;
     bool failed = false;
     bool timedOut = false;
+    bool tooLarge = false;
+    std::optional<QUrl> refusedRedirect;
+    QList<QSslError> sslErrors;
+    bool sslFailed = false;
+    QByteArray contentType;
     QString errorString;
 };
 
-QNetworkAccessManager* processManager = nullptr;
-
-// The manager goes while the application object still exists: its network
-// thread, left running past the application, could still take a socket's
-// event (a server closing a kept-alive connection) and find no application.
-void dropNetworkManager() {
-    delete processManager;
-    processManager = nullptr;
+// An error page of HTML: what a proxy or web server in front of the ERP
+// answers, never the ERP's API itself.
+bool isHtml(const QByteArray& contentType, const QByteArray& body) {
+    if (contentType.toLower().contains("html")) return true;
+    const QByteArray start = body.left(512).trimmed().toLower();
+    return start.startsWith("<!doctype html") || start.startsWith("<html");
 }
 
-QNetworkAccessManager& networkManager() {
-    // One manager for the process so that connections are kept alive and reused.
-    if (!processManager) {
-        processManager = new QNetworkAccessManager();
-        qAddPostRoutine(dropNetworkManager);
-    }
-    return *processManager;
+// The page's <title>, on one line.
+QString htmlTitle(const QByteArray& body) {
+    const QByteArray lower = body.left(64 * 1024).toLower();
+    const qsizetype open = lower.indexOf("<title>");
+    const qsizetype close = lower.indexOf("</title>", open);
+    if (open < 0 || close < 0) return {};
+    return QString::fromUtf8(body.mid(open + 7, close - open - 7)).simplified().left(120);
 }
 
 }  // namespace
@@ -85,6 +88,7 @@ QString invalidJsonText(const QString& where, const QString& reason) {
 HttpSession HttpSession::plain() {
     HttpSession s;
     s.timeoutMs = AppSettings::load().requestTimeoutMs;
+    s.policy = NetworkPolicy::fromSettings();
     return s;
 }
 
@@ -134,24 +138,50 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray method, QString path, QueryL
     // The client may be replaced (and destroyed) while the request is under way:
     // nothing of it is used after the request has been sent.
     const int timeoutMs = session_.timeoutMs;
+    const NetworkPolicy policy = session_.policy;
+    const QString where = describe(method, path);
+    if (auto problem = plainHttpProblem(url, policy)) throw AppError(*problem);
     QNetworkRequest request(url);
     request.setTransferTimeout(timeoutMs);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                         QNetworkRequest::NoLessSafeRedirectPolicy);
-    // An empty value is still sent; only a null value (QByteArray()) removes a header.
+    applyPolicy(request, policy);
+    // The headers in order, the later of one name replacing the earlier; a
+    // null value removes the header. An empty value is still sent.
+    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> fields;
+    auto put = [&fields](const QString& name, std::optional<QByteArray> value) {
+        const QByteArray key = name.toUtf8();
+        for (auto& [n, v] : fields)
+            if (n.compare(key, Qt::CaseInsensitive) == 0) {
+                v = std::move(value);
+                return;
+            }
+        fields.emplace_back(key, std::move(value));
+    };
     auto headerValue = [](const QString& v) {
         QByteArray b = v.toUtf8();
         return b.isNull() ? QByteArray("") : b;
     };
-    for (const auto& [name, value] : session_.headers)
-        request.setRawHeader(name.toUtf8(), headerValue(value));
-    for (const auto& [name, value] : headers) {
-        if (value)
-            request.setRawHeader(name.toUtf8(), headerValue(*value));
-        else
-            request.setRawHeader(name.toUtf8(), QByteArray());  // null: no such header at all
+    for (const auto& [name, value] : session_.headers) put(name, headerValue(value));
+    for (const auto& [name, value] : headers)
+        put(name, value ? std::optional<QByteArray>(headerValue(*value)) : std::nullopt);
+    put(QStringLiteral("Accept"), QByteArray(kind == AnswerKind::Text ? "text/plain"
+                                                                      : "application/json"));
+    QByteArray ownCookies;
+    bool cookieRemoved = false;
+    for (const auto& [name, value] : fields) {
+        if (auto problem = headerProblem(name, value.value_or(QByteArray()), where))
+            throw AppError(*problem);
+        if (name.compare("Cookie", Qt::CaseInsensitive) == 0) {
+            ownCookies = value.value_or(QByteArray());
+            cookieRemoved = !value;
+            continue;
+        }
+        request.setRawHeader(name, value ? *value : QByteArray());
     }
-    request.setRawHeader("Accept", kind == AnswerKind::Text ? "text/plain" : "application/json");
+    // The client's cookies and, beside them, the ones its servers set.
+    if (!cookieRemoved) {
+        const QByteArray cookies = cookieHeader(url, ownCookies);
+        if (!cookies.isNull()) request.setRawHeader("Cookie", cookies);
+    }
     QByteArray payload;
     if (body) {
         payload = body->serialize();
@@ -161,53 +191,79 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray method, QString path, QueryL
 
     qCDebug(lcHttp) << method << url.toString(QUrl::RemoveQuery);
     Received got;
-    bool sent = false;
-    if (method == "GET" && !body && plainhttp::usable(url)) {
-        // Plain http goes on the client's own connections (see PlainHttp.h);
-        // a redirect is sent again through Qt, which applies the policy.
-        plainhttp::Headers plainHeaders;
-        for (const QByteArray& name : request.rawHeaderList())
-            plainHeaders.emplace_back(name, request.rawHeader(name));
-        plainhttp::Result r = co_await plainhttp::get(url, std::move(plainHeaders), timeoutMs);
-        const bool redirect = r.error.isEmpty() && !r.timedOut && !r.location.isEmpty() &&
-                              (r.status == 301 || r.status == 302 || r.status == 303 ||
-                               r.status == 307 || r.status == 308);
-        if (!redirect) {
-            got.status = r.status;
-            got.reason = r.reason;
-            got.pieces = std::move(r.body);
-            got.timedOut = r.timedOut;
-            got.failed = r.timedOut || !r.error.isEmpty();
-            got.errorString = r.error;
-            sent = true;
-        }
-    }
-    if (!sent) {
-        QNetworkReply* reply = networkManager().sendCustomRequest(request, method, payload);
+    {
+        const qint64 limit = policy.maxAnswerBytes;
+        QNetworkReply* reply = sharedNetworkManager().sendCustomRequest(request, method, payload);
         std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> guard(
             reply, [](QNetworkReply* r) { r->deleteLater(); });
         // The body is taken as it arrives, at most a piece per turn of the event
         // loop: copying tens of megabytes at once, into fresh memory, holds the
         // loop for a hundred milliseconds. A large answer is joined where it is
-        // parsed.
-        auto received = std::make_shared<QByteArrayList>();
-        QObject::connect(reply, &QIODevice::readyRead, reply, [reply, received] {
-            received->append(reply->read(std::min(reply->bytesAvailable(), kPieceBytes)));
+        // parsed. An answer over the limit (as announced, or as it inflates)
+        // is dropped at once.
+        struct Flow {
+            QByteArrayList pieces;
+            qint64 taken = 0;
+            bool tooLarge = false;
+            std::optional<QUrl> refusedRedirect;
+            QList<QSslError> sslErrors;
+        };
+        auto flow = std::make_shared<Flow>();
+        auto overLimit = [reply, flow, limit] {
+            flow->tooLarge = true;
+            flow->pieces.clear();
+            reply->abort();
+        };
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, limit, overLimit] {
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (length.isValid() && length.toLongLong() > limit) overLimit();
         });
+        QObject::connect(reply, &QIODevice::readyRead, reply, [reply, flow, limit, overLimit] {
+            if (flow->tooLarge) return;
+            if (flow->taken + reply->bytesAvailable() > limit) return overLimit();
+            QByteArray piece = reply->read(std::min(reply->bytesAvailable(), kPieceBytes));
+            flow->taken += piece.size();
+            flow->pieces.append(std::move(piece));
+        });
+        const QUrl origin = url;
+        QObject::connect(reply, &QNetworkReply::redirected, reply, [reply, flow, origin](const QUrl& to) {
+            if (sameOrigin(origin, to)) {
+                emit reply->redirectAllowed();
+                return;
+            }
+            flow->refusedRedirect = to;
+            reply->abort();
+        });
+        QObject::connect(reply, &QNetworkReply::sslErrors, reply,
+                         [flow](const QList<QSslError>& errors) { flow->sslErrors = errors; });
         co_await reply;
-        while (reply->isOpen() && reply->bytesAvailable() > 0) {  // an aborted reply is closed
-            received->append(reply->read(std::min(reply->bytesAvailable(), kPieceBytes)));
+        while (!flow->tooLarge && reply->isOpen() && reply->bytesAvailable() > 0) {
+            if (flow->taken + reply->bytesAvailable() > limit) {
+                overLimit();
+                break;
+            }
+            QByteArray piece = reply->read(std::min(reply->bytesAvailable(), kPieceBytes));
+            flow->taken += piece.size();
+            flow->pieces.append(std::move(piece));
             if (reply->bytesAvailable() > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
         }
         const auto error = reply->error();
         got.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         got.reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        got.pieces = std::move(*received);
+        got.contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+        got.pieces = std::move(flow->pieces);
+        got.tooLarge = flow->tooLarge;
+        got.refusedRedirect = flow->refusedRedirect;
+        got.sslErrors = flow->sslErrors;
+        got.sslFailed = error == QNetworkReply::SslHandshakeFailedError;
         got.failed = error != QNetworkReply::NoError;
-        got.timedOut = error == QNetworkReply::OperationCanceledError ||
-                       error == QNetworkReply::TimeoutError;
+        got.timedOut = !got.tooLarge && !got.refusedRedirect &&
+                       (error == QNetworkReply::OperationCanceledError ||
+                        error == QNetworkReply::TimeoutError);
         got.errorString = reply->errorString();
     }
+    if (got.refusedRedirect) throw AppError(redirectRefusedText(where, *got.refusedRedirect));
+    if (got.tooLarge) throw AppError(answerTooLargeText(where, policy.maxAnswerBytes));
     auto received = std::make_shared<QByteArrayList>(std::move(got.pieces));
 
     HttpAnswer answer;
@@ -218,22 +274,35 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray method, QString path, QueryL
                        answer.status >= 200 && answer.status <= 299 &&
                        size >= kParseElsewhereBytes;
     if (!large) answer.body = joined(*received);
-    const QString where = describe(method, path);
 
     if (answer.status == 0 || (got.failed && answer.status < 400)) {
         if (got.timedOut)
             throw AppError(QStringLiteral("The server did not answer %1 within %2 seconds.")
                                .arg(where)
                                .arg(timeoutMs / 1000.0));
-        throw AppError(answer.status == 0
-                           ? QStringLiteral("The server could not be reached (%1): %2")
-                                 .arg(where, got.errorString)
-                           : QStringLiteral("The connection to the server failed (%1): %2")
-                                 .arg(where, got.errorString));
+        if (got.sslFailed || !got.sslErrors.isEmpty())
+            throw AppError(certificateRefusedText(url.host(), got.sslErrors));
+        throw AppError(withReason(answer.status == 0
+                                      ? QStringLiteral("The server could not be reached (%1)").arg(where)
+                                      : QStringLiteral("The connection to the server failed (%1)")
+                                            .arg(where),
+                                  got.errorString));
     }
     if (answer.status < 200 || answer.status > 299) {
-        const QString message = serverMessage(answer.body);
         const QString& reason = got.reason;
+        if (isHtml(got.contentType, answer.body)) {
+            // A page for people from what stands in front of the ERP: its
+            // status and title, never its markup.
+            QString status = QString::number(answer.status);
+            const QString title = htmlTitle(answer.body);
+            if (!reason.isEmpty())
+                status += QLatin1Char(' ') + reason;
+            else if (!title.isEmpty())
+                status += QLatin1Char(' ') + title;
+            throw HttpStatusError(answer.status,
+                                  Messages::text("netProxyRefused").arg(where, status, url.host()));
+        }
+        const QString message = serverMessage(answer.body);
         QString text =
             QStringLiteral("The server refused %1 with status %2").arg(where).arg(answer.status);
         if (!reason.isEmpty()) text += QLatin1Char(' ') + reason;

@@ -2,6 +2,7 @@
 
 #include "foundation/Error.h"
 #include "foundation/Json.h"
+#include "NetworkPolicy.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -23,8 +24,11 @@ struct HttpSession {
     // The setting the base address comes from ("servers/erp"), named in the
     // error when that address is not a web address; empty when not a setting.
     QString addressSetting;
+    // The answer limit, plain http and the trusted authorities.
+    NetworkPolicy policy;
 
-    // A session without default headers (the identity server's).
+    // A session without default headers (the identity server's), with the
+    // time-out and policy of the settings.
     static HttpSession plain();
 };
 
@@ -64,12 +68,17 @@ QString serverMessage(const QByteArray& body);
 QString invalidJsonText(const QString& where, const QString& reason);
 
 // One HTTP request at a time through the process's shared network manager
-// (keep-alive connections, TLS verification always on). Failures raise
-// AppError with a text for the user that names the full address asked
+// (keep-alive connections, TLS verification always on, HTTP/1.1). Failures
+// raise AppError with a text for the user that names the full address asked
 // (without its query, which may carry a push token): the status and the
-// server's message (HttpStatusError), the transport error, the time-out, or
-// an answer that is not JSON. A base address that is not an http(s) address
-// is refused before anything is sent, naming the setting to correct.
+// server's message (HttpStatusError; a proxy's error page is summarised),
+// the transport error, a refused certificate, the time-out, an answer over
+// the session's limit, or an answer that is not JSON. Refused before
+// anything is sent: a base address that is not an http(s) address (naming
+// the setting to correct), plain http to another machine unless the policy
+// allows it, a header with a line break. A redirect is followed only within
+// the address's origin (scheme, host, port): the token, the cookies and the
+// body never go to another server.
 class HttpClient {
 public:
     HttpClient(HttpSession session, QString baseUrl);

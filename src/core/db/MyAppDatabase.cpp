@@ -3,6 +3,7 @@
 #include "db/QuantityCache.h"
 #include "db/SaleJournal.h"
 
+#include "foundation/PrivateFiles.h"
 #include "foundation/Profile.h"
 
 #include <sqlite3.h>
@@ -14,7 +15,7 @@ namespace zeltra {
 namespace {
 QString databaseFolderPath(const QString& name) {
     const QString folder = Profile::current().databasesFolder();
-    if (!QDir().mkpath(folder))
+    if (!makePrivateFolder(folder))
         throw AppError(QStringLiteral("The folder %1 cannot be created.").arg(folder));
     return QDir(folder).filePath(name);
 }
@@ -32,8 +33,20 @@ std::shared_ptr<MyAppDatabase> MyAppDatabaseBuilder::build() const {
     return MyAppDatabase::openFile(databaseFolderPath(name_));
 }
 
+namespace {
+// The database and its log are the user's alone: SQLite gives the log the
+// mode of the database file, which is made 0600 before SQLite opens it.
+const QString& privateDatabase(const QString& path) {
+    if (path != QLatin1String(":memory:") && !path.isEmpty()) {
+        makePrivateFile(path);
+        for (const char* suffix : {"-wal", "-shm", "-journal"}) keepPrivate(path + QLatin1String(suffix));
+    }
+    return path;
+}
+}  // namespace
+
 MyAppDatabase::MyAppDatabase(const QString& path)
-    : connection_(std::make_unique<Connection>(path)) {
+    : connection_(std::make_unique<Connection>(privateDatabase(path))) {
     Connection& c = *connection_;
     c.exec(QStringLiteral("PRAGMA foreign_keys = ON"));
     sqlite3_busy_timeout(c.handle(), 5000);

@@ -1,6 +1,8 @@
 #include "DeviceInfo.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QMessageAuthenticationCode>
 #include <QSysInfo>
 
 namespace zeltra {
@@ -18,6 +20,18 @@ QString DeviceInfoUpdate::formatBytes(const QByteArray& bytes) {
     parts.reserve(bytes.size());
     for (char c : bytes) parts << QString::number(static_cast<unsigned char>(c));
     return QLatin1Char('[') + parts.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+QString DeviceInfoUpdate::appSpecificId(const QString& machineId) {
+    // This program's own id: fixed, never changed (the servers know devices by it).
+    static const QByteArray kApplicationId = QByteArray::fromHex("5c1f0d8e7a2b4c39b6e1f04d2a9c7e13");
+    const QByteArray key = QByteArray::fromHex(machineId.toLatin1()).isEmpty()
+                               ? machineId.toUtf8()
+                               : QByteArray::fromHex(machineId.toLatin1());
+    return QString::fromLatin1(
+        QMessageAuthenticationCode::hash(kApplicationId, key, QCryptographicHash::Sha256)
+            .left(16)
+            .toHex());
 }
 
 DeviceInfoUpdate DeviceInfoUpdate::fromSources(const QString& machineId, const QString& hostName,
@@ -45,9 +59,11 @@ const DeviceInfoUpdate& DeviceInfoUpdate::get() {
         QString productId = readFirstLine(QStringLiteral("/sys/class/dmi/id/product_uuid"));
         if (productId.isEmpty())
             productId = readFirstLine(QStringLiteral("/sys/class/dmi/id/product_name"));
-        // The machine id is 32 hex digits: its 16 bytes are the fingerprint.
-        const QByteArray fingerprint = QByteArray::fromHex(machineId.toLatin1());
-        return fromSources(machineId, QSysInfo::machineHostName(), productId, fingerprint);
+        // Never the machine id itself: an id of this program's own derived
+        // from it. Its 16 bytes are the fingerprint.
+        const QString id = appSpecificId(machineId);
+        const QByteArray fingerprint = QByteArray::fromHex(id.toLatin1());
+        return fromSources(id, QSysInfo::machineHostName(), productId, fingerprint);
     }();
     return info;
 }

@@ -20,6 +20,11 @@ struct DeviceInfoUpdate {
     // Builds the record from explicit sources (tests, and get()).
     static DeviceInfoUpdate fromSources(const QString& machineId, const QString& hostName,
                                         const QString& productId, const QByteArray& fingerprint);
+    // The id this program gives the servers for a machine id: a keyed hash
+    // (HMAC-SHA-256 keyed by the machine id over this program's own id, cut
+    // to 128 bits, 32 hex digits), the same on every run and from which the
+    // machine id cannot be read back; other programs see other ids.
+    static QString appSpecificId(const QString& machineId);
     // Bytes written as "[164, 0, 0]".
     static QString formatBytes(const QByteArray& bytes);
 };

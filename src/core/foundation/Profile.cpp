@@ -1,6 +1,7 @@
 #include "Profile.h"
 
 #include "Error.h"
+#include "PrivateFiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -54,7 +55,7 @@ void Profile::initFromArguments(QStringList& args) {
 void Profile::init(const QString& folder) {
     Profile& p = instance();
     p.folder_ = folder.isEmpty() ? QString() : QFileInfo(folder).absoluteFilePath();
-    if (!p.folder_.isEmpty()) QDir().mkpath(p.folder_);
+    if (!p.folder_.isEmpty()) makePrivateFolder(p.folder_);
 }
 
 const Profile& Profile::current() {
@@ -99,6 +100,11 @@ AppSettings AppSettings::load() {
     s.tileUserAgent =
         ini.value("map/userAgent", QStringLiteral("ZeltraStores/" ZELTRA_VERSION)).toString();
     s.useKeyring = ini.value("secrets/useKeyring", true).toBool();
+    bool ok = false;
+    const double mib = ini.value("servers/maxAnswerMiB", 64).toDouble(&ok);
+    if (ok && mib > 0) s.maxAnswerBytes = qint64(mib * 1024 * 1024);
+    s.allowPlainHttp = ini.value("servers/allowPlainHttp", false).toBool();
+    s.caCertificates = ini.value("servers/caCertificates").toString();
     return s;
 }
 

@@ -38,6 +38,10 @@ private:
 //   map/userAgent          User-Agent of tile requests
 //                          (default "ZeltraStores/" + the project version)
 //   secrets/useKeyring     keep the master key in the user's keyring (default true)
+//   servers/maxAnswerMiB   largest answer or hub message read, in MiB (default 64)
+//   servers/allowPlainHttp allow http:// to another machine (default false)
+//   servers/caCertificates PEM file of certificate authorities trusted besides
+//                          the system's (default none)
 struct AppSettings {
     QString erpBaseUrl;
     QString identityBaseUrl;
@@ -46,6 +50,9 @@ struct AppSettings {
     QString tileTemplate;
     QString tileUserAgent;
     bool useKeyring = true;
+    qint64 maxAnswerBytes = qint64(64) * 1024 * 1024;
+    bool allowPlainHttp = false;
+    QString caCertificates;
 
     static AppSettings load();
     // Writes one key of zeltra.ini in the current profile.

@@ -1,6 +1,7 @@
 #include "SecretProtector.h"
 
 #include "Error.h"
+#include "PrivateFiles.h"
 #include "Profile.h"
 
 #include <qt6keychain/keychain.h>
@@ -140,7 +141,7 @@ QByteArray newKey() {
 
 // A new key in a file only its owner may read.
 void writeKeyFile(const QString& keyFile, const QByteArray& key) {
-    QDir().mkpath(QFileInfo(keyFile).absolutePath());
+    makePrivateFolder(QFileInfo(keyFile).absolutePath());
     QSaveFile out(keyFile);
     if (!out.open(QIODevice::WriteOnly))
         throw AppError(QStringLiteral("The key file %1 cannot be written.").arg(keyFile));

@@ -4,6 +4,7 @@
 #include "HubLog.h"
 #include "HubProtocol.h"
 #include "foundation/Error.h"
+#include "i18n/Messages.h"
 
 #include <QCoro/QCoroNetworkReply>
 #include <QCoro/QCoroSignal>
@@ -24,22 +25,26 @@ Q_LOGGING_CATEGORY(lcHub, "zeltra.hub")
 namespace {
 
 using hub::kRecordSeparator;
-// A server that sends this much without a record separator is not speaking the protocol.
-constexpr qsizetype kMaxBufferedBytes = 32 * 1024 * 1024;
 constexpr int kMaxRedirects = 100;
 
-// Header values come partly from the server (push token); a line break would
-// let them add headers of their own.
-QByteArray headerValue(const QString& value) {
-    QByteArray bytes = value.toUtf8();
-    bytes.replace('\r', ' ').replace('\n', ' ');
-    return bytes;
-}
-
+// Header values come partly from the server (push token); one with a line
+// break would add headers of its own: it is refused, never sent.
 void applyHeaders(QNetworkRequest& request, const HubHeaders& headers, const QString& token) {
-    for (const auto& [name, value] : headers)
-        request.setRawHeader(name.toLatin1(), headerValue(value));
-    if (!token.isEmpty()) request.setRawHeader("Authorization", "Bearer " + headerValue(token));
+    const QString where = shownAddress(request.url());
+    auto checked = [&where](const QByteArray& name, const QByteArray& value) {
+        if (auto problem = headerProblem(name, value, where)) throw AppError(*problem);
+        return value;
+    };
+    for (const auto& [name, value] : headers) {
+        const QByteArray key = name.toUtf8();
+        const QByteArray bytes = checked(key, value.toUtf8());
+        // The client's cookies and, beside them, the ones its servers set.
+        request.setRawHeader(key, key.compare("Cookie", Qt::CaseInsensitive) == 0
+                                      ? cookieHeader(request.url(), bytes)
+                                      : bytes);
+    }
+    if (!token.isEmpty())
+        request.setRawHeader("Authorization", checked("Authorization", "Bearer " + token.toUtf8()));
 }
 
 // url with "/negotiate" appended to its path and negotiateVersion=1 to its query.
@@ -81,7 +86,6 @@ std::shared_ptr<HubConnection> HubConnection::create(QUrl url, HubConnectionOpti
 HubConnection::HubConnection(QUrl url, HubConnectionOptions options)
     : url_(std::move(url)),
       options_(std::move(options)),
-      nam_(new QNetworkAccessManager(this)),
       serverTimer_(new QTimer(this)),
       pingTimer_(new QTimer(this)),
       closeTimer_(new QTimer(this)) {
@@ -172,7 +176,8 @@ QCoro::Task<void> HubConnection::startImpl() {
         connectionId_ = negotiated.id;
         // (No co_await inside a conditional expression: g++ 12 mishandles its temporaries.)
         HubHeaders headers;
-        if (options_.headers) headers = co_await options_.headers();
+        if (options_.headers && sameOrigin(negotiated.url, url_))
+            headers = co_await options_.headers();
         throwIfCancelled(attempt);
 
         HubGate* opened = armStep();
@@ -180,7 +185,7 @@ QCoro::Task<void> HubConnection::startImpl() {
         QString error = co_await awaitStep(opened, attempt, options_.serverTimeout,
                                            QStringLiteral("Opening the WebSocket timed out."));
         if (!error.isEmpty())
-            throw AppError(QStringLiteral("Unable to connect to the hub: ") + error);
+            throw AppError(withReason(QStringLiteral("Unable to connect to the hub"), error));
 
         HubGate* answered = armStep();
         handshaking_ = true;
@@ -205,7 +210,9 @@ QCoro::Task<HubConnection::Negotiated> HubConnection::negotiate(std::uint64_t at
     std::optional<QString> redirectToken;
     for (int redirects = 0; redirects <= kMaxRedirects; ++redirects) {
         HubHeaders headers;
-        if (options_.headers) headers = co_await options_.headers();
+        // Another origin gets the token its redirect gave and nothing of ours.
+        const bool ours = sameOrigin(url, url_);
+        if (options_.headers && ours) headers = co_await options_.headers();
         throwIfCancelled(attempt);
         QString token;
         if (redirectToken)
@@ -215,16 +222,42 @@ QCoro::Task<HubConnection::Negotiated> HubConnection::negotiate(std::uint64_t at
         throwIfCancelled(attempt);
 
         QNetworkRequest request(negotiateUrl(url));
+        if (auto problem = plainHttpProblem(url, options_.policy)) throw AppError(*problem);
+        applyPolicy(request, options_.policy);
         applyHeaders(request, headers, token);
         request.setHeader(QNetworkRequest::ContentTypeHeader,
                           QByteArrayLiteral("text/plain;charset=UTF-8"));
         request.setTransferTimeout(static_cast<int>(options_.requestTimeout.count()));
-        QNetworkReply* reply = nam_->post(request, QByteArray());
+        QNetworkReply* reply = sharedNetworkManager().post(request, QByteArray());
         reply_ = reply;
+        const qint64 limit = options_.policy.maxAnswerBytes;
+        auto refused = std::make_shared<std::optional<QString>>();
+        const QString where = QStringLiteral("POST ") + shownAddress(request.url());
+        connect(reply, &QNetworkReply::redirected, reply,
+                [reply, refused, where, from = request.url()](const QUrl& to) {
+                    if (sameOrigin(from, to)) {
+                        emit reply->redirectAllowed();
+                        return;
+                    }
+                    *refused = redirectRefusedText(where, to);
+                    reply->abort();
+                });
+        connect(reply, &QNetworkReply::downloadProgress, reply,
+                [reply, refused, where, limit](qint64 received, qint64 total) {
+                    if (refused->has_value() || std::max(received, total) <= limit) return;
+                    *refused = answerTooLargeText(where, limit);
+                    reply->abort();
+                });
+        auto sslErrors = std::make_shared<QList<QSslError>>();
+        connect(reply, &QNetworkReply::sslErrors, reply,
+                [sslErrors](const QList<QSslError>& errors) { *sslErrors = errors; });
         co_await reply;
         reply->deleteLater();
         if (reply_ == reply) reply_ = nullptr;
         throwIfCancelled(attempt);
+        if (*refused) throw AppError(**refused);
+        if (reply->error() == QNetworkReply::SslHandshakeFailedError || !sslErrors->isEmpty())
+            throw AppError(certificateRefusedText(url.host(), *sslErrors));
 
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         if (status != 0 && (status < 200 || status > 299))
@@ -236,11 +269,15 @@ QCoro::Task<HubConnection::Negotiated> HubConnection::negotiate(std::uint64_t at
             throw AppError(QStringLiteral("The negotiation timed out after %1 ms.")
                                .arg(options_.requestTimeout.count()));
         if (reply->error() != QNetworkReply::NoError)
-            throw AppError(QStringLiteral("Failed to complete negotiation with the server: ") +
-                           reply->errorString());
+            throw AppError(withReason(
+                QStringLiteral("Failed to complete negotiation with the server"), reply->errorString()));
 
         hub::Negotiation answer = hub::readNegotiation(reply->readAll());
         if (answer.redirectUrl) {
+            if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+                answer.redirectUrl->scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) != 0)
+                throw AppError(Messages::text("netHubRedirectDowngrade")
+                                   .arg(shownAddress(url), shownAddress(*answer.redirectUrl)));
             url = std::move(*answer.redirectUrl);
             redirectToken = std::move(answer.redirectToken);
             continue;
@@ -284,8 +321,16 @@ void HubConnection::openSocket(const QUrl& url, const HubHeaders& headers, const
             [this, socket](const QString& text) { onData(socket, text.toUtf8()); });
     connect(socket, &QWebSocket::binaryMessageReceived, this,
             [this, socket](const QByteArray& bytes) { onData(socket, bytes); });
+    // Qt puts a message together whole before handing it on: the limit
+    // applies before that, to every frame and message.
+    socket->setMaxAllowedIncomingMessageSize(quint64(options_.policy.maxAnswerBytes));
+    socket->setMaxAllowedIncomingFrameSize(quint64(options_.policy.maxAnswerBytes));
     QNetworkRequest request(url);
+    if (auto problem = plainHttpProblem(url, options_.policy)) throw AppError(*problem);
+    request.setHeader(QNetworkRequest::UserAgentHeader, userAgent());
     applyHeaders(request, headers, token);
+    if (url.scheme().compare(QLatin1String("wss"), Qt::CaseInsensitive) == 0)
+        socket->setSslConfiguration(sslConfiguration(options_.policy));
     socket->open(request);
 }
 
@@ -347,7 +392,7 @@ void HubConnection::onData(QWebSocket* socket, const QByteArray& data) {
         else
             handleMessage(*record);
     }
-    if (socket == socket_ && buffer_.size() > kMaxBufferedBytes) {
+    if (socket == socket_ && buffer_.size() > options_.policy.maxAnswerBytes) {
         qCWarning(lcHub) << "the server sent" << buffer_.size()
                          << "bytes without a record separator";
         buffer_.clear();

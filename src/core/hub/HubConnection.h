@@ -1,5 +1,6 @@
 #pragma once
 
+#include "api/NetworkPolicy.h"
 #include "hub/HubProtocol.h"
 
 #include <QCoro/QCoroTask>
@@ -53,11 +54,17 @@ struct HubConnectionOptions {
     std::chrono::milliseconds serverTimeout{30000};
     // The client sends a ping when it has sent nothing for this long.
     std::chrono::milliseconds keepAliveInterval{15000};
+    // The largest message read (Qt assembles a message whole before handing
+    // it on), plain http and the trusted authorities.
+    NetworkPolicy policy;
 };
 
 // A client of the hub protocol (JSON encoding) over WebSockets: negotiation,
 // handshake, invocations of client methods, pings and close. It never
-// reconnects on its own.
+// reconnects on its own. A redirect of the negotiation's request is followed
+// within its origin only; the negotiation's own redirect may not go from
+// https to http, and to another origin it carries the token that redirect
+// gives and none of the headers.
 //
 // Create it with create(); it must be owned by a shared_ptr because its
 // asynchronous steps keep it alive until they end.
@@ -115,6 +122,7 @@ private:
     void setState(State state);
     void cancelStart();
 
+    // Throws AppError when a header cannot be sent or the TLS settings cannot be read.
     void openSocket(const QUrl& url, const HubHeaders& headers, const QString& token);
     void releaseSocket();
     void onSocketConnected(QWebSocket* socket);
@@ -140,7 +148,6 @@ private:
     std::vector<std::pair<QString, std::vector<HubHandlerPtr>>> handlers_;
     std::vector<ClosedListener> closedListeners_;
 
-    QNetworkAccessManager* nam_;
     QPointer<QNetworkReply> reply_;
     QWebSocket* socket_ = nullptr;
     QPointer<HubGate> stepGate_;

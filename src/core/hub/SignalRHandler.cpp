@@ -51,8 +51,10 @@ std::shared_ptr<SignalRHandler> SignalRHandler::fromRegistry(std::function<HubDe
     deps.cookies = Engine::get<CookieManager>();
     deps.connectivity = Engine::get<IConnectivityService>();
     deps.device = std::move(device);
+    HubConnectionOptions options;
+    options.policy = NetworkPolicy::fromSettings();
     return create(AppSettings::load().erpBaseUrl + QStringLiteral("/notificationHub"),
-                  std::move(deps));
+                  std::move(deps), std::move(options));
 }
 
 SignalRHandler::SignalRHandler(QString hubUrl, SignalRHandlerDeps deps, HubConnectionOptions tuning)

@@ -341,8 +341,8 @@ QCoro::Task<void> PointOfSaleInvoiceViewModelDataBloc::getPaymentAsync() {
         std::vector<PaymentMethodRow> rows;
         if (answer.data)
             for (const auto& m : answer.data->paymentMethods)
-                rows.push_back(
-                    {m.paymentMethodSystemName, m.name, m.description, m.fee, m.feeAmount, m.logoUrl});
+                rows.push_back({m.paymentMethodSystemName, m.name, m.description, m.fee,
+                                m.feeAmount, loadablePicture(m.logoUrl)});
         self->prepared_ = std::move(answer);
         self->methods_.setRows(makeSnapshot(std::move(rows)));
         self->paymentMethods.add(BlocSuccess());

@@ -1,5 +1,6 @@
 #include "ConnectivityService.h"
 
+#include "api/NetworkPolicy.h"
 #include "foundation/Profile.h"
 
 #include <QCoro/QCoroNetworkReply>
@@ -82,6 +83,14 @@ std::vector<int> ConnectivityService::keys() const {
 QCoro::Task<bool> ConnectivityService::checkReachability() {
     QNetworkRequest request{QUrl(serverUrl_)};
     request.setTransferTimeout(timeoutMs_);
+    // Asked as every request is (User-Agent, the trusted authorities), and
+    // any answer but 200 counts as unreachable: no redirect is followed.
+    try {
+        applyPolicy(request, NetworkPolicy::fromSettings());
+    } catch (const std::exception& e) {
+        qCDebug(lcConnectivity) << "not checked:" << e.what();
+        co_return false;
+    }
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply* reply = nam_->get(request);
