@@ -72,7 +72,6 @@ void listAnswers(const JsonValue& v) {
     decode([&] { storeCurrenciesFromJson(v); });
     decode([&] { pointOfSalesFromJson(v); });
     decode([&] { storeCategoriesFromJson(v); });
-    decode([&] { quantitiesFromJson(v); });
     decode([&] { notificationsFromJson(v); });
     decode([&] { searchResultsFromJson(v); });
 }
@@ -94,6 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QByteArray body = fuzz::bytes(data, size);
     // A refused request shows the server's message from any body.
     if (serverMessage(body).size() > body.size() + 1) std::abort();
+    // The quantities are read record by record from the text itself.
+    decode([&] {
+        QString error;
+        if (!quantitiesFromText(body, &error) && error.isEmpty()) std::abort();
+    });
     const auto v = JsonValue::parse(body);
     if (!v) return 0;
     // Each decoder first checks the answer's kind; only decoders of this kind go further.

@@ -727,6 +727,10 @@
         <source>Choose a warehouse of this store before saving the point of sale</source>
         <translation>اختر مستودعاً من مستودعات هذا المتجر قبل حفظ نقطة البيع</translation>
     </message>
+    <message id="pos_whole_units">
+        <source>Only whole units can be sold: %1 is not a whole number</source>
+        <translation>لا يُباع إلا بوحدات كاملة: %1 ليس عدداً صحيحاً</translation>
+    </message>
     <message id="pos_wrong_currency">
         <source>The Select currency is wrong</source>
         <translation>عملة العميل المختار لا تطابق عملة السلة</translation>

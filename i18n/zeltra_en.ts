@@ -727,6 +727,10 @@
         <source>Choose a warehouse of this store before saving the point of sale</source>
         <translation>Choose a warehouse of this store before saving the point of sale</translation>
     </message>
+    <message id="pos_whole_units">
+        <source>Only whole units can be sold: %1 is not a whole number</source>
+        <translation>Only whole units can be sold: %1 is not a whole number</translation>
+    </message>
     <message id="pos_wrong_currency">
         <source>The Select currency is wrong</source>
         <translation>The Select currency is wrong</translation>

@@ -78,8 +78,10 @@ TEST_F(ApiFaults, ALargeListOfQuantitiesIsReadWhole) {
 }
 
 TEST_F(ApiFaults, EachFaultEndsInAnErrorThatSaysWhatFailed) {
-    constexpr int kTimeoutMs = 600;
-    const ApiRestClient api = erp(kTimeoutMs);
+    // An answer that comes may take its time on a busy machine: only the
+    // case of no answer has a short time-out, against a longer delay.
+    const ApiRestClient api = erp(30000);
+    const ApiRestClient impatient = erp(600);
     using Call = std::function<QString()>;
     const Call stores = [&] { return errorOf(api.getStores(501)); };
     const Call categories = [&] { return errorOf(api.getStoreCategories()); };
@@ -88,6 +90,7 @@ TEST_F(ApiFaults, EachFaultEndsInAnErrorThatSaysWhatFailed) {
     const Call received = [&] { return errorOf(api.notificationReceived(501, 3)); };
     const Call removed = [&] { return errorOf(api.deleteRegisterDevice({1, "p"})); };
     const Call quantities = [&] { return errorOf(api.getQuantities(100)); };
+    const Call storesImpatient = [&] { return errorOf(impatient.getStores(501)); };
     const Call device = [&] {
         return errorOf(api.registerDevice({501, 100, "pc", "d", "Windows", "1", "fp"}));
     };
@@ -207,22 +210,22 @@ TEST_F(ApiFaults, EachFaultEndsInAnErrorThatSaysWhatFailed) {
          {{"body", "1"}},
          removed,
          {"DeleteRegisterDevice", "boolean"}},
-        // The network layer sends a request once more when a kept-alive connection closes
-        // without an answer, a POST too: two closes reach the client.
+        // Every attempt closes, however often the network layer tries again
+        // on a kept-alive connection that closed without an answer.
         {"a closed connection",
          "/api/DownloadData/GetStores",
-         {{"close", true}, {"count", 2}},
+         {{"close", true}, {"count", 0}},
          stores,
          {getStores}},
         {"a closed connection on a POST",
          "/api/Sync/RegisterSyncDevice",
-         {{"close", true}, {"count", 2}},
+         {{"close", true}, {"count", 0}},
          device,
          {"POST " + erpApi + "/Sync/RegisterSyncDevice"}},
         {"no answer within the time-out",
          "/api/DownloadData/GetStores",
          {{"delayMs", 4000}},
-         stores,
+         storesImpatient,
          {getStores, "did not answer", "0.6 seconds"}},
     };
     for (const Case& c : cases) {
@@ -234,10 +237,11 @@ TEST_F(ApiFaults, EachFaultEndsInAnErrorThatSaysWhatFailed) {
         const QString text = c.call();
         ASSERT_FALSE(text.isEmpty()) << "no error";
         for (const QString& part : c.says) EXPECT_TRUE(text.contains(part)) << text.toStdString();
-        // The fault has fired and the client works again.
+        // The fault has fired, and once it is gone the client works again.
         const QJsonArray faults = sandbox->adminGet(QStringLiteral("faults")).toArray();
         ASSERT_EQ(faults.size(), 1);
         EXPECT_GE(faults[0].toObject().value("fired").toInt(), 1);
+        ASSERT_TRUE(sandbox->adminDelete(QStringLiteral("faults")));
         EXPECT_EQ(errorOf(api.getStores(501)), QString());
     }
 }

@@ -331,7 +331,7 @@ TEST_F(ApiOperations, EveryErpOperation) {
              invoice.ExchangeRate = 1.0;
              invoice.TotalAmount = 3000.0;
              InventoryTransaction line =
-                 InventoryTransaction::object(1, 2, till.WarehouseId, 2400.0, 1500.0);
+                 InventoryTransaction::object(1, 2, till.WarehouseId, 3000.0, 1500.0);
              line.ClientSideGuid = invoice.ClientSideGuid;
              line.ClientId = QStringLiteral("line-1");
              const UploadResponseDto r =

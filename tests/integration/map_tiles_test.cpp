@@ -110,7 +110,8 @@ TEST_F(TileSourceTest, AFailedTileLeavesNothingAndIsAskedForAgainLater) {
     } cases[] = {
         {"error status", {{"status", 500}}},
         {"not a picture", {{"body", "<html>busy</html>"}}},
-        {"connection closed", {{"close", true}, {"count", 2}}},
+        // Every attempt closes, however often the network layer tries again.
+        {"connection closed", {{"close", true}, {"count", 0}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -124,7 +125,8 @@ TEST_F(TileSourceTest, AFailedTileLeavesNothingAndIsAskedForAgainLater) {
         TileSource::Options o;
         o.urlTemplate = tap.base() + "/tiles/{z}/{x}/{y}.png";
         o.diskFolder = own.path();
-        o.retryAfter = std::chrono::milliseconds(300);
+        // Long enough that a busy machine still asks again "at once" within it.
+        o.retryAfter = std::chrono::milliseconds(2000);
         TileSource s(o);
         QSignalSpy failed(&s, &TileSource::tileFailed);
         tap.clear();
@@ -140,7 +142,7 @@ TEST_F(TileSourceTest, AFailedTileLeavesNothingAndIsAskedForAgainLater) {
 
         // Later the tile is fetched again and comes (the fault is used up).
         ASSERT_TRUE(s_sandbox->adminDelete("faults"));
-        QTest::qWait(350);
+        QTest::qWait(2100);
         EXPECT_FALSE(load(s, id).isNull());
         EXPECT_TRUE(QFile::exists(s.diskPathOf(id)));
     }

@@ -70,8 +70,9 @@ protected:
         double total = 0;
         std::int64_t quantity = 2;
         for (const auto& m : shop.products) {
-            r.Items.push_back(InventoryTransaction::object(m.ProductId, quantity,
-                                                           shop.pointOfSale.WarehouseId, 0.0, m.Price));
+            r.Items.push_back(InventoryTransaction::object(
+                m.ProductId, quantity, shop.pointOfSale.WarehouseId,
+                static_cast<double>(quantity) * m.Price, m.Price));
             total += static_cast<double>(quantity) * m.Price;
             quantity = 1;
         }
@@ -95,6 +96,17 @@ protected:
     }
 
     QJsonArray invoices() { return w.sandbox.received(QStringLiteral("invoices")); }
+    // Whether the server has received a request for this path (its answer may
+    // still be held back by a delay).
+    bool onTheWire(const char* path) {
+        return spinUntil(
+            [&] {
+                for (const auto& r : w.sandbox.requestLog())
+                    if (r.toObject().value("path").toString() == QLatin1String(path)) return true;
+                return false;
+            },
+            10000);
+    }
     // Rows of kept sales: invoices, their lines, journal rows.
     std::int64_t keptRows() {
         return w.count("PointOfSaleInvoice") + w.count("InventoryTransaction") +
@@ -228,7 +240,7 @@ TEST_F(PosPayment, NonCashMethodAddsItsFeeAndTakesItsFieldValues) {
 TEST_F(PosPayment, ARefusedSaleSaysWhyLeavesNoRowAndMayBePaidAgain) {
     auto request = sale(shop.customers.front().CustomerId);
     request.Items.push_back(
-        InventoryTransaction::object(kUnknownProduct, 1, shop.pointOfSale.WarehouseId, 0.0, 1.0));
+        InventoryTransaction::object(kUnknownProduct, 1, shop.pointOfSale.WarehouseId, 1.0, 1.0));
     request.TotalAmount += 1.0;
     PointOfSaleInvoiceViewModelDataBloc bloc(request);
     QSignalSpy accepted(&SaleEvents::instance(), &SaleEvents::saleAccepted);
@@ -351,7 +363,7 @@ TEST_F(PosPayment, ASaleKeptWhenTheProgramStoppedIsSentOnceAfterTheRestart) {
 TEST_F(PosPayment, AKeptSaleRefusedByALaterUploadStaysMarkedAndIsNotSentAgain) {
     auto request = sale(shop.customers.front().CustomerId);
     request.Items.push_back(
-        InventoryTransaction::object(kUnknownProduct, 1, shop.pointOfSale.WarehouseId, 0.0, 1.0));
+        InventoryTransaction::object(kUnknownProduct, 1, shop.pointOfSale.WarehouseId, 1.0, 1.0));
     const auto kept = request.toSale();
     SaleJournal journal(w.db());
     journal.record(kept.first, kept.second, QStringLiteral("2026-12-16T09:00:00Z"));
@@ -377,12 +389,15 @@ TEST_F(PosPayment, AKeptSaleRefusedByALaterUploadStaysMarkedAndIsNotSentAgain) {
 TEST_F(PosPayment, LeavingTheScreenWhileRequestsRunEndsQuietlyAndTheCartStillHears) {
     const auto customer = customerWithBalance(true);
     ASSERT_TRUE(customer);
-    // Gone while the balance is asked.
-    ASSERT_TRUE(w.fault({{"path", "/api/Sales/CustomerDebitBalance"}, {"delayMs", 300}}));
+    // Gone while the balance is asked: the screen goes once the server has
+    // the request, whose answer is held back until well after.
+    w.sandbox.adminDelete(QStringLiteral("requests"));
+    ASSERT_TRUE(w.fault({{"path", "/api/Sales/CustomerDebitBalance"}, {"delayMs", 1500}}));
     auto early = std::make_unique<PointOfSaleInvoiceViewModelDataBloc>(sale(customer->first));
-    QTest::qWait(50);
+    ASSERT_TRUE(onTheWire("/api/Sales/CustomerDebitBalance"));
+    EXPECT_FALSE(early->customerBalance.hasValue());
     early.reset();
-    QTest::qWait(500);
+    QTest::qWait(2000);  // the answer comes to nobody
     w.clearFaults();
 
     // Gone while the sale is sent: the sale is taken and the cart told.
@@ -390,9 +405,11 @@ TEST_F(PosPayment, LeavingTheScreenWhileRequestsRunEndsQuietlyAndTheCartStillHea
     auto bloc = std::make_unique<PointOfSaleInvoiceViewModelDataBloc>(request);
     ASSERT_TRUE(started(*bloc));
     QSignalSpy accepted(&SaleEvents::instance(), &SaleEvents::saleAccepted);
-    ASSERT_TRUE(w.fault({{"path", "/api/Sales/UploadSalesInvoice"}, {"delayMs", 300}}));
+    w.sandbox.adminDelete(QStringLiteral("requests"));
+    ASSERT_TRUE(w.fault({{"path", "/api/Sales/UploadSalesInvoice"}, {"delayMs", 1500}}));
     bloc->submit();
-    QTest::qWait(50);
+    ASSERT_TRUE(onTheWire("/api/Sales/UploadSalesInvoice"));
+    EXPECT_EQ(accepted.size(), 0);
     bloc.reset();
     ASSERT_TRUE(QTest::qWaitFor([&] { return accepted.size() == 1; }, 5000));
     EXPECT_EQ(accepted[0][0].toString(), request.saleGuid);

@@ -377,6 +377,38 @@ TEST_F(UploadTest, EditWhileOnTheWireIsKeptAndSentNext) {
     EXPECT_EQ(baseObjectStatus(guid), kTransferDone);
 }
 
+// Only the categories of a product change while its upload is on the wire
+// (the product and mapping rows stay as sent): the product stays waiting
+// with the server's id, the new links follow that id, and the next pass
+// sends them.
+TEST_F(UploadTest, CategoryEditWhileOnTheWireIsKeptAndSentNext) {
+    w.freshSession();
+    const QString guid = newProduct(5.0);
+    db().productCategoryDao().replaceProductCategories(productLinkKey(0, guid), {1});
+    UploadBloc bloc;
+    auto running = settle(bloc.uploadData());
+    // The request is on the wire: the user changes the categories meanwhile.
+    db().productCategoryDao().replaceProductCategories(productLinkKey(0, guid), {1, 2});
+    ASSERT_TRUE(QCoro::waitFor(std::move(running)));
+
+    const auto after = db().productDao().findProductByGuid(guid);
+    EXPECT_EQ(after->TransferStatusId, kTransferPending);
+    EXPECT_EQ(after->Id, answerId(w, "product"));
+    EXPECT_EQ(db().productCategoryDao().findCategoryIdsOfProduct(after->Id),
+              (std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(bloc.tally().changedMeanwhile, 1);
+
+    EXPECT_EQ(w.upload().back(), BlocSuccess(QStringLiteral("Done")));
+    const QJsonArray sent = w.sandbox.received("uploads.product");
+    ASSERT_EQ(sent.size(), 2);
+    const QJsonObject last = sent.last().toObject();
+    std::vector<std::int64_t> second;
+    for (const auto& link : last["body"]["Data"]["categories"].toArray())
+        second.push_back(link.toObject().value("CategoryId").toInteger());
+    EXPECT_EQ(second, (std::vector<std::int64_t>{1, 2}));
+    EXPECT_EQ(db().productDao().findProductByGuid(guid)->TransferStatusId, kTransferDone);
+}
+
 // The answer is lost after the server made the record (the client gave up
 // waiting): sent again, the same ObjectGuid gives the same record, not a second.
 TEST_F(UploadTest, LostAnswerThenUploadAgainMakesOneRecord) {

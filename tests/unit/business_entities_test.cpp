@@ -180,6 +180,49 @@ TEST_F(EntitiesTest, APointOfSaleStoresTheChosenWarehouseByBothIds) {
     EXPECT_EQ(shared->pointOfSaleDao().findAllPointOfSalesByStoreId(7).size(), 1u);
 }
 
+// The upload gave the rows their server ids while the form was open (the
+// rows were made here, with Id 0): the next save keeps those ids, and the
+// rows wait for upload again.
+TEST_F(EntitiesTest, ASaveAfterTheUploadKeepsTheServerIds) {
+    const QString guid = QStringLiteral("w-new");
+    addWarehouse(guid, 0, 0, QStringLiteral("Yard"));
+    addWarehouse(QStringLiteral("w-1"), 5, 50, QStringLiteral("Main"));
+    PointOfSale point = PointOfSale::createEmpty();
+    point.WarehouseId = 5;
+    point.WarehouseBaseObjectId = 50;
+    shared->pointOfSaleDao().insertPointOfSale(point);
+    WarehouseDataBloc warehouse(guid);
+    PointOfSaleDataBloc till(point.ObjectGuid);
+    ASSERT_TRUE(loaded(warehouse) && loaded(till));
+
+    // What the upload writes when the server accepts them.
+    auto base = *shared->baseObjectDao().findBaseObjectByGuid(guid);
+    base.Id = 620;
+    base.TransferStatusId = kTransferDone;
+    shared->baseObjectDao().updateBaseObject(base);
+    auto row = *shared->warehouseDao().findWarehouseByGuid(guid);
+    row.Id = 620;
+    shared->warehouseDao().updateWarehouse(row);
+    point.Id = 910;
+    point.TransferStatusId = kTransferDone;
+    shared->pointOfSaleDao().updatePointOfSale(point);
+
+    warehouse.baseObject()->changeName(QStringLiteral("Yard 2"));
+    ASSERT_TRUE(finish(warehouse.saveAsync()));
+    till.changeName(QStringLiteral("Till 4"));
+    ASSERT_TRUE(*finish(till.saveAsync()).value);
+
+    base = *shared->baseObjectDao().findBaseObjectByGuid(guid);
+    EXPECT_EQ(base.Name, "Yard 2");
+    EXPECT_EQ(base.Id, 620);
+    EXPECT_EQ(base.TransferStatusId, kTransferPending);
+    EXPECT_EQ(shared->warehouseDao().findWarehouseByGuid(guid)->Id, 620);
+    const auto saved = shared->pointOfSaleDao().findAllPointOfSaleByGuid(point.ObjectGuid);
+    EXPECT_EQ(saved->Name, "Till 4");
+    EXPECT_EQ(saved->Id, 910);
+    EXPECT_EQ(saved->TransferStatusId, kTransferPending);
+}
+
 TEST_F(EntitiesTest, ThePointOfSaleWarehouseFilterComparesBaseObjectIds) {
     addWarehouse(QStringLiteral("w-1"), 5, 50, QStringLiteral("Main"));
     for (const auto& [guid, name, rowId, baseId] :

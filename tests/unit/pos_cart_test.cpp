@@ -287,7 +287,13 @@ TEST_F(CartTest, ProccessBuildsTheRequestOfTheActiveLines) {
     open();
     cart.addProduct(1);
     cart.addProduct(1);
-    cart.addProductMiddleware(2, 1.5);
+    // A line sends whole units: a fraction is refused, not cut off.
+    EXPECT_FALSE(cart.addProductMiddleware(2, 1.5));
+    ASSERT_FALSE(shownToasts.empty());
+    EXPECT_EQ(shownToasts.back(),
+              QStringLiteral("Only whole units can be sold: 1.5 is not a whole number"));
+    EXPECT_EQ(cart.lines.quantity(cart.lines.lineOf(2)), 0.0);
+    EXPECT_TRUE(cart.addProductMiddleware(2, 1.0));
 
     QSignalSpy asked(&cart, &PointOfSaleProcessBloc::paymentRequested);
     cart.proccess();
@@ -296,11 +302,15 @@ TEST_F(CartTest, ProccessBuildsTheRequestOfTheActiveLines) {
     const std::int64_t first = cart.customerList.front().value;
     EXPECT_TRUE(args.value(QStringLiteral("unregister")).toBool());  // the first customer
     const auto r = args.value(QStringLiteral("posrequest")).value<PointOfSaleInvoiceRequest>();
-    EXPECT_EQ(r.TotalAmount, 26.0);
+    EXPECT_EQ(r.TotalAmount, 24.0);
     ASSERT_EQ(r.Items.size(), 2u);
     EXPECT_EQ(r.Items[0].QuantityOut, 2);
     EXPECT_EQ(r.Items[1].QuantityOut, 1);
-    EXPECT_EQ(r.Items[1].TotalCostPrice, 6.0);
+    EXPECT_EQ(r.Items[1].TotalCostPrice, 4.0);
+    // The total is what the sent lines bill.
+    double billed = 0;
+    for (const auto& t : r.Items) billed += static_cast<double>(t.QuantityOut) * t.UnitPrice;
+    EXPECT_EQ(r.TotalAmount, billed);
     EXPECT_EQ(r.Items[0].WarehouseId, kWarehouse);
     EXPECT_EQ(r.StoreId, 7);
     EXPECT_EQ(r.PointOfSaleId, 900);

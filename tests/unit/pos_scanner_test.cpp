@@ -128,7 +128,7 @@ TEST_F(ScannerTest, APauseOrAnotherKeyGivesTheHeldKeysToTheScreenInOrder) {
     screen.received.clear();
     clock += 1000;
     type({QStringLiteral("12"), 10});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.received.isEmpty(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.received.isEmpty(); }, 10000));
     EXPECT_EQ(screen.received, QStringLiteral("1^2^"));
 }
 

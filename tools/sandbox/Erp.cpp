@@ -5,6 +5,7 @@
 
 #include <QRandomGenerator>
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace sandbox {
@@ -717,6 +718,19 @@ Json Sandbox::applyInvoice(const Json& data, UserAccount& user, QString* error) 
             return uploadAnswer(
                 0, 400,
                 QStringLiteral("The quantity of product %1 must be positive").arg(productId));
+        // A line is worth its quantity at its price: a line that bills more
+        // or less than the units it takes out of stock is refused, as the
+        // ledger would not balance.
+        const qint64 quantity = line.value(u"QuantityOut").toInt();
+        const double price = line.value(u"UnitPrice").toDouble();
+        const double worth = line.value(u"TotalCostPrice").toDouble();
+        if (std::llround(worth * 100.0) != std::llround(double(quantity) * price * 100.0))
+            return uploadAnswer(0, 400,
+                                QStringLiteral("The line of product %1 is worth %2, not %3 x %4")
+                                    .arg(productId)
+                                    .arg(worth)
+                                    .arg(quantity)
+                                    .arg(price));
     }
     // A sale the client sends again (its answer was lost) keeps its first
     // invoice: same Id, the stock left once.

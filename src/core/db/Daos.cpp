@@ -277,7 +277,8 @@ std::vector<ProductCategory> ProductCategoryDao::findAllProductCategoriesOfStore
 std::vector<std::int64_t> ProductCategoryDao::findCategoryIdsOfProduct(std::int64_t productKey) {
     std::vector<std::int64_t> out;
     each(
-        QStringLiteral("SELECT CategoryId FROM ProductCategory WHERE Id = ?1"),
+        QStringLiteral("SELECT CategoryId FROM ProductCategory WHERE Id = ?1 "
+                       "ORDER BY CategoryId"),
         [&](const Statement& s) { s.read(0, out.emplace_back()); }, productKey);
     return out;
 }

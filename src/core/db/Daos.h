@@ -282,7 +282,8 @@ public:
     // the same rows as the look-up by the store's product ids, without
     // sending a catalogue's worth of ids to SQLite.
     std::vector<ProductCategory> findAllProductCategoriesOfStore(std::int64_t storeId);
-    // The category ids linked to one product key (productLinkKey).
+    // The category ids linked to one product key (productLinkKey), in
+    // ascending order.
     std::vector<std::int64_t> findCategoryIdsOfProduct(std::int64_t productKey);
     // The product's links become exactly these categories.
     void replaceProductCategories(std::int64_t productKey,

@@ -265,6 +265,12 @@ bool PointOfSaleProcessBloc::addProductMiddleware(std::int64_t productId, double
     qDebug().noquote() << "qty->" + decimalText(quantity);
     const int line = lines.lineOf(productId);
     if (line < 0) return false;
+    // An invoice line carries a whole number of units (an integer on the
+    // wire): a fraction would bill more than the invoice says was sold.
+    if (quantity != std::trunc(quantity)) {
+        ToastHelper::warning(Messages::text("pos_whole_units").arg(decimalText(quantity)));
+        return false;
+    }
     if (quantity > lines.available(line)) {
         ToastHelper::warning(
             Messages::text("pos_available_only").arg(decimalText(lines.available(line))));

@@ -95,8 +95,8 @@ public:
     // A scanned or typed barcode: one more of the product that has it, by
     // the same rules as addProduct; an unknown code is named in a warning.
     Q_INVOKABLE void scanBarcode(const QString& code);
-    // The single way a quantity changes: availability, then currency. False
-    // when refused (a warning toast says why).
+    // The single way a quantity changes: whole units, availability, then
+    // currency. False when refused (a warning toast says why).
     bool addProductMiddleware(std::int64_t productId, double quantity);
     Q_INVOKABLE void changeCustomer(const QVariant& customerId);
     Q_INVOKABLE void changeCategory(const QVariant& categoryId);

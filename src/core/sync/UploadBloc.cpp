@@ -183,9 +183,11 @@ private:
             }
             // Links of a product without a server id sit under its own key;
             // they are sent as links of the product's Id, as the server knows it.
+            const std::vector<std::int64_t> sentCategories =
+                db_.productCategoryDao().findCategoryIdsOfProduct(
+                    productLinkKey(product.Id, product.ObjectGuid));
             std::vector<ProductCategory> categories;
-            for (const std::int64_t category : db_.productCategoryDao().findCategoryIdsOfProduct(
-                     productLinkKey(product.Id, product.ObjectGuid))) {
+            for (const std::int64_t category : sentCategories) {
                 ProductCategory& link = categories.emplace_back();
                 link.Id = product.Id;
                 link.CategoryId = category;
@@ -201,7 +203,11 @@ private:
             auto fresh = db_.productDao().findProductByGuid(product.ObjectGuid);
             auto freshMapping =
                 db_.storeProductMappingDao().findStoreProductMappingByGuid(product.ObjectGuid);
-            const bool unchanged = fresh == product && freshMapping == *mapping;
+            // The category links are part of what was sent: an edit of the
+            // categories alone keeps the product waiting as well.
+            const bool unchanged = fresh == product && freshMapping == *mapping &&
+                                   db_.productCategoryDao().findCategoryIdsOfProduct(productLinkKey(
+                                       fresh->Id, fresh->ObjectGuid)) == sentCategories;
             if (fresh) {
                 // The links follow the id in the same transaction.
                 db_.productCategoryDao().moveProductCategories(

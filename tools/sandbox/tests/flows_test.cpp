@@ -127,6 +127,17 @@ TEST_F(Flows, UploadsAreAcceptedRefusedOrRejectedAndRecorded) {
     posWithoutWarehouse.insert("WarehouseId", 0);
     QJsonObject emptyInvoice = records::invoice(pos, product.value("Id").toInteger(), 1);
     emptyInvoice.insert("items", QJsonArray());
+    // One unit sent, one and a half billed (a quantity cut to a whole unit).
+    QJsonObject cutQuantity = records::invoice(pos, product.value("Id").toInteger(), 1);
+    QJsonArray cutLines = cutQuantity.value("items").toArray();
+    QJsonObject cutLine = cutLines.first().toObject();
+    const double billed = 1.5 * cutLine.value("UnitPrice").toDouble();
+    cutLine.insert("TotalCostPrice", billed);
+    cutLines.replace(0, cutLine);
+    cutQuantity.insert("items", cutLines);
+    QJsonObject cutHead = cutQuantity.value("invoice").toObject();
+    cutHead.insert("TotalAmount", billed);
+    cutQuantity.insert("invoice", cutHead);
 
     enum Outcome { Accepted, Refused, Rejected };  // status 200 / other status / HTTP 400
     const struct {
@@ -164,6 +175,8 @@ TEST_F(Flows, UploadsAreAcceptedRefusedOrRejectedAndRecorded) {
         {"invoice", "Sales/UploadSalesInvoice",
          records::invoice(pos, product.value("Id").toInteger(), 1), Accepted, s_userId},
         {"invoice without items", "Sales/UploadSalesInvoice", emptyInvoice, Refused, s_userId},
+        {"invoice line billing more than its quantity", "Sales/UploadSalesInvoice", cutQuantity,
+         Refused, s_userId},
     };
     QJsonObject acceptedIds;
     for (const auto& c : cases) {
@@ -215,7 +228,7 @@ TEST_F(Flows, UploadsAreAcceptedRefusedOrRejectedAndRecorded) {
     EXPECT_EQ(r.value("uploads.customer").toArray().size(), 7);
     EXPECT_EQ(r.value("uploads.vendor").toArray().size(), 1);
     EXPECT_EQ(r.value("uploads.product").toArray().size(), 2);
-    EXPECT_EQ(r.value("invoices").toArray().size(), 2);
+    EXPECT_EQ(r.value("invoices").toArray().size(), 3);
     EXPECT_TRUE(received.body.contains("\"MaxCreditLimit\":500,"))
         << "the body is kept with its literals";
     const QJsonObject firstCustomer = r.value("uploads.customer").toArray().first().toObject();

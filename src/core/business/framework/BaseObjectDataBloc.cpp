@@ -95,6 +95,8 @@ QCoro::Task<void> BaseObjectEditorBloc::saveAsync() {
     auto writeOwn = ownWrite(row);
     try {
         auto db = co_await databaseTurn();
+        keepStoredId(row,
+                     [&](const QString& g) { return db->baseObjectDao().findBaseObjectByGuid(g); });
         db->baseObjectDao().addOrUpdate(row);
         db.reset();
         ticket.check();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "business/framework/DatabaseWork.h"
 #include "business/framework/EditorFields.h"
 #include "db/AppRepository.h"
 #include "db/MyAppDatabase.h"
@@ -154,10 +155,16 @@ protected:
         if constexpr (StoreRecordTable<Rec>::kHasIsActive) record.IsActive = row.Active;
         record.ObjectGuid = row.ObjectGuid;
         return [copy = record](MyAppDatabase& db, bool insert) {
-            if (insert)
+            if (insert) {
                 StoreRecordTable<Rec>::insert(db, copy);
-            else
-                StoreRecordTable<Rec>::update(db, copy);
+                return;
+            }
+            Rec row = copy;
+            if constexpr (requires { row.Id; })
+                keepStoredId(row, [&](const QString& g) {
+                    return StoreRecordTable<Rec>::findByGuid(db, g);
+                });
+            StoreRecordTable<Rec>::update(db, row);
         };
     }
     void loadExtras(MyAppDatabase& db) override {

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace zeltra {
 
@@ -24,6 +25,15 @@ inline QCoro::Task<std::shared_ptr<MyAppDatabase>> databaseTurn() {
     std::shared_ptr<MyAppDatabase> db = OpenDatabase::shared();
     if (!db) OpenDatabase::get();  // throws: not open
     co_return db;
+}
+
+// An editor's row is saved over the stored one with the stored server id:
+// the upload may have given the row its id since the editor read it, and an
+// editor never changes an id. (The stale 0 would point the row's references
+// nowhere and make the next upload send it as a new record.)
+template <class Rec, class Find>
+void keepStoredId(Rec& row, Find&& findByGuid) {
+    if (const std::optional<Rec> stored = findByGuid(row.ObjectGuid)) row.Id = stored->Id;
 }
 
 }  // namespace zeltra

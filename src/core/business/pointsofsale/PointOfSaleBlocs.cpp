@@ -129,8 +129,12 @@ QCoro::Task<bool> PointOfSaleDataBloc::saveAsync() {
         } else {
             if (insert)
                 db->pointOfSaleDao().insertPointOfSale(row);
-            else
+            else {
+                keepStoredId(row, [&](const QString& g) {
+                    return db->pointOfSaleDao().findAllPointOfSaleByGuid(g);
+                });
                 db->pointOfSaleDao().updatePointOfSale(row);
+            }
             written = true;
         }
     } catch (const std::exception& e) {

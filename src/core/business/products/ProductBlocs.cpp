@@ -1,5 +1,6 @@
 #include "business/products/ProductBlocs.h"
 
+#include "business/framework/DatabaseWork.h"
 #include "db/AppRepository.h"
 #include "db/OpenDatabase.h"
 #include "foundation/Contexts.h"
@@ -159,10 +160,8 @@ ProductRecord writeProduct(MyAppDatabase& db, ProductRecord rec, bool insert,
         db.productDao().insertProduct(product);
         db.storeProductMappingDao().insertStoreProductMapping(mapping);
     } else {
-        // The upload may have given the product its server id since it was
-        // loaded: the stored id wins.
-        if (const auto stored = db.productDao().findProductByGuid(product.ObjectGuid))
-            product.Id = stored->Id;
+        keepStoredId(product,
+                     [&](const QString& g) { return db.productDao().findProductByGuid(g); });
         mapping.ProductId = product.Id;
         db.productDao().updateProduct(product);
         db.storeProductMappingDao().updateStoreProductMapping(mapping);
