@@ -13,8 +13,7 @@ class MyAppDatabase;
 // Applies the change notifications the ERP server queued for this device, in
 // batches, acknowledging each batch. A notification applied but not
 // acknowledged is applied again next time; "insert, else update" makes that
-// harmless. A row edited here that waits for upload is left as it is
-// (WaitingRows): the edit goes to the server first.
+// harmless.
 class SyncClass {
 public:
     struct Result {
