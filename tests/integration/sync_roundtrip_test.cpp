@@ -203,59 +203,6 @@ TEST_F(RoundTripTest, NotificationsComeInBatchesOfTwenty) {
     }
 }
 
-// A row changed here and waiting for upload is not written over by the
-// server's copy, neither by a change notification nor by a download: the
-// edit stays, still waiting, and the next upload takes it to the server.
-TEST_F(RoundTripTest, TheServersCopyNeverReplacesARowThatWaitsForUpload) {
-    w.freshSession({{"stores", 1}, {"products", 5}});
-    ASSERT_TRUE(w.download().succeeded());
-    auto& db = w.db();
-    const std::int64_t store = Engine::get<IStoreContext>()->storeId();
-    const auto customers = db.storeCustomerDao().findAllStoreCustomersByStoreId(store);
-    ASSERT_FALSE(customers.empty());
-    BaseObject person = *db.baseObjectDao().findBaseObjectByGuid(customers.back().ObjectGuid);
-    ASSERT_GT(person.Id, 0);
-    person.Name = QStringLiteral("Renamed Here");
-    person.TransferStatusId = kTransferPending;
-    db.baseObjectDao().updateBaseObject(person);
-    const auto products = db.productDao().findProductsOfStore(store);
-    ASSERT_FALSE(products.empty());
-    Product product = products.front();
-    product.Name = QStringLiteral("Relabelled Here");
-    product.TransferStatusId = kTransferPending;
-    db.productDao().updateProduct(product);
-
-    const auto kept = [&](const char* when) {
-        SCOPED_TRACE(when);
-        const auto p = db.baseObjectDao().findBaseObjectByGuid(person.ObjectGuid);
-        EXPECT_EQ(p->Name, "Renamed Here");
-        EXPECT_EQ(p->TransferStatusId, kTransferPending);
-        const auto q = db.productDao().findProductByGuid(product.ObjectGuid);
-        EXPECT_EQ(q->Name, "Relabelled Here");
-        EXPECT_EQ(q->TransferStatusId, kTransferPending);
-    };
-    // The server changes both meanwhile.
-    for (const auto& [table, row] :
-         {std::pair{"StoreCustomer", person.Id}, {"Product", product.Id}})
-        ASSERT_TRUE(w.sandbox.adminPost("changes", {{"tableName", table}, {"rowId", qint64(row)}}));
-    const auto fetched = fetchUpdates();
-    ASSERT_TRUE(fetched) << fetched.error.toStdString();
-    EXPECT_EQ(fetched.value->notifications, 2);
-    kept("after the notifications");
-    ASSERT_TRUE(w.download().succeeded());
-    kept("after a download");
-
-    // Sent: the server's copy is the edit, and the row is done.
-    w.upload();
-    const QJsonArray sent = w.sandbox.received("uploads.customer");
-    ASSERT_EQ(sent.size(), 1);
-    EXPECT_EQ(sent[0]["body"]["Data"]["baseObjectModel"]["Name"].toString(), "Renamed Here");
-    ASSERT_TRUE(w.download().succeeded());
-    const auto after = db.baseObjectDao().findBaseObjectByGuid(person.ObjectGuid);
-    EXPECT_EQ(after->Name, "Renamed Here");
-    EXPECT_EQ(after->TransferStatusId, kTransferDone);
-}
-
 TEST_F(RoundTripTest, WarehouseDeletionRemovesTheWarehouseAndItsBaseObject) {
     w.freshSession({{"stores", 1}, {"products", 5}});
     ASSERT_TRUE(w.download().succeeded());

@@ -5,7 +5,6 @@
 #include "api/ApiRestClient.h"
 #include "db/CurrentSession.h"
 #include "db/OpenDatabase.h"
-#include "db/WaitingRows.h"
 #include "foundation/JsonRead.h"
 
 #include <QLoggingCategory>
@@ -18,14 +17,9 @@ namespace {
 
 constexpr std::size_t kFullBatch = 20;
 
-// Saves a record by "insert, else update"; a failure skips it, and so does a
-// row that waits for upload (the local change is kept and sent).
+// Saves a record by "insert, else update"; a failure skips it.
 template <class Rec, class Dao>
-void save(Dao& dao, const Rec& record, const WaitingRows& waiting) {
-    if (waiting.waitsFor(record)) {
-        qCDebug(lcChanges) << Rec::kRecordName << "waits for upload: kept as it is";
-        return;
-    }
+void save(Dao& dao, const Rec& record) {
     const auto result = dao.saveAll(std::span<const Rec>(&record, 1), SaveRule::InsertElseUpdate);
     for (const auto& e : result.errors)
         qCDebug(lcChanges) << Rec::kRecordName << "skipped:" << e.message;
@@ -33,9 +27,9 @@ void save(Dao& dao, const Rec& record, const WaitingRows& waiting) {
 
 // Reads and saves one record; a malformed record is skipped like a failed save.
 template <class Rec, class Dao>
-void saveRecord(Dao& dao, const JsonValue& v, const WaitingRows& waiting) {
+void saveRecord(Dao& dao, const JsonValue& v) {
     try {
-        save(dao, Rec::fromJson(json::asObject(v, Rec::kRecordName)), waiting);
+        save(dao, Rec::fromJson(json::asObject(v, Rec::kRecordName)));
     } catch (const AppError& e) {
         qCDebug(lcChanges) << Rec::kRecordName << "skipped:" << e.message();
     }
@@ -48,14 +42,14 @@ const JsonValue* first(const JsonObject& data, const char* key, const QString& t
 }
 
 void addOrUpdateBaseObjects(MyAppDatabase& db, const JsonObject& data, const QString& table,
-                            bool onlyFirst, const WaitingRows& waiting) {
+                            bool onlyFirst) {
     const auto& list = json::requireArray(data, QStringLiteral("baseObjects"), table);
     for (const auto& item : list) {
         // A malformed base object stops the pass; a failed save only skips it.
         const auto baseObject =
             BaseObject::fromJson(json::asObject(item, QStringLiteral("BaseObject")));
         try {
-            if (!waiting.waits(baseObject.ObjectGuid)) db.baseObjectDao().addOrUpdate(baseObject);
+            db.baseObjectDao().addOrUpdate(baseObject);
         } catch (const AppError& e) {
             qCDebug(lcChanges) << "base object skipped:" << e.message();
         }
@@ -73,15 +67,12 @@ void saveLocales(MyAppDatabase& db, const JsonObject& data, const QString& table
         qCDebug(lcChanges) << "locale skipped:" << e.message;
 }
 
-void applyProduct(MyAppDatabase& db, const JsonObject& data, const QString& table,
-                  const WaitingRows& waiting) {
+void applyProduct(MyAppDatabase& db, const JsonObject& data, const QString& table) {
     if (const auto* product = first(data, "products", table))
         save(db.productDao(),
-             Product::fromJson(json::asObject(*product, QStringLiteral("Product"))), waiting);
-    save(db.storeProductMappingDao(),
-         StoreProductMapping::fromJson(
-             json::requireObject(data, QStringLiteral("productsMappings"), table)),
-         waiting);
+             Product::fromJson(json::asObject(*product, QStringLiteral("Product"))));
+    save(db.storeProductMappingDao(), StoreProductMapping::fromJson(json::requireObject(
+                                          data, QStringLiteral("productsMappings"), table)));
     saveLocales(db, data, table);
     if (const auto* categories = json::optionalArray(data, QStringLiteral("categories"), table)) {
         // The first failure ends this loop only.
@@ -102,7 +93,6 @@ void applyProduct(MyAppDatabase& db, const JsonObject& data, const QString& tabl
         try {
             const auto link =
                 ProductCategory::fromJson(json::asObject(item, QStringLiteral("ProductCategory")));
-            if (waiting.waitsFor(link)) continue;
             db.productCategoryDao().saveAll(std::span<const ProductCategory>(&link, 1),
                                             SaveRule::InsertOnly);
         } catch (const AppError& e) {
@@ -118,56 +108,52 @@ void SyncClass::apply(MyAppDatabase& db, const DataNotification& n) {
     const QString& table = n.tableName;
     const JsonObject& data = n.data;
     Transaction tx(db.connection());
-    const WaitingRows waiting(db);
 
     if (table == QLatin1String("Store")) {
         if (!deletion) {
-            addOrUpdateBaseObjects(db, data, table, true, waiting);
-            if (const auto* s = first(data, "stores", table))
-                saveRecord<Store>(db.storeDao(), *s, waiting);
+            addOrUpdateBaseObjects(db, data, table, true);
+            if (const auto* s = first(data, "stores", table)) saveRecord<Store>(db.storeDao(), *s);
         }
     } else if (table == QLatin1String("StoreEmployee")) {
-        addOrUpdateBaseObjects(db, data, table, true, waiting);
+        addOrUpdateBaseObjects(db, data, table, true);
         if (const auto* e = first(data, "employees", table))
-            saveRecord<StoreEmployee>(db.storeEmployeeDao(), *e, waiting);
+            saveRecord<StoreEmployee>(db.storeEmployeeDao(), *e);
     } else if (table == QLatin1String("StoreCustomer")) {
-        addOrUpdateBaseObjects(db, data, table, true, waiting);
+        addOrUpdateBaseObjects(db, data, table, true);
         if (const auto* c = first(data, "customers", table))
-            saveRecord<StoreCustomer>(db.storeCustomerDao(), *c, waiting);
+            saveRecord<StoreCustomer>(db.storeCustomerDao(), *c);
     } else if (table == QLatin1String("AccountingClass")) {
         if (deletion) {
             db.accountingClassDao().deleteById(n.rowId);
         } else {
             if (const auto* c = json::optional(data, QStringLiteral("accountingClass")))
-                saveRecord<AccountingClass>(db.accountingClassDao(), *c, waiting);
+                saveRecord<AccountingClass>(db.accountingClassDao(), *c);
             saveLocales(db, data, table);
         }
     } else if (table == QLatin1String("PointOfSale")) {
         if (deletion) {
             db.pointOfSaleDao().deleteById(n.rowId);
         } else if (const auto* p = first(data, "points", table)) {
-            saveRecord<PointOfSale>(db.pointOfSaleDao(), *p, waiting);
+            saveRecord<PointOfSale>(db.pointOfSaleDao(), *p);
         }
     } else if (table == QLatin1String("StoreVendor")) {
-        addOrUpdateBaseObjects(db, data, table, false, waiting);
+        addOrUpdateBaseObjects(db, data, table, false);
         for (const auto& v : json::requireArray(data, QStringLiteral("vendor"), table))
-            saveRecord<StoreVendor>(db.storeVendorDao(), v, waiting);
+            saveRecord<StoreVendor>(db.storeVendorDao(), v);
     } else if (table == QLatin1String("Warehouse")) {
         if (deletion) {
             db.warehouseDao().deleteById(n.rowId);
             db.baseObjectDao().deleteById(n.rowId);
         } else {
-            addOrUpdateBaseObjects(db, data, table, false, waiting);
+            addOrUpdateBaseObjects(db, data, table, false);
             for (const auto& w : json::requireArray(data, QStringLiteral("warehouses"), table))
-                saveRecord<Warehouse>(db.warehouseDao(), w, waiting);
+                saveRecord<Warehouse>(db.warehouseDao(), w);
         }
     } else if (table == QLatin1String("StoreCurrencyMapping")) {
-        save(db.storeCurrencyMappingDao(),
-             StoreCurrencyMapping::fromJson(
-                 json::requireObject(data, QStringLiteral("currency"), table)),
-             waiting);
+        save(db.storeCurrencyMappingDao(), StoreCurrencyMapping::fromJson(json::requireObject(
+                                               data, QStringLiteral("currency"), table)));
     } else if (table == QLatin1String("Product")) {
-        applyProduct(db, data, table, waiting);
+        applyProduct(db, data, table);
     } else {
         qCDebug(lcChanges) << "notification for table" << table << "ignored";
     }

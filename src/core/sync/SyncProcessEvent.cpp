@@ -3,7 +3,6 @@
 #include "api/ApiRestClient.h"
 #include "db/CurrentSession.h"
 #include "db/OpenDatabase.h"
-#include "db/WaitingRows.h"
 #include "foundation/Elsewhere.h"
 #include "foundation/Error.h"
 #include "foundation/SessionWork.h"
@@ -42,26 +41,11 @@ std::int64_t logged(const BatchResult& result, const char* what) {
     return static_cast<std::int64_t>(result.saved());
 }
 
-// Base objects are added or updated one by one; the first failure stops the
-// pass. One that waits for upload is left as it is.
+// Base objects are added or updated one by one; the first failure stops the pass.
 std::int64_t addOrUpdateAll(MyAppDatabase& db, const std::vector<BaseObject>& objects) {
-    const WaitingRows waiting(db);
     auto& dao = db.baseObjectDao();
-    std::int64_t n = 0;
-    for (const auto& o : objects) {
-        if (waiting.waits(o.ObjectGuid)) continue;
-        dao.addOrUpdate(o);
-        ++n;
-    }
-    return n;
-}
-
-// A batch of the server's rows, without those of rows that wait for upload.
-template <class Dao, class R, class... Rule>
-BatchResult saveServerRows(MyAppDatabase& db, Dao& dao, const std::vector<R>& rows, Rule... rule) {
-    const WaitingRows waiting(db);
-    if (waiting.empty()) return dao.saveAll(rows, rule...);
-    return dao.saveAll(waiting.writable(rows), rule...);
+    for (const auto& o : objects) dao.addOrUpdate(o);
+    return static_cast<std::int64_t>(objects.size());
 }
 
 // Writes one answer in one transaction on the database thread, so that a
@@ -184,13 +168,13 @@ std::int64_t writeProductBatch(MyAppDatabase& db, const ProductBatch& batch) {
     }
     if (!categories.empty()) rows += logged(db.categoryDao().saveAll(categories), "category");
     for (const auto& page : batch.pages) {
-        rows += logged(saveServerRows(db, db.productDao(), page.products), "product");
-        rows += logged(saveServerRows(db, db.storeProductMappingDao(), page.productsMappings),
+        rows += logged(db.productDao().saveAll(page.products), "product");
+        rows += logged(db.storeProductMappingDao().saveAll(page.productsMappings),
                        "product mapping");
         rows += logged(db.localizedPropertyDao().saveAll(page.locales), "locale");
-        rows += logged(saveServerRows(db, db.productCategoryDao(), page.productsCategories,
-                                      SaveRule::InsertOnly),
-                       "product category");
+        rows += logged(
+            db.productCategoryDao().saveAll(page.productsCategories, SaveRule::InsertOnly),
+            "product category");
     }
     db.userDao().saveProductsResume(batch.userRowId, batch.resumeStore, batch.resumePage);
     tx.commit();
@@ -267,11 +251,11 @@ QCoro::Task<void> SyncProcessEvent::run(const StateSink& sink, ProgressMap& prog
         const auto [rows, refused] = co_await inOneTransaction(ticket_,
             std::move(answer), [](MyAppDatabase& db, const StoresDto& a) {
                 std::int64_t n = addOrUpdateAll(db, a.baseObjects);
-                const auto saved = saveServerRows(db, db.storeDao(), a.stores);
+                const auto saved = db.storeDao().saveAll(a.stores);
                 QStringList messages;
                 for (const auto& e : saved.errors) messages.push_back(e.message);
                 n += static_cast<std::int64_t>(saved.saved());
-                n += logged(saveServerRows(db, db.storeEmployeeDao(), a.employees), "employee");
+                n += logged(db.storeEmployeeDao().saveAll(a.employees), "employee");
                 return std::make_pair(n, messages);
             });
         for (const auto& message : refused) ToastHelper::danger(message);
@@ -284,7 +268,7 @@ QCoro::Task<void> SyncProcessEvent::run(const StateSink& sink, ProgressMap& prog
         rows_ += co_await inOneTransaction(ticket_,
             co_await api->getCustomers(store.Id), [](MyAppDatabase& db, const CustomersDto& a) {
                 return addOrUpdateAll(db, a.baseObjects) +
-                       logged(saveServerRows(db, db.storeCustomerDao(), a.customers), "customer");
+                       logged(db.storeCustomerDao().saveAll(a.customers), "customer");
             });
     }
     advance(kCustomers, kVendors);
@@ -293,7 +277,7 @@ QCoro::Task<void> SyncProcessEvent::run(const StateSink& sink, ProgressMap& prog
         rows_ += co_await inOneTransaction(ticket_,
             co_await api->getSuppliers(store.Id), [](MyAppDatabase& db, const VendorsDto& a) {
                 return addOrUpdateAll(db, a.baseObjects) +
-                       logged(saveServerRows(db, db.storeVendorDao(), a.vendors), "vendor");
+                       logged(db.storeVendorDao().saveAll(a.vendors), "vendor");
             });
     }
     advance(kVendors, kAccounts);
@@ -332,7 +316,7 @@ QCoro::Task<void> SyncProcessEvent::run(const StateSink& sink, ProgressMap& prog
         rows_ += co_await inOneTransaction(ticket_,
             co_await api->getWarehouses(store.Id), [](MyAppDatabase& db, const WarehousesDto& a) {
                 return addOrUpdateAll(db, a.baseObjects) +
-                       logged(saveServerRows(db, db.warehouseDao(), a.warehouses), "warehouse");
+                       logged(db.warehouseDao().saveAll(a.warehouses), "warehouse");
             });
     }
     advance(kWarehouses, kPointOfSales);
@@ -341,7 +325,7 @@ QCoro::Task<void> SyncProcessEvent::run(const StateSink& sink, ProgressMap& prog
         rows_ += co_await inOneTransaction(ticket_,
             co_await api->getPointOfSales(store.Id),
             [](MyAppDatabase& db, const std::vector<PointOfSale>& a) {
-                return logged(saveServerRows(db, db.pointOfSaleDao(), a), "point of sale");
+                return logged(db.pointOfSaleDao().saveAll(a), "point of sale");
             });
     }
     advance(kPointOfSales, kProducts);
