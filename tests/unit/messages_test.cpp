@@ -57,7 +57,7 @@ TEST(MessagesCatalogue, TablesAreCompiledUnderI18nResourceWithEveryKey) {
     const struct {
         const char* language;
         qsizetype count;
-    } tables[] = {{"en", 255}, {"ar", 254}};
+    } tables[] = {{"en", 271}, {"ar", 270}};
     for (const auto& table : tables) {
         SCOPED_TRACE(table.language);
         const auto source = catalogueSource(QString::fromLatin1(table.language));
