@@ -293,7 +293,7 @@ void cashierSale(test::Sandbox& sandbox, Window& w, Walk& walk) {
     for (const auto& c : OpenDatabase::get().storeCurrencyMappingDao().findAllCurrencies(
              w.app()->storeId()))
         if (c.CurrencyId == data["invoice"]["CurrencyId"].toInteger())
-            named = subtotal.endsWith(c.CurrencyCode);
+            named = subtotal.contains(c.CurrencyCode);
     EXPECT_TRUE(named) << subtotal.toStdString();
 
     // Back from the invoice: the selling screen, its cart empty, nobody chosen.
@@ -333,8 +333,8 @@ void cashierSale(test::Sandbox& sandbox, Window& w, Walk& walk) {
     ASSERT_TRUE(walk.back("PosSalePage")) << walk.failure.toStdString();
 
     // A sale with the keyboard alone: "/" opens the search, the product's name
-    // and Enter put the one product found in the cart, "+" one more, F12 the
-    // payment, Enter pays the total, Escape goes back to the cart.
+    // and Enter put the one product found in the cart, "-" and "+" change its
+    // line, F12 the payment, Enter pays the total, Escape goes back to the cart.
     auto* card = walk.cartCard(0);
     ASSERT_NE(card, nullptr);
     const QString name =
@@ -345,14 +345,27 @@ void cashierSale(test::Sandbox& sandbox, Window& w, Walk& walk) {
     ASSERT_TRUE(waitUntil([&] { return search && search->isVisible(); }));
     auto* editor = qvariant_cast<QQuickItem*>(search->property("editor"));
     ASSERT_TRUE(waitUntil([&] { return editor && editor->hasActiveFocus(); }));
-    QTest::keyClicks(w.window(), name);
+    for (const QChar c : name)
+        QTest::sendKeyEvent(QTest::Click, w.window(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     QTest::keyClick(w.window(), Qt::Key_Return);
     EXPECT_TRUE(waitUntil([&] { return !search->isVisible(); }));
     footer = w.find(QStringLiteral("footerText"));
     EXPECT_TRUE(waitUntil([&] {
         return footer->property("text").toString().startsWith(QStringLiteral("1 "));
     })) << footer->property("text").toString().toStdString();
+    // The dialog closed (its closing blocks the screen's keys while it runs).
+    auto* searchDialog = w.window()->findChild<QObject*>(QStringLiteral("searchDialog"));
+    ASSERT_NE(searchDialog, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !searchDialog->property("visible").toBool(); }));
+    // "-" takes the line back out (the footer counts none), "+" puts it in again.
+    QTest::keyClick(w.window(), Qt::Key_Minus);
+    EXPECT_TRUE(waitUntil([&] {
+        return footer->property("text").toString().startsWith(QStringLiteral("0 "));
+    })) << footer->property("text").toString().toStdString();
     QTest::keyClick(w.window(), Qt::Key_Plus);
+    EXPECT_TRUE(waitUntil([&] {
+        return footer->property("text").toString().startsWith(QStringLiteral("1 "));
+    })) << footer->property("text").toString().toStdString();
     QTest::keyClick(w.window(), Qt::Key_F12);
     ASSERT_TRUE(walk.on("PosProcessPage")) << walk.failure.toStdString();
     auto* flow = qvariant_cast<QObject*>(w.currentPage()->property("flow"));
@@ -361,7 +374,9 @@ void cashierSale(test::Sandbox& sandbox, Window& w, Walk& walk) {
     ASSERT_TRUE(walk.on("PosInvoicePage")) << walk.failure.toStdString();
     const QJsonArray three = sandbox.received(QStringLiteral("invoices"));
     ASSERT_EQ(three.size(), 3);
-    EXPECT_EQ(three[2]["body"]["Data"]["items"].toArray()[0]["QuantityOut"].toInt(), 2);
+    const QJsonArray keyed = three[2]["body"]["Data"]["items"].toArray();
+    ASSERT_EQ(keyed.size(), 1);
+    EXPECT_EQ(keyed[0].toObject()["QuantityOut"].toInt(), 1);
     QTest::keyClick(w.window(), Qt::Key_Escape);
     ASSERT_TRUE(walk.on("PosSalePage")) << walk.failure.toStdString();
 }

@@ -163,6 +163,8 @@ Item {
         objectName: "searchDialog"
         title: qsTrId("pos_product_search")
         onOpened: searchInput.editor && searchInput.editor.forceActiveFocus()
+        // The screen's keys (+, -, F12) work again at once.
+        onClosed: bar.forceActiveFocus()
         Input {
             id: searchInput
             objectName: "productSearch"

@@ -25,7 +25,10 @@ CustomScaffold {
         }
     }
 
-    Component.onCompleted: tabs.currentIndex = bloc.customerId === 0 ? 1 : 0
+    // A sale without a chosen customer (none, or the store's cash customer)
+    // has nothing to deliver to: it opens on the payment tab.
+    Component.onCompleted: tabs.currentIndex =
+        bloc.customerId === 0 || (page.args && page.args.unregister === true) ? 1 : 0
 
     // Escape goes back to the cart; Enter pays once the amount will do.
     readonly property bool keysActive: !page.StackView.view || page.StackView.status === StackView.Active
