@@ -741,7 +741,7 @@
     </message>
     <message id="pos_selected_footer">
         <source>%1 in the cart · %2</source>
-        <translation>%1 في السلة · %2</translation>
+        <translation>%1 في السلة · ⁦%2⁩</translation>
     </message>
     <message id="pos_unknown_barcode">
         <source>No product has the barcode %1</source>
