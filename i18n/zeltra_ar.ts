@@ -359,6 +359,14 @@
         <source>Inventory Reports</source>
         <translation>تقارير</translation>
     </message>
+    <message id="invoice_accepted">
+        <source>Accepted by the server at %1 as invoice %2</source>
+        <translation>قبلها الخادم الساعة %1 برقم %2</translation>
+    </message>
+    <message id="invoice_change">
+        <source>Change: %1</source>
+        <translation>الباقي: ⁦%1⁩</translation>
+    </message>
     <message id="invoice_customer">
         <source>Customer: %1</source>
         <translation>العميل: %1</translation>
@@ -368,12 +376,16 @@
         <translation>التاريخ: %1</translation>
     </message>
     <message id="invoice_discount">
-        <source>Discount: -$%1</source>
-        <translation>الخصم: ⁦-$%1⁩</translation>
+        <source>Discount: -%1</source>
+        <translation>الخصم: ⁦-%1⁩</translation>
     </message>
     <message id="invoice_item">
         <source>Item</source>
         <translation>الصنف</translation>
+    </message>
+    <message id="invoice_line_total">
+        <source>Total</source>
+        <translation>المجموع</translation>
     </message>
     <message id="invoice_pdf_failed">
         <source>The receipt could not be saved: %1</source>
@@ -407,25 +419,29 @@
         <source>Qty</source>
         <translation>الكمية</translation>
     </message>
+    <message id="invoice_received">
+        <source>Received: %1</source>
+        <translation>المستلم: ⁦%1⁩</translation>
+    </message>
     <message id="invoice_save_pdf">
         <source>Save as PDF</source>
         <translation>حفظ بصيغة PDF</translation>
     </message>
     <message id="invoice_subtotal">
-        <source>Subtotal: $%1</source>
-        <translation>المجموع الفرعي: ⁦$%1⁩</translation>
+        <source>Subtotal: %1</source>
+        <translation>المجموع الفرعي: ⁦%1⁩</translation>
     </message>
     <message id="invoice_tax">
-        <source>Tax: $%1</source>
-        <translation>الضريبة: ⁦$%1⁩</translation>
+        <source>Tax: %1</source>
+        <translation>الضريبة: ⁦%1⁩</translation>
     </message>
     <message id="invoice_title">
         <source>Invoice %1</source>
         <translation>فاتورة %1</translation>
     </message>
     <message id="invoice_total">
-        <source>Total: $%1</source>
-        <translation>الإجمالي: ⁦$%1⁩</translation>
+        <source>Total: %1</source>
+        <translation>الإجمالي: ⁦%1⁩</translation>
     </message>
     <message id="isFreeShipping">
         <source>Is Free Shipping</source>
@@ -579,17 +595,29 @@
         <source>Password</source>
         <translation>كلمة المرور</translation>
     </message>
+    <message id="pay_amount_missing">
+        <source>Still missing</source>
+        <translation>المبلغ الناقص</translation>
+    </message>
     <message id="pay_amount_receipt">
-        <source>AmountReceipt</source>
+        <source>Amount received</source>
         <translation>المبلغ المستلم</translation>
     </message>
+    <message id="pay_amount_short">
+        <source>The amount received is short by %1</source>
+        <translation>ينقص المبلغ المستلم %1</translation>
+    </message>
     <message id="pay_balance_insufficient">
-        <source>The customer Balance Insufficient</source>
+        <source>The customer's balance is not enough</source>
         <translation>رصيد العميل غير كافٍ</translation>
     </message>
     <message id="pay_cash">
         <source>Cash</source>
         <translation>نقدًا</translation>
+    </message>
+    <message id="pay_change_due">
+        <source>Change due</source>
+        <translation>الباقي للعميل</translation>
     </message>
     <message id="pay_debit">
         <source>Debit</source>
@@ -600,44 +628,52 @@
         <translation>التوصيل</translation>
     </message>
     <message id="pay_delivery_customer_only">
-        <source>This Feature for Customer Only</source>
-        <translation>هذه الميزة للعملاء فقط</translation>
+        <source>Delivery is for registered customers only</source>
+        <translation>التوصيل للعملاء المسجلين فقط</translation>
     </message>
     <message id="pay_invoice_sent">
-        <source>The Invoice Has send</source>
-        <translation>تم إرسال الفاتورة</translation>
+        <source>The server accepted the invoice</source>
+        <translation>قبل الخادم الفاتورة</translation>
     </message>
     <message id="pay_issue_occured">
-        <source>Issue Occured</source>
-        <translation>حدثت مشكلة</translation>
+        <source>The amount received is below the least amount for a sale on credit</source>
+        <translation>المبلغ المستلم أقل من الحد الأدنى للبيع الآجل</translation>
     </message>
     <message id="pay_items_count">
         <source>%1 items</source>
         <translation>%1 أصناف</translation>
     </message>
     <message id="pay_no_payment_has_selected">
-        <source>No Payment has Selected</source>
+        <source>No payment method chosen</source>
         <translation>لم تُختر أي طريقة دفع</translation>
     </message>
     <message id="pay_no_payment_is_selected">
-        <source>No Payment is Selected</source>
-        <translation>لم يتم اختيار طريقة دفع</translation>
+        <source>No payment method chosen</source>
+        <translation>لم تُختر أي طريقة دفع</translation>
     </message>
     <message id="pay_non_cash">
         <source>Non Cash</source>
         <translation>غير نقدي</translation>
+    </message>
+    <message id="pay_pay_tip">
+        <source>Pay (Enter)</source>
+        <translation>ادفع (Enter)</translation>
     </message>
     <message id="pay_payment">
         <source>Payment</source>
         <translation>الدفع</translation>
     </message>
     <message id="pay_process_title">
-        <source>Point of Sales Proccess</source>
-        <translation>عملية البيع</translation>
+        <source>Payment</source>
+        <translation>الدفع</translation>
     </message>
     <message id="pay_sale_kept">
         <source>The server did not answer: the sale is saved and will be sent with the next upload.</source>
         <translation>لم يردّ الخادم: حُفظت عملية البيع وستُرسل مع الرفع التالي.</translation>
+    </message>
+    <message id="pay_sale_waits_customer">
+        <source>The sale is saved and will be sent once its customer is uploaded</source>
+        <translation>حُفظت عملية البيع وستُرسل بعد رفع بيانات عميلها</translation>
     </message>
     <message id="pay_total">
         <source>Total:</source>
@@ -664,28 +700,44 @@
         <translation>نقطة مبيعات</translation>
     </message>
     <message id="pos_available_only">
-        <source>The availableQuantity is %1 only</source>
-        <translation>الكمية المتوفرة %1 فقط</translation>
+        <source>Only %1 in stock</source>
+        <translation>المتوفر في المخزون %1 فقط</translation>
     </message>
     <message id="pos_category">
         <source>Category</source>
         <translation>الفئة</translation>
     </message>
+    <message id="pos_clear_cart">
+        <source>Clear cart</source>
+        <translation>إفراغ السلة</translation>
+    </message>
+    <message id="pos_clear_customer">
+        <source>Sell without this customer</source>
+        <translation>البيع بدون هذا العميل</translation>
+    </message>
+    <message id="pos_currency_lock">
+        <source>Showing %1 products (the cart's currency)</source>
+        <translation>تُعرض منتجات %1 فقط (عملة السلة)</translation>
+    </message>
     <message id="pos_invalid_currency">
-        <source>Not Valid Currency</source>
-        <translation>العملة غير صالحة</translation>
+        <source>The cart holds products of another currency</source>
+        <translation>في السلة منتجات بعملة أخرى</translation>
+    </message>
+    <message id="pos_no_customer">
+        <source>No customer</source>
+        <translation>بدون عميل</translation>
     </message>
     <message id="pos_no_data">
-        <source>No Data</source>
-        <translation>لا توجد بيانات</translation>
+        <source>No customers</source>
+        <translation>لا يوجد عملاء</translation>
     </message>
     <message id="pos_no_point_of_sale">
         <source>The point of sale was not found.</source>
         <translation>لم يتم العثور على نقطة البيع.</translation>
     </message>
     <message id="pos_no_product_selected">
-        <source>No Product Selected</source>
-        <translation>لم يتم اختيار أي منتج</translation>
+        <source>No products in the cart</source>
+        <translation>لا منتجات في السلة</translation>
     </message>
     <message id="pos_no_server">
         <source>The ERP server client is not ready yet.</source>
@@ -699,6 +751,10 @@
         <source>Open Scanner</source>
         <translation>فتح الماسح</translation>
     </message>
+    <message id="pos_pay_tip">
+        <source>Pay (F12 or Ctrl+Enter); + and - change the last line</source>
+        <translation>الدفع (F12 أو Ctrl+Enter)؛ + و - لتغيير كمية آخر صنف</translation>
+    </message>
     <message id="pos_product_search">
         <source>Product Search</source>
         <translation>البحث عن منتج</translation>
@@ -708,20 +764,28 @@
         <translation>تعذّر الوصول إلى الخادم: الكميات كما في %1</translation>
     </message>
     <message id="pos_sale_title">
-        <source>POS Sale</source>
-        <translation>بيع نقطة البيع</translation>
+        <source>Sale</source>
+        <translation>البيع</translation>
+    </message>
+    <message id="pos_search_tip">
+        <source>Search (/ or Ctrl+F)</source>
+        <translation>بحث (/ أو Ctrl+F)</translation>
     </message>
     <message id="pos_select_customer">
         <source>Select Customer</source>
         <translation>اختر العميل</translation>
     </message>
     <message id="pos_selected_footer">
-        <source>%1 Selected %2 Price</source>
-        <translation>%1 مختار بسعر %2</translation>
+        <source>%1 in the cart · %2</source>
+        <translation>%1 في السلة · ⁦%2⁩</translation>
     </message>
     <message id="pos_unknown_barcode">
         <source>No product has the barcode %1</source>
         <translation>لا يوجد منتج بالرمز الشريطي %1</translation>
+    </message>
+    <message id="pos_waiting_customer">
+        <source>%1 (waiting for upload)</source>
+        <translation>%1 (بانتظار الرفع)</translation>
     </message>
     <message id="pos_warehouse_required">
         <source>Choose a warehouse of this store before saving the point of sale</source>
@@ -732,7 +796,7 @@
         <translation>لا يُباع إلا بوحدات كاملة: %1 ليس عدداً صحيحاً</translation>
     </message>
     <message id="pos_wrong_currency">
-        <source>The Select currency is wrong</source>
+        <source>The customer's currency is not the cart's</source>
         <translation>عملة العميل المختار لا تطابق عملة السلة</translation>
     </message>
     <message id="posAccountingClassId">

@@ -359,6 +359,14 @@
         <source>Inventory Reports</source>
         <translation>Inventory Reports</translation>
     </message>
+    <message id="invoice_accepted">
+        <source>Accepted by the server at %1 as invoice %2</source>
+        <translation>Accepted by the server at %1 as invoice %2</translation>
+    </message>
+    <message id="invoice_change">
+        <source>Change: %1</source>
+        <translation>Change: %1</translation>
+    </message>
     <message id="invoice_customer">
         <source>Customer: %1</source>
         <translation>Customer: %1</translation>
@@ -368,12 +376,16 @@
         <translation>Date: %1</translation>
     </message>
     <message id="invoice_discount">
-        <source>Discount: -$%1</source>
-        <translation>Discount: -$%1</translation>
+        <source>Discount: -%1</source>
+        <translation>Discount: -%1</translation>
     </message>
     <message id="invoice_item">
         <source>Item</source>
         <translation>Item</translation>
+    </message>
+    <message id="invoice_line_total">
+        <source>Total</source>
+        <translation>Total</translation>
     </message>
     <message id="invoice_pdf_failed">
         <source>The receipt could not be saved: %1</source>
@@ -407,25 +419,29 @@
         <source>Qty</source>
         <translation>Qty</translation>
     </message>
+    <message id="invoice_received">
+        <source>Received: %1</source>
+        <translation>Received: %1</translation>
+    </message>
     <message id="invoice_save_pdf">
         <source>Save as PDF</source>
         <translation>Save as PDF</translation>
     </message>
     <message id="invoice_subtotal">
-        <source>Subtotal: $%1</source>
-        <translation>Subtotal: $%1</translation>
+        <source>Subtotal: %1</source>
+        <translation>Subtotal: %1</translation>
     </message>
     <message id="invoice_tax">
-        <source>Tax: $%1</source>
-        <translation>Tax: $%1</translation>
+        <source>Tax: %1</source>
+        <translation>Tax: %1</translation>
     </message>
     <message id="invoice_title">
         <source>Invoice %1</source>
         <translation>Invoice %1</translation>
     </message>
     <message id="invoice_total">
-        <source>Total: $%1</source>
-        <translation>Total: $%1</translation>
+        <source>Total: %1</source>
+        <translation>Total: %1</translation>
     </message>
     <message id="isFreeShipping">
         <source>Is Free Shipping</source>
@@ -579,17 +595,29 @@
         <source>Password</source>
         <translation>Password</translation>
     </message>
+    <message id="pay_amount_missing">
+        <source>Still missing</source>
+        <translation>Still missing</translation>
+    </message>
     <message id="pay_amount_receipt">
-        <source>AmountReceipt</source>
-        <translation>AmountReceipt</translation>
+        <source>Amount received</source>
+        <translation>Amount received</translation>
+    </message>
+    <message id="pay_amount_short">
+        <source>The amount received is short by %1</source>
+        <translation>The amount received is short by %1</translation>
     </message>
     <message id="pay_balance_insufficient">
-        <source>The customer Balance Insufficient</source>
-        <translation>The customer Balance Insufficient</translation>
+        <source>The customer's balance is not enough</source>
+        <translation>The customer's balance is not enough</translation>
     </message>
     <message id="pay_cash">
         <source>Cash</source>
         <translation>Cash</translation>
+    </message>
+    <message id="pay_change_due">
+        <source>Change due</source>
+        <translation>Change due</translation>
     </message>
     <message id="pay_debit">
         <source>Debit</source>
@@ -600,44 +628,52 @@
         <translation>Delivery</translation>
     </message>
     <message id="pay_delivery_customer_only">
-        <source>This Feature for Customer Only</source>
-        <translation>This Feature for Customer Only</translation>
+        <source>Delivery is for registered customers only</source>
+        <translation>Delivery is for registered customers only</translation>
     </message>
     <message id="pay_invoice_sent">
-        <source>The Invoice Has send</source>
-        <translation>The Invoice Has send</translation>
+        <source>The server accepted the invoice</source>
+        <translation>The server accepted the invoice</translation>
     </message>
     <message id="pay_issue_occured">
-        <source>Issue Occured</source>
-        <translation>Issue Occured</translation>
+        <source>The amount received is below the least amount for a sale on credit</source>
+        <translation>The amount received is below the least amount for a sale on credit</translation>
     </message>
     <message id="pay_items_count">
         <source>%1 items</source>
         <translation>%1 items</translation>
     </message>
     <message id="pay_no_payment_has_selected">
-        <source>No Payment has Selected</source>
-        <translation>No Payment has Selected</translation>
+        <source>No payment method chosen</source>
+        <translation>No payment method chosen</translation>
     </message>
     <message id="pay_no_payment_is_selected">
-        <source>No Payment is Selected</source>
-        <translation>No Payment is Selected</translation>
+        <source>No payment method chosen</source>
+        <translation>No payment method chosen</translation>
     </message>
     <message id="pay_non_cash">
         <source>Non Cash</source>
         <translation>Non Cash</translation>
+    </message>
+    <message id="pay_pay_tip">
+        <source>Pay (Enter)</source>
+        <translation>Pay (Enter)</translation>
     </message>
     <message id="pay_payment">
         <source>Payment</source>
         <translation>Payment</translation>
     </message>
     <message id="pay_process_title">
-        <source>Point of Sales Proccess</source>
-        <translation>Point of Sales Proccess</translation>
+        <source>Payment</source>
+        <translation>Payment</translation>
     </message>
     <message id="pay_sale_kept">
         <source>The server did not answer: the sale is saved and will be sent with the next upload.</source>
         <translation>The server did not answer: the sale is saved and will be sent with the next upload.</translation>
+    </message>
+    <message id="pay_sale_waits_customer">
+        <source>The sale is saved and will be sent once its customer is uploaded</source>
+        <translation>The sale is saved and will be sent once its customer is uploaded</translation>
     </message>
     <message id="pay_total">
         <source>Total:</source>
@@ -664,28 +700,44 @@
         <translation>Point of sale</translation>
     </message>
     <message id="pos_available_only">
-        <source>The availableQuantity is %1 only</source>
-        <translation>The availableQuantity is %1 only</translation>
+        <source>Only %1 in stock</source>
+        <translation>Only %1 in stock</translation>
     </message>
     <message id="pos_category">
         <source>Category</source>
         <translation>Category</translation>
     </message>
+    <message id="pos_clear_cart">
+        <source>Clear cart</source>
+        <translation>Clear cart</translation>
+    </message>
+    <message id="pos_clear_customer">
+        <source>Sell without this customer</source>
+        <translation>Sell without this customer</translation>
+    </message>
+    <message id="pos_currency_lock">
+        <source>Showing %1 products (the cart's currency)</source>
+        <translation>Showing %1 products (the cart's currency)</translation>
+    </message>
     <message id="pos_invalid_currency">
-        <source>Not Valid Currency</source>
-        <translation>Not Valid Currency</translation>
+        <source>The cart holds products of another currency</source>
+        <translation>The cart holds products of another currency</translation>
+    </message>
+    <message id="pos_no_customer">
+        <source>No customer</source>
+        <translation>No customer</translation>
     </message>
     <message id="pos_no_data">
-        <source>No Data</source>
-        <translation>No Data</translation>
+        <source>No customers</source>
+        <translation>No customers</translation>
     </message>
     <message id="pos_no_point_of_sale">
         <source>The point of sale was not found.</source>
         <translation>The point of sale was not found.</translation>
     </message>
     <message id="pos_no_product_selected">
-        <source>No Product Selected</source>
-        <translation>No Product Selected</translation>
+        <source>No products in the cart</source>
+        <translation>No products in the cart</translation>
     </message>
     <message id="pos_no_server">
         <source>The ERP server client is not ready yet.</source>
@@ -699,6 +751,10 @@
         <source>Open Scanner</source>
         <translation>Open Scanner</translation>
     </message>
+    <message id="pos_pay_tip">
+        <source>Pay (F12 or Ctrl+Enter); + and - change the last line</source>
+        <translation>Pay (F12 or Ctrl+Enter); + and - change the last line</translation>
+    </message>
     <message id="pos_product_search">
         <source>Product Search</source>
         <translation>Product Search</translation>
@@ -708,20 +764,28 @@
         <translation>The server cannot be reached: quantities as of %1</translation>
     </message>
     <message id="pos_sale_title">
-        <source>POS Sale</source>
-        <translation>POS Sale</translation>
+        <source>Sale</source>
+        <translation>Sale</translation>
+    </message>
+    <message id="pos_search_tip">
+        <source>Search (/ or Ctrl+F)</source>
+        <translation>Search (/ or Ctrl+F)</translation>
     </message>
     <message id="pos_select_customer">
         <source>Select Customer</source>
         <translation>Select Customer</translation>
     </message>
     <message id="pos_selected_footer">
-        <source>%1 Selected %2 Price</source>
-        <translation>%1 Selected %2 Price</translation>
+        <source>%1 in the cart · %2</source>
+        <translation>%1 in the cart · %2</translation>
     </message>
     <message id="pos_unknown_barcode">
         <source>No product has the barcode %1</source>
         <translation>No product has the barcode %1</translation>
+    </message>
+    <message id="pos_waiting_customer">
+        <source>%1 (waiting for upload)</source>
+        <translation>%1 (waiting for upload)</translation>
     </message>
     <message id="pos_warehouse_required">
         <source>Choose a warehouse of this store before saving the point of sale</source>
@@ -732,8 +796,8 @@
         <translation>Only whole units can be sold: %1 is not a whole number</translation>
     </message>
     <message id="pos_wrong_currency">
-        <source>The Select currency is wrong</source>
-        <translation>The Select currency is wrong</translation>
+        <source>The customer's currency is not the cart's</source>
+        <translation>The customer's currency is not the cart's</translation>
     </message>
     <message id="posAccountingClassId">
         <source>accountingClassId</source>

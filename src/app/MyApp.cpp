@@ -9,6 +9,8 @@
 #include "foundation/Contexts.h"
 #include "foundation/Engine.h"
 #include "i18n/Messages.h"
+#include "pos/Money.h"
+#include "pos/PointOfSaleProcessBloc.h"
 
 #include <QDebug>
 #include <QFont>
@@ -100,7 +102,7 @@ QString MyApp::getSelectedLangauge() const {
 }
 
 QString MyApp::localeName() const {
-    return Messages::language() == kArabic ? QStringLiteral("ar_AE") : QStringLiteral("en_US");
+    return languageLocale().name();
 }
 
 bool MyApp::rightToLeft() const {
@@ -236,6 +238,8 @@ QCoro::Task<bool> MyApp::signOut(bool discardPending) {
     if (Engine::has<IUserContext>()) Engine::get<IUserContext>()->setUserId(0);
     closeLoaderDialog();
     co_await navigator_->popToFirstAndPush(QStringLiteral("home"));
+    // The carts left unsold were the signed-out session's.
+    PointOfSaleProcessBloc::forgetKeptCarts();
     if (self) signingOut_ = false;
     co_return true;
 }

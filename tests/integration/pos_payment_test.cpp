@@ -179,6 +179,41 @@ TEST_F(PosPayment, CashSaleOfTheExactAmountIsSentOnceAndOpensItsInvoice) {
     EXPECT_EQ(accepted.size(), 1);
 }
 
+// A larger note than the total: taken, the change is on the invoice screen's
+// arguments, the amounts there are in the store's currency, and the server
+// gets the same invoice as for the exact amount (the total, not the note).
+TEST_F(PosPayment, CashWithALargerNoteIsTakenWithItsChangeAndTheTotalIsSent) {
+    const auto request = sale(shop.customers.front().CustomerId);
+    PointOfSaleInvoiceViewModelDataBloc bloc(request);
+    QSignalSpy ready(&bloc, &PointOfSaleInvoiceViewModelDataBloc::invoiceReady);
+    ASSERT_TRUE(started(bloc));
+    const double note = request.TotalAmount + 7450.0;
+    bloc.changeRecepitAmount(note);
+    EXPECT_TRUE(sameAmount(bloc.changeDue(), 7450.0));
+    ASSERT_TRUE(*finish(bloc.submitAsync()).value);
+
+    ASSERT_EQ(invoices().size(), 1);
+    const QJsonObject invoice = invoiceOf(invoices()[0]);
+    EXPECT_TRUE(sameAmount(invoice["TotalAmount"].toDouble(), request.TotalAmount));
+    for (const auto& key : invoice.keys()) {
+        if (invoice[key].isDouble()) {
+            EXPECT_FALSE(sameAmount(invoice[key].toDouble(), note)) << key.toStdString();
+        }
+    }
+
+    ASSERT_EQ(ready.size(), 1);
+    const QVariantMap args = ready[0][0].toMap();
+    EXPECT_TRUE(args["cash"].toBool());
+    EXPECT_TRUE(sameAmount(args["received"].toDouble(), note));
+    EXPECT_TRUE(sameAmount(args["change"].toDouble(), 7450.0));
+    QString code;
+    for (const auto& c : w.db().storeCurrencyMappingDao().findAllCurrencies(shop.store))
+        if (c.CurrencyId == request.CurrencyId) code = c.CurrencyCode;
+    ASSERT_FALSE(code.isEmpty());
+    EXPECT_EQ(CurrencyFormat::fromVariant(args["currency"]).code, code);
+    EXPECT_TRUE(bloc.totalText().endsWith(code)) << bloc.totalText().toStdString();
+}
+
 TEST_F(PosPayment, SaleOnDebitGoesAsPaymentMethodTwo) {
     const auto customer = customerWithBalance(true);
     ASSERT_TRUE(customer) << "no customer with a balance in the demo data";
@@ -265,7 +300,8 @@ TEST_F(PosPayment, ARefusedSaleSaysWhyLeavesNoRowAndMayBePaidAgain) {
 // was lost on the way back (twice: the network layer sends a POST once more
 // when its connection closes unanswered). Either way the sale is kept, the
 // flow is finished, the invoice opens pending, and the next upload makes
-// exactly one invoice of it.
+// exactly one invoice of it; the invoice still open then shows the server's
+// number and when it was taken.
 TEST_F(PosPayment, ASaleWithoutAnAnswerIsKeptAndTheNextUploadMakesOneInvoice) {
     for (const bool serverStopped : {true, false}) {
         SCOPED_TRACE(serverStopped ? "server stopped" : "answer lost");
@@ -289,6 +325,9 @@ TEST_F(PosPayment, ASaleWithoutAnAnswerIsKeptAndTheNextUploadMakesOneInvoice) {
         EXPECT_EQ(accepted.size(), 1);
         ASSERT_EQ(ready.size(), 1);
         EXPECT_TRUE(ready[0][0].toMap()["pending"].toBool());
+        PosInvoiceViewModel shown;
+        shown.setArgs(ready[0][0].toMap());
+        EXPECT_TRUE(shown.pending());
         EXPECT_EQ(w.toasts.back(), "warning: " + Messages::text("pay_sale_kept"));
         const auto waiting = SaleJournal(w.db()).waiting();
         ASSERT_EQ(waiting.size(), 1u);
@@ -326,7 +365,66 @@ TEST_F(PosPayment, ASaleWithoutAnAnswerIsKeptAndTheNextUploadMakesOneInvoice) {
         EXPECT_TRUE(row->Transferred);
         EXPECT_EQ(row->Id, *made.begin());
         EXPECT_TRUE(SaleJournal(w.db()).waiting().empty());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.pending(); }, 5000));
+        EXPECT_EQ(shown.invoiceId(), *made.begin());
+        EXPECT_FALSE(shown.acceptedAt().isEmpty());
     }
+}
+
+// A customer made at the till (as add-or-link makes it) is sold to before it
+// is uploaded: the sale waits in the journal, with the server up or down,
+// and the server never sees it before the customer. The next upload sends
+// the customer first, then the sale with the customer's new id.
+TEST_F(PosPayment, ASaleToACustomerMadeHereWaitsForItAndGoesWithItsServerId) {
+    BaseObject b = BaseObject::createEmpty(kCustomerOrEmployeeKind);
+    b.StoreId = shop.store;
+    b.Name = QStringLiteral("Fatima Newcomer");
+    b.TransferStatusId = kTransferPending;
+    w.db().baseObjectDao().insertBaseObject(b);
+    StoreCustomer c = StoreCustomer::createEmpty();
+    c.ObjectGuid = b.ObjectGuid;
+    c.StoreId = shop.store;
+    c.CurrencyId = shop.products[0].CurrencyId;
+    w.db().storeCustomerDao().insertStoreCustomer(c);
+
+    std::vector<QString> sales;
+    for (const bool serverDown : {true, false}) {
+        SCOPED_TRACE(serverDown ? "server down" : "server up");
+        auto request = sale(0);
+        request.customerGuid = b.ObjectGuid;  // as the cart builds it
+        sales.push_back(request.saleGuid);
+        PointOfSaleInvoiceViewModelDataBloc bloc(request);
+        QSignalSpy ready(&bloc, &PointOfSaleInvoiceViewModelDataBloc::invoiceReady);
+        ASSERT_TRUE(started(bloc));
+        if (serverDown) w.sandbox.stop();
+        EXPECT_FALSE(*finish(bloc.submitAsync()).value);
+        EXPECT_TRUE(bloc.done());
+        ASSERT_EQ(ready.size(), 1);
+        EXPECT_TRUE(ready[0][0].toMap()["pending"].toBool());
+        EXPECT_EQ(ready[0][0].toMap()["customerName"].toString(), b.Name);
+        EXPECT_EQ(w.toasts.back(), "warning: " + Messages::text("pay_sale_waits_customer"));
+        if (serverDown) {
+            ASSERT_TRUE(w.sandbox.restart());
+            ASSERT_TRUE(w.sandbox.reset(SyncWorld::demoData()));
+        }
+        EXPECT_TRUE(invoices().isEmpty());  // not before the customer
+    }
+    const auto waiting = SaleJournal(w.db()).waiting();
+    ASSERT_EQ(waiting.size(), 2u);
+    EXPECT_EQ(waiting[0].customerGuid, b.ObjectGuid);
+
+    ASSERT_TRUE(w.upload().back().isSuccess());
+    const auto uploaded = w.db().baseObjectDao().findBaseObjectByGuid(b.ObjectGuid);
+    ASSERT_TRUE(uploaded);
+    ASSERT_GT(uploaded->Id, 0);
+    EXPECT_EQ(w.db().storeCustomerDao().findStoreCustomerByGuid(b.ObjectGuid)->CustomerId,
+              uploaded->Id);
+    ASSERT_EQ(invoices().size(), 2);
+    for (const auto& entry : invoices()) {
+        EXPECT_EQ(invoiceOf(entry)["CustomerId"].toInteger(), uploaded->Id);
+        EXPECT_GT(entry.toObject()["answer"].toObject()["Id"].toInteger(), 0);
+    }
+    EXPECT_TRUE(SaleJournal(w.db()).waiting().empty());
 }
 
 // The program stopped after the sale was written here and before the

@@ -226,13 +226,20 @@ public:
     }
 
     // From the selling screen with a line in the cart: the footer opens the
-    // payment flow; its payment tab, cash and non-cash; paid in cash (the
-    // amount received starts at the total), the invoice replaces the flow;
+    // payment flow; its payment tab, cash and non-cash; paid in cash with a
+    // larger note (the change due shows), the invoice replaces the flow;
     // back on the selling screen the cart is empty.
     // (Ends on the selling screen.)
     bool payment() {
         if (!click("cartFooter") || !on("PosProcessPage") || !click("paymentTab") ||
-            !click("cashTab") || !shot("pos-payment-cash") || !click("nonCashTab"))
+            !click("cashTab") || !type("amountReceipt", QStringLiteral("100000")))
+            return false;
+        if (!waitUntil([&] {
+                auto* change = w_.find(QStringLiteral("changeDue"));
+                return change && change->isVisible();
+            }))
+            return fail(QStringLiteral("no change due shown"));
+        if (!shot("pos-payment-cash") || !click("nonCashTab"))
             return false;
         QQuickItem* methods = nullptr;
         if (!waitUntil([&] { return (methods = w_.find(QStringLiteral("methodList"))) &&
@@ -241,7 +248,8 @@ public:
         if (!shot("pos-payment-noncash") || !click("cashTab") || !click("payButton") ||
             !on("PosInvoicePage"))
             return false;
-        if (!shot("pos-invoice") || !back("PosSalePage")) return false;
+        if (!shot("pos-invoice") || !receiptPdf("pos-receipt") || !back("PosSalePage"))
+            return false;
         auto* footer = w_.find(QStringLiteral("footerText"));
         return waitUntil([&] {
                    return footer && footer->property("text").toString().startsWith(
@@ -567,6 +575,20 @@ public:
 
     // Saves a picture of the window when pictures are wanted, and checks its
     // texts when a check is set.
+    // With pictures asked for: the receipt of the invoice shown, as the PDF
+    // its save button writes.
+    bool receiptPdf(const char* name) {
+        if (shotsDir_.isEmpty()) return true;
+        auto* printer = qvariant_cast<QObject*>(w_.currentPage()->property("receipt"));
+        const QString path =
+            QDir(shotsDir_).filePath(QStringLiteral("%1-%2.pdf").arg(QLatin1String(name), suffix_));
+        bool saved = false;
+        if (printer)
+            QMetaObject::invokeMethod(printer, "savePdf", Q_RETURN_ARG(bool, saved),
+                                      Q_ARG(QUrl, QUrl::fromLocalFile(path)));
+        return saved || fail(QStringLiteral("cannot write %1").arg(path));
+    }
+
     bool shot(const char* name) {
         if (textCheck) {
             QTest::qWait(300);  // transitions end, texts are retranslated

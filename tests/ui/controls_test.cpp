@@ -177,6 +177,53 @@ TEST_F(ControlsTest, SelectShowsTheFirstOptionForZeroAndSendsItOnce) {
     EXPECT_EQ(bloc.callsOf(QStringLiteral("choice")), (QVariantList{3, 5}));
 }
 
+// A name with "&" ("Dairy & Eggs") reads as it is in the box and in the open
+// list, for the short drop-down and for the searchable one: not taken for a
+// keyboard mnemonic (which hides the "&" and underlines the next letter).
+TEST_F(ControlsTest, SelectShowsAnAmpersandAsItIs) {
+    const QString name = QStringLiteral("Dairy & Eggs");
+    // The texts drawn under an item, as the text items hold them.
+    const auto drawn = [](QQuickItem* root) {
+        QStringList texts;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* i) {
+            if (i->isVisible() && i->inherits("QQuickText")) texts << i->property("text").toString();
+            for (auto* c : i->childItems()) walk(c);
+        };
+        walk(root);
+        return texts;
+    };
+    for (const bool searchable : {false, true}) {
+        SCOPED_TRACE(searchable ? "searchable" : "short list");
+        bloc.choice_.add(7);
+        bloc.options_.add(optionsOf({{7, name}, {8, QStringLiteral("Tea")}}));
+        ASSERT_TRUE(load(QStringLiteral("Select { value: bloc.choice; items: bloc.options; "
+                                        "setter: bloc.changeChoice; searchable: %1 }")
+                             .arg(searchable ? "true" : "false")));
+        ASSERT_TRUE(waitUntil([&] { return combo()->isVisible(); }));
+        EXPECT_TRUE(drawn(combo()).contains(name)) << drawn(combo()).join('|').toStdString();
+
+        // The list of choices, opened as a click on the box opens it.
+        QQuickItem* popupItem = nullptr;
+        if (searchable) {
+            QObject* popup = nullptr;
+            for (auto* o : item->findChildren<QObject*>())
+                if (o->inherits("QQuickPopup")) popup = o;
+            ASSERT_NE(popup, nullptr);
+            QMetaObject::invokeMethod(popup, "open");
+            popupItem = qvariant_cast<QQuickItem*>(popup->property("contentItem"));
+        } else {
+            auto* popup = qvariant_cast<QObject*>(combo()->property("popup"));
+            ASSERT_NE(popup, nullptr);
+            QMetaObject::invokeMethod(popup, "open");
+            popupItem = qvariant_cast<QQuickItem*>(popup->property("contentItem"));
+        }
+        ASSERT_NE(popupItem, nullptr);
+        EXPECT_TRUE(waitUntil([&] { return drawn(popupItem).contains(name); }))
+            << drawn(popupItem).join('|').toStdString();
+        item.reset();
+    }
+}
+
 TEST_F(ControlsTest, SelectPlaceholderRules) {
     const QString placeholder = QStringLiteral("defaultItem: ({ value: %1, text: \"-------\" })");
     const struct {

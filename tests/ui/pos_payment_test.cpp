@@ -1,9 +1,10 @@
-// The payment flow's screens: the total and first tab of the payment page, the
-// page giving its place to the invoice once the sale is taken, the invoice's
-// lines, sums, receipt actions and pending mark, and the inputs a payment
-// method asks for.
+// The payment flow's screens: the total and first tab of the payment page,
+// the change due or what is missing in cash, the page giving its place to the
+// invoice once the sale is taken, the invoice's lines, sums, change, receipt
+// actions and pending mark, and the inputs a payment method asks for.
 
 #include "UiHarness.h"
+#include "db/SaleJournal.h"
 #include "pos/PaymentBlocs.h"
 
 #include <QQmlContext>
@@ -54,8 +55,9 @@ TEST_F(PosPaymentUi, PaymentPageShowsTheTotalAndGivesItsPlaceToTheInvoice) {
                         QVariantMap{{"posrequest", QVariant::fromValue(twoLines())},
                                     {"unregister", true}}));
     ASSERT_EQ(w->currentPageType(), QStringLiteral("PosProcessPage"));
-    EXPECT_EQ(w->currentPage()->property("title").toString(), QStringLiteral("Point of Sales Proccess"));
-    EXPECT_TRUE(waitUntil([&] { return textOf(*w, "totalBill") == QStringLiteral("\u2066$24.0\u2069"); }))
+    EXPECT_EQ(w->currentPage()->property("title").toString(), QStringLiteral("Payment"));
+    // No currency record here: the amount alone, and no sign of another currency.
+    EXPECT_TRUE(waitUntil([&] { return textOf(*w, "totalBill") == QStringLiteral("\u206824.00\u2069"); }))
         << textOf(*w, "totalBill").toStdString();
     // No customer: the payment tab first, cash in it.
     EXPECT_EQ(w->find(QStringLiteral("processTabs"))->property("currentIndex").toInt(), 1);
@@ -65,9 +67,27 @@ TEST_F(PosPaymentUi, PaymentPageShowsTheTotalAndGivesItsPlaceToTheInvoice) {
     // No balance: no debit choice.
     EXPECT_FALSE(w->find(QStringLiteral("debitSwitch"))->isVisible());
 
-    // The server took the sale: the invoice replaces the payment page.
+    // The amount received starts at the total: nothing to give back. A
+    // larger note shows the change large; too little shows what is missing.
     auto* flow = qvariant_cast<QObject*>(w->currentPage()->property("flow"));
     ASSERT_NE(flow, nullptr);
+    auto* change = w->find(QStringLiteral("changeDue"));
+    ASSERT_NE(change, nullptr);
+    EXPECT_FALSE(change->isVisible());
+    const struct {
+        double received;
+        const char* label;
+        const char* amount;
+    } cash[] = {{50.0, "Change due", "26.00"}, {20.0, "Still missing", "4.00"}};
+    for (const auto& c : cash) {
+        QMetaObject::invokeMethod(flow, "changeRecepitAmount", Q_ARG(double, c.received));
+        const QString amount = QStringLiteral("\u2068%1\u2069").arg(QLatin1String(c.amount));
+        EXPECT_TRUE(waitUntil([&] { return change->isVisible() && textOf(*w, "changeDue") == amount; }))
+            << textOf(*w, "changeDue").toStdString();
+        EXPECT_EQ(textOf(*w, "changeDueLabel"), QString::fromUtf8(c.label));
+    }
+
+    // The server took the sale: the invoice replaces the payment page.
     const QVariantMap args{{"data", QVariant::fromValue(twoLines())},
                            {"products", QVariantList{QVariantMap{{"Id", 11}, {"Name", "Tea"}},
                                                      QVariantMap{{"Id", 12}, {"Name", "Sugar"}}}},
@@ -75,7 +95,10 @@ TEST_F(PosPaymentUi, PaymentPageShowsTheTotalAndGivesItsPlaceToTheInvoice) {
                            {"customerName", "Amal"},
                            {"invoiceId", qint64(57)},
                            {"tax", 0.0},
-                           {"discount", 0.0}};
+                           {"discount", 0.0},
+                           {"cash", true},
+                           {"received", 50.0},
+                           {"change", 26.0}};
     QMetaObject::invokeMethod(flow, "invoiceReady", Q_ARG(QVariantMap, args));
     ASSERT_TRUE(waitUntil([&] { return w->currentPageType() == QStringLiteral("PosInvoicePage"); }));
     w->settled();
@@ -84,10 +107,12 @@ TEST_F(PosPaymentUi, PaymentPageShowsTheTotalAndGivesItsPlaceToTheInvoice) {
     EXPECT_EQ(textOf(*w, "businessName"), QStringLiteral("Zeltra Market"));
     EXPECT_EQ(textOf(*w, "invoiceNumber"), QStringLiteral("# 57"));
     EXPECT_EQ(textOf(*w, "customerLine"), QStringLiteral("Customer: Amal"));
-    EXPECT_EQ(textOf(*w, "subtotalLine"), QStringLiteral("Subtotal: $24.00"));
-    EXPECT_EQ(textOf(*w, "taxLine"), QStringLiteral("Tax: $0.00"));
-    EXPECT_EQ(textOf(*w, "discountLine"), QStringLiteral("Discount: -$0.00"));
-    EXPECT_EQ(textOf(*w, "totalLine"), QStringLiteral("Total: $24.00"));
+    EXPECT_EQ(textOf(*w, "subtotalLine"), QStringLiteral("Subtotal: 24.00"));
+    EXPECT_EQ(textOf(*w, "taxLine"), QStringLiteral("Tax: 0.00"));
+    EXPECT_EQ(textOf(*w, "discountLine"), QStringLiteral("Discount: -0.00"));
+    EXPECT_EQ(textOf(*w, "totalLine"), QStringLiteral("Total: 24.00"));
+    EXPECT_EQ(textOf(*w, "receivedLine"), QStringLiteral("Received: 50.00"));
+    EXPECT_EQ(textOf(*w, "changeLine"), QStringLiteral("Change: 26.00"));
     auto* lines = w->find(QStringLiteral("invoiceLines"));
     ASSERT_NE(lines, nullptr);
     EXPECT_EQ(lines->property("count").toInt(), 2);
@@ -114,12 +139,27 @@ TEST_F(PosPaymentUi, InvoiceOfASaleTheServerHasNotTakenIsMarkedPending) {
                                     {"invoiceId", qint64(0)},
                                     {"tax", 0.0},
                                     {"discount", 0.0},
-                                    {"pending", true}}));
+                                    {"pending", true},
+                                    {"currency", CurrencyFormat{1, "YER", {}, 0}.toVariant()}}));
     ASSERT_EQ(w->currentPageType(), QStringLiteral("PosInvoicePage"));
     auto* mark = w->find(QStringLiteral("pendingMark"));
     ASSERT_NE(mark, nullptr);
     EXPECT_TRUE(mark->isVisible());
-    EXPECT_EQ(textOf(*w, "totalLine"), QStringLiteral("Total: $24.00"));
+    // In the sale's currency; not a cash sale whose change is known.
+    EXPECT_EQ(textOf(*w, "totalLine"), QStringLiteral("Total: 24\u00a0YER"));
+    EXPECT_FALSE(w->find(QStringLiteral("changeLine"))->isVisible());
+
+    // An upload has another sale taken, then this one: the open invoice
+    // follows, with the server's number and when.
+    Q_EMIT SaleJournalEvents::instance().accepted(QStringLiteral("another-sale"), 1003);
+    drainPosted();
+    EXPECT_TRUE(mark->isVisible());
+    Q_EMIT SaleJournalEvents::instance().accepted(QStringLiteral("sale-ui"), 1004);
+    EXPECT_TRUE(waitUntil([&] { return !mark->isVisible(); }));
+    EXPECT_EQ(w->currentPage()->property("title").toString(), QStringLiteral("Invoice 1004"));
+    EXPECT_EQ(textOf(*w, "invoiceNumber"), QStringLiteral("# 1004"));
+    EXPECT_TRUE(textOf(*w, "acceptedLine").startsWith(QStringLiteral("Accepted by the server at ")))
+        << textOf(*w, "acceptedLine").toStdString();
 }
 
 TEST(PaymentFieldsUi, EachFieldShowsItsKindAndTypingKeepsTheInput) {

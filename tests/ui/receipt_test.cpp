@@ -1,10 +1,12 @@
 // The receipt of the invoice screen written as a PDF file and read back with
 // poppler's tools: a page as wide as the 80 mm roll, the Arabic product names
-// shaped into text that reads back, the amounts, and the pending mark, in
+// shaped into text that reads back, the amounts in the sale's currency with
+// each line's total and the change of a cash sale, and the pending mark, in
 // both languages. (A window test: laying out text needs the GUI application.)
 
 #include "ReceiptPrinter.h"
 #include "i18n/Messages.h"
+#include "pos/Money.h"
 #include "pos/Receipt.h"
 
 #include <QApplication>
@@ -45,28 +47,43 @@ QString plain(const QString& extracted) {
     return text;
 }
 
-// A sale of two lines, one an Arabic name with a Latin code in it: 2 x 10.00
-// and 1 x 4.00, tax 1.00, no discount.
+CurrencyFormat yer() {
+    StoreCurrencyMapping record;
+    record.CurrencyId = 1;
+    record.CurrencyCode = QStringLiteral("YER");
+    return CurrencyFormat::of(record);
+}
+
+// A sale of three lines, one an Arabic name with a Latin code in it, one a
+// long name with a unit: 2 x 10, 1 x 4 and 1 x 3 rials, tax 1, no discount;
+// 40 received in cash, 12 given back.
 QVariantMap invoiceArgs(bool pending) {
     PointOfSaleInvoiceRequest r;
     r.StoreId = 7;
     r.PointOfSaleId = 3;
     r.Items = {InventoryTransaction::object(11, 2, 5, 0.0, 10.0),
-               InventoryTransaction::object(12, 1, 5, 0.0, 4.0)};
+               InventoryTransaction::object(12, 1, 5, 0.0, 4.0),
+               InventoryTransaction::object(13, 1, 5, 0.0, 3.0)};
     QVariantMap args{{"data", QVariant::fromValue(r)},
                      {"products", QVariantList{QVariantMap{{"Id", 11}, {"Name", "شاي أخضر TX-100"}},
-                                               QVariantMap{{"Id", 12}, {"Name", "سكر"}}}},
+                                               QVariantMap{{"Id", 12}, {"Name", "سكر"}},
+                                               QVariantMap{{"Id", 13}, {"Name", "Yemeni tuna can 250 g"}}}},
                      {"businessName", "متجر زلترا"},
                      {"customerName", "Amal"},
                      {"invoiceId", qint64(57)},
                      {"tax", 1.0},
-                     {"discount", 0.0}};
+                     {"discount", 0.0},
+                     {"currency", yer().toVariant()},
+                     {"cash", true},
+                     {"received", 40.0},
+                     {"change", 12.0}};
     if (pending) args.insert(QStringLiteral("pending"), true);
     return args;
 }
 
 TEST(Receipt, PdfOnTheRollWithTheSaleInTheCurrentLanguage) {
     // pdftotext moves the colon of a right-to-left line: the words around it.
+    // "{n}" stands for n rials as the language writes them.
     const QString pendingAr = QStringLiteral("لم يقبلها الخادم بعد");
     const QString pendingEn = QStringLiteral("Pending: not yet accepted by the server");
     const struct {
@@ -76,14 +93,24 @@ TEST(Receipt, PdfOnTheRollWithTheSaleInTheCurrentLanguage) {
         QStringList notShown;
     } cases[] = {
         {"ar", false,
-         {"متجر زلترا", "شاي أخضر", "TX-100", "سكر", "فاتورة", "الإجمالي", "$24.00", "$1.00", "$25.00"},
-         {pendingAr, pendingEn}},
-        {"ar", true, {pendingAr, "شاي أخضر", "$25.00"}, {pendingEn}},
+         {"متجر زلترا", "شاي أخضر", "TX-100", "سكر", "فاتورة", "الإجمالي", "{27}", "{1}", "{28}",
+          "{20}", "الباقي", "{12}", "250 g"},
+         {pendingAr, pendingEn, "$"}},
+        {"ar", true, {pendingAr, "شاي أخضر", "{28}"}, {pendingEn}},
         {"en", true,
-         {pendingEn, "Invoice 57", "Customer: Amal", "شاي أخضر", "TX-100", "سكر", "Subtotal: $24.00",
-          "Tax: $1.00", "Discount: -$0.00", "Total: $25.00"},
-         {pendingAr}},
-        {"en", false, {"Total: $25.00", "Item", "Qty", "Price"}, {pendingEn}},
+         {pendingEn, "Invoice 57", "Customer: Amal", "شاي أخضر", "TX-100", "سكر", "Subtotal: {27}",
+          "Tax: {1}", "Discount: -{0}", "Total: {28}", "Received: {40}", "Change: {12}", "250 g"},
+         {pendingAr, "$"}},
+        {"en", false, {"Total: {28}", "Item", "Qty", "Price", "{20}"}, {pendingEn, "$"}},
+    };
+    // In the text pdftotext gives back (NFKC makes the no-break space a space).
+    const auto rials = [](QString text) {
+        static const QRegularExpression amount(QStringLiteral("\\{([0-9]+)\\}"));
+        for (auto m = amount.match(text); m.hasMatch(); m = amount.match(text))
+            text.replace(m.capturedStart(), m.capturedLength(),
+                         moneyText(m.captured(1).toDouble(), yer(), languageLocale())
+                             .normalized(QString::NormalizationForm_KC));
+        return text;
     };
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -110,7 +137,8 @@ TEST(Receipt, PdfOnTheRollWithTheSaleInTheCurrentLanguage) {
         EXPECT_NEAR(size.captured(1).toDouble() * 25.4 / 72.0, 80.0, 0.5);
 
         const QString text = plain(poppler("pdftotext", pdf));
-        for (const QString& s : c.shown) EXPECT_TRUE(text.contains(s)) << s.toStdString() << " in\n" << text.toStdString();
+        for (const QString& s : c.shown)
+            EXPECT_TRUE(text.contains(rials(s))) << rials(s).toStdString() << " in\n" << text.toStdString();
         for (const QString& s : c.notShown) EXPECT_FALSE(text.contains(s)) << s.toStdString();
     }
     Messages::load(QStringLiteral("en"));
@@ -122,7 +150,7 @@ TEST(Receipt, LongSaleGrowsThePageAndAnUnwritableFileIsRefused) {
     r.storeName = QStringLiteral("Zeltra Market");
     r.invoiceId = 9;
     r.issuedAt = QDateTime(QDate(2026, 12, 16), QTime(10, 30));
-    for (int i = 0; i < 120; ++i) r.lines.push_back({QStringLiteral("Item %1").arg(i), 1, 1.0});
+    for (int i = 0; i < 120; ++i) r.lines.push_back({QStringLiteral("Item %1").arg(i), 1, 1.0, 1.0});
     r.subtotal = r.total = 120.0;
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());

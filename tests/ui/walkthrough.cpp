@@ -11,6 +11,7 @@
 #include "db/OpenDatabase.h"
 
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 using namespace zeltra;
 using namespace zeltra::uitest;
@@ -241,8 +242,11 @@ void addCustomerAndUpload(test::Sandbox& sandbox, Window& w, Walk& walk, const Q
 // The cashier sells as a new cashier would: Points of sale -> sell, the
 // customer first (the cart takes the customer's currency), two of the first
 // product, the footer, the payment tab, cash of the exact amount (the amount
-// received starts at the total), pay; the invoice shows, and the sandbox holds
-// the sale with its line.
+// received starts at the total), pay; the invoice shows in the store's
+// currency, and the sandbox holds the sale with its line. Back on the selling
+// screen nobody is chosen: a product goes in, the drawer is visited and the
+// selling screen opened anew shows the same cart; paid with a larger note, the
+// change shows and the second sale is the no-customer sale.
 // (The drawer open on the store home; ends on the selling screen.)
 void cashierSale(test::Sandbox& sandbox, Window& w, Walk& walk) {
     ASSERT_TRUE(walk.openEntry("pointofSalseList", "PointOfSaleListPage"))
@@ -260,6 +264,13 @@ void cashierSale(test::Sandbox& sandbox, Window& w, Walk& walk) {
     QTest::keyClick(w.window(), Qt::Key_Escape);  // the dialog closes
     QTest::qWait(400);
     ASSERT_TRUE(walk.addToCart(0) && walk.addToCart(0)) << walk.failure.toStdString();
+    // The cart's currency hides the others' products, and says so.
+    auto* lock = w.find(QStringLiteral("currencyLockText"));
+    ASSERT_NE(lock, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return lock->isVisible(); }));
+    EXPECT_TRUE(lock->property("text").toString().contains(
+        QRegularExpression(QStringLiteral("\\b[A-Z]{3}\\b"))))  // the currency's code
+        << lock->property("text").toString().toStdString();
 
     ASSERT_TRUE(walk.click("cartFooter") && walk.on("PosProcessPage"))
         << walk.failure.toStdString();
@@ -275,15 +286,99 @@ void cashierSale(test::Sandbox& sandbox, Window& w, Walk& walk) {
     const QJsonArray items = data["items"].toArray();
     ASSERT_EQ(items.size(), 1);
     EXPECT_EQ(items[0]["QuantityOut"].toInt(), 2);
-    EXPECT_TRUE(w.find(QStringLiteral("subtotalLine"))->property("text").toString().contains(
-        QStringLiteral("$")));
+    // The store's currency as its record names it; never a sign of its own.
+    const QString subtotal = w.find(QStringLiteral("subtotalLine"))->property("text").toString();
+    EXPECT_FALSE(subtotal.contains(QStringLiteral("$"))) << subtotal.toStdString();
+    bool named = false;
+    for (const auto& c : OpenDatabase::get().storeCurrencyMappingDao().findAllCurrencies(
+             w.app()->storeId()))
+        if (c.CurrencyId == data["invoice"]["CurrencyId"].toInteger())
+            named = subtotal.contains(c.CurrencyCode);
+    EXPECT_TRUE(named) << subtotal.toStdString();
 
-    // Back from the invoice: the selling screen, its cart empty.
+    // Back from the invoice: the selling screen, its cart empty, nobody chosen.
     ASSERT_TRUE(walk.back("PosSalePage")) << walk.failure.toStdString();
     auto* footer = w.find(QStringLiteral("footerText"));
     EXPECT_TRUE(waitUntil([&] {
         return footer && footer->property("text").toString().startsWith(QStringLiteral("0 "));
     }));
+    auto* clear = w.find(QStringLiteral("clearCustomer"));
+    ASSERT_NE(clear, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return !clear->isVisible(); }));
+
+    // Mid-sale, another screen through the drawer: the cart is kept.
+    ASSERT_TRUE(walk.addToCart(0)) << walk.failure.toStdString();
+    ASSERT_FALSE(walk.openDrawer().empty());
+    ASSERT_TRUE(walk.openEntry("pointofSalseList", "PointOfSaleListPage"))
+        << walk.failure.toStdString();
+    ASSERT_TRUE(walk.sellAtFirstPointOfSale()) << walk.failure.toStdString();
+    footer = w.find(QStringLiteral("footerText"));
+    EXPECT_TRUE(waitUntil([&] {
+        return footer && footer->property("text").toString().startsWith(QStringLiteral("1 "));
+    })) << (footer ? footer->property("text").toString().toStdString() : "no footer");
+
+    // A larger note: the change is shown, then printed on the invoice.
+    ASSERT_TRUE(walk.click("cartFooter") && walk.on("PosProcessPage") && walk.click("paymentTab") &&
+                walk.type("amountReceipt", QStringLiteral("100000")))
+        << walk.failure.toStdString();
+    auto* change = w.find(QStringLiteral("changeDue"));
+    EXPECT_TRUE(waitUntil([&] { return change && change->isVisible(); }));
+    ASSERT_TRUE(walk.click("payButton") && walk.on("PosInvoicePage")) << walk.failure.toStdString();
+    EXPECT_TRUE(w.find(QStringLiteral("changeLine"))->isVisible());
+    const QJsonArray both = sandbox.received(QStringLiteral("invoices"));
+    ASSERT_EQ(both.size(), 2);
+    const QJsonObject second = both[1]["body"]["Data"]["invoice"].toObject();
+    EXPECT_NE(second["CustomerId"].toInteger(), customer);
+    EXPECT_LT(second["TotalAmount"].toDouble(), 100000.0);  // the total, not the note
+    ASSERT_TRUE(walk.back("PosSalePage")) << walk.failure.toStdString();
+
+    // A sale with the keyboard alone: "/" opens the search, the product's name
+    // and Enter put the one product found in the cart, "-" and "+" change its
+    // line, F12 the payment, Enter pays the total, Escape goes back to the cart.
+    auto* card = walk.cartCard(0);
+    ASSERT_NE(card, nullptr);
+    const QString name =
+        Window::findVisual(card, QStringLiteral("productName"))->property("text").toString();
+    ASSERT_FALSE(name.isEmpty());
+    QTest::keyClick(w.window(), Qt::Key_Slash);
+    auto* search = w.find(QStringLiteral("productSearch"));
+    ASSERT_TRUE(waitUntil([&] { return search && search->isVisible(); }));
+    auto* editor = qvariant_cast<QQuickItem*>(search->property("editor"));
+    ASSERT_TRUE(waitUntil([&] { return editor && editor->hasActiveFocus(); }));
+    for (const QChar c : name)
+        QTest::sendKeyEvent(QTest::Click, w.window(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    QTest::keyClick(w.window(), Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return !search->isVisible(); }));
+    footer = w.find(QStringLiteral("footerText"));
+    EXPECT_TRUE(waitUntil([&] {
+        return footer->property("text").toString().startsWith(QStringLiteral("1 "));
+    })) << footer->property("text").toString().toStdString();
+    // The dialog closed (its closing blocks the screen's keys while it runs).
+    auto* searchDialog = w.window()->findChild<QObject*>(QStringLiteral("searchDialog"));
+    ASSERT_NE(searchDialog, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !searchDialog->property("visible").toBool(); }));
+    // "-" takes the line back out (the footer counts none), "+" puts it in again.
+    QTest::keyClick(w.window(), Qt::Key_Minus);
+    EXPECT_TRUE(waitUntil([&] {
+        return footer->property("text").toString().startsWith(QStringLiteral("0 "));
+    })) << footer->property("text").toString().toStdString();
+    QTest::keyClick(w.window(), Qt::Key_Plus);
+    EXPECT_TRUE(waitUntil([&] {
+        return footer->property("text").toString().startsWith(QStringLiteral("1 "));
+    })) << footer->property("text").toString().toStdString();
+    QTest::keyClick(w.window(), Qt::Key_F12);
+    ASSERT_TRUE(walk.on("PosProcessPage")) << walk.failure.toStdString();
+    auto* flow = qvariant_cast<QObject*>(w.currentPage()->property("flow"));
+    ASSERT_TRUE(waitUntil([&] { return flow->property("itemsCount").toInt() == 1; }));
+    QTest::keyClick(w.window(), Qt::Key_Return);
+    ASSERT_TRUE(walk.on("PosInvoicePage")) << walk.failure.toStdString();
+    const QJsonArray three = sandbox.received(QStringLiteral("invoices"));
+    ASSERT_EQ(three.size(), 3);
+    const QJsonArray keyed = three[2]["body"]["Data"]["items"].toArray();
+    ASSERT_EQ(keyed.size(), 1);
+    EXPECT_EQ(keyed[0].toObject()["QuantityOut"].toInt(), 1);
+    QTest::keyClick(w.window(), Qt::Key_Escape);
+    ASSERT_TRUE(walk.on("PosSalePage")) << walk.failure.toStdString();
 }
 
 TEST(Walkthrough, OwnerThenCashier) {

@@ -1,7 +1,9 @@
 // The point-of-sale cart over a real database file with the server's
 // quantities given by the test: availability, the currency lock and its
 // release, the customer's currency, the filters and the footer, the sale
-// request, the end of a sale, loading failures, and scanned barcodes.
+// request, the end of a sale (the next one without a customer), the cart
+// kept between visits, the prices in their currency, loading failures, and
+// scanned barcodes.
 
 #include "db_fixture.h"
 
@@ -40,6 +42,7 @@ protected:
     void SetUp() override {
         OpenDbTest::SetUp();
         Messages::load(QStringLiteral("en"));
+        PointOfSaleProcessBloc::forgetKeptCarts();
         toasts = QObject::connect(&ToastBus::instance(), &ToastBus::toastRequested,
                                   [this](int, const QString& text) { shownToasts.push_back(text); });
         PointOfSale pos = PointOfSale::createEmpty();
@@ -50,6 +53,7 @@ protected:
         shared->pointOfSaleDao().insertPointOfSale(pos);
     }
     void TearDown() override {
+        PointOfSaleProcessBloc::forgetKeptCarts();
         QObject::disconnect(toasts);
         OpenDbTest::TearDown();
     }
@@ -86,6 +90,14 @@ protected:
         c.CustomerId = id;
         c.CurrencyId = currency;
         shared->storeCustomerDao().insertStoreCustomer(c);
+    }
+    void addCurrency(std::int64_t id, const QString& code) {
+        StoreCurrencyMapping c;
+        c.StoreId = 7;
+        c.CurrencyId = id;
+        c.CurrencyCode = code;
+        c.Rate = 1.0;
+        shared->storeCurrencyMappingDao().insertCurrency(c);
     }
     static ProductQuantity qty(std::int64_t product, std::int64_t warehouse, double q) {
         ProductQuantity out;
@@ -180,12 +192,12 @@ TEST_F(CartTest, RefusesMoreThanIsOnHandWithTheNumberWrittenAsADecimal) {
     open();
     cart.addProduct(4);  // Sugar: nothing on hand
     ASSERT_EQ(shownToasts.size(), 1u);
-    EXPECT_EQ(shownToasts[0], QStringLiteral("The availableQuantity is 0.0 only"));
+    EXPECT_EQ(shownToasts[0], QStringLiteral("Only 0 in stock"));
     EXPECT_FALSE(cart.hasActiveProducts());
     for (int i = 0; i < 5; ++i) cart.addProduct(1);
     cart.addProduct(1);
     EXPECT_EQ(quantityOf(1), 5.0);
-    EXPECT_EQ(shownToasts.back(), QStringLiteral("The availableQuantity is 5.0 only"));
+    EXPECT_EQ(shownToasts.back(), QStringLiteral("Only 5 in stock"));
 }
 
 TEST_F(CartTest, TheFirstProductLocksTheCurrencyAndTheLastUnitReleasesIt) {
@@ -206,7 +218,7 @@ TEST_F(CartTest, TheFirstProductLocksTheCurrencyAndTheLastUnitReleasesIt) {
     EXPECT_GE(changes.count(), 3);
 
     cart.addProduct(3);  // currency 3 while the cart holds currency 2
-    EXPECT_EQ(shownToasts.back(), QStringLiteral("Not Valid Currency"));
+    EXPECT_EQ(shownToasts.back(), Messages::text("pos_invalid_currency"));
     EXPECT_EQ(quantityOf(3), 0.0);
 
     cart.changeProduct(1);
@@ -231,7 +243,7 @@ TEST_F(CartTest, AChosenCustomerFixesTheCurrencyOfAnEmptyCartAndMustMatchAFullOn
 
     cart.addProduct(3);
     cart.changeCustomer(51);  // currency 2 while the cart holds currency 3
-    EXPECT_EQ(shownToasts.back(), QStringLiteral("The Select currency is wrong"));
+    EXPECT_EQ(shownToasts.back(), Messages::text("pos_wrong_currency"));
     EXPECT_EQ(cart.selectedCustomer.value(), 50);
     cart.changeCustomer(999);  // unknown: nothing changes
     EXPECT_EQ(cart.selectedCustomer.value(), 50);
@@ -299,8 +311,9 @@ TEST_F(CartTest, ProccessBuildsTheRequestOfTheActiveLines) {
     cart.proccess();
     ASSERT_EQ(asked.count(), 1);
     const QVariantMap args = asked.at(0).at(0).toMap();
-    const std::int64_t first = cart.customerList.front().value;
-    EXPECT_TRUE(args.value(QStringLiteral("unregister")).toBool());  // the first customer
+    const std::int64_t first = cart.noCustomer();  // the cash customer
+    EXPECT_EQ(first, 2);
+    EXPECT_TRUE(args.value(QStringLiteral("unregister")).toBool());
     const auto r = args.value(QStringLiteral("posrequest")).value<PointOfSaleInvoiceRequest>();
     EXPECT_EQ(r.TotalAmount, 24.0);
     ASSERT_EQ(r.Items.size(), 2u);
@@ -341,6 +354,184 @@ TEST_F(CartTest, ATakenSaleEmptiesTheCartAndLowersWhatIsOnHand) {
     // The same sale cannot be taken twice.
     SaleEvents::instance().saleAccepted(sale.saleGuid);
     EXPECT_EQ(cart.lines.available(cart.lines.lineOf(1)), 3.0);
+}
+
+TEST_F(CartTest, TheNextSaleStartsWithoutACustomerAndAChosenOneCanBeCleared) {
+    addStore();
+    addCustomer(2, QStringLiteral("Walk-in"), 2);
+    addCustomer(50, QStringLiteral("Hala"), 3);
+    addCustomer(51, QStringLiteral("Ali Al-Ahmar"), 2);
+    open();
+    const std::int64_t none = cart.noCustomer();
+    ASSERT_NE(none, 51);
+    EXPECT_FALSE(cart.customerChosen());
+
+    cart.changeCustomer(51);
+    EXPECT_TRUE(cart.customerChosen());
+    EXPECT_EQ(cart.customerName(), QStringLiteral("Ali Al-Ahmar"));
+    cart.addProduct(1);
+    const auto first = cart.buildRequest();
+    EXPECT_EQ(first.CustomerId, 51);
+
+    // Sold (or kept to be sent): the next sale is nobody's until chosen.
+    SaleEvents::instance().saleAccepted(first.saleGuid);
+    EXPECT_EQ(cart.selectedCustomer.value(), none);
+    EXPECT_FALSE(cart.customerChosen());
+    cart.addProduct(2);
+    EXPECT_EQ(cart.buildRequest().CustomerId, none);
+
+    // Cleared by hand: with products in the cart their currency stays; an
+    // empty cart is released from the customer's currency.
+    cart.changeCustomer(51);
+    cart.clearCustomer();
+    EXPECT_EQ(cart.selectedCustomer.value(), none);
+    EXPECT_EQ(cart.currency.value(), std::optional<std::int64_t>(2));
+    cart.changeProduct(2);
+    cart.changeCustomer(50);  // empty cart: fixes currency 3
+    EXPECT_EQ(shownIds(), (std::vector<std::int64_t>{3, 4}));
+    cart.clearCustomer();
+    EXPECT_EQ(cart.selectedCustomer.value(), none);
+    EXPECT_EQ(cart.currency.value(), std::nullopt);
+    EXPECT_EQ(shownIds().size(), 4u);
+}
+
+// The keyboard's steps: Enter in a search that shows one product adds it;
+// "+" and "-" change the line changed last, never below nothing.
+TEST_F(CartTest, TheKeyboardAddsTheOnlyMatchAndChangesTheLastLine) {
+    addStore();
+    open();
+    EXPECT_FALSE(cart.changeLast(1));  // nothing changed yet
+    cart.searchProduct(QStringLiteral("Te"));
+    ASSERT_EQ(shownIds(), (std::vector<std::int64_t>{2}));
+    EXPECT_TRUE(cart.addOnlyShown());
+    EXPECT_EQ(quantityOf(2), 1.0);
+    cart.searchProduct(QStringLiteral("a"));  // several
+    EXPECT_FALSE(cart.addOnlyShown());
+
+    EXPECT_TRUE(cart.changeLast(1));
+    EXPECT_EQ(quantityOf(2), 2.0);
+    cart.addProduct(1);
+    EXPECT_TRUE(cart.changeLast(-1));  // the rice now
+    EXPECT_EQ(quantityOf(1), 0.0);
+    EXPECT_FALSE(cart.changeLast(-1));
+    EXPECT_EQ(quantityOf(1), 0.0);
+    EXPECT_EQ(quantityOf(2), 2.0);
+}
+
+// A customer made here and not yet uploaded is offered, marked as waiting;
+// a sale to it names it by its ObjectGuid and carries no customer id (the
+// server's comes with the upload).
+TEST_F(CartTest, ACustomerWaitingForUploadIsOfferedAndTheSaleWaitsForIt) {
+    addStore();
+    addCustomer(2, QStringLiteral("Walk-in"), 2);
+    addCustomer(0, QStringLiteral("Fatima Newcomer"), 2);
+    const QString guid = shared->storeCustomerDao().findStoreCustomerById(0)->ObjectGuid;
+    open();
+    std::int64_t fatima = 0;
+    for (const auto& entry : cart.customerList)
+        if (entry.text.startsWith(QStringLiteral("Fatima Newcomer"))) fatima = entry.value;
+    ASSERT_LT(fatima, 0) << "not offered";
+    EXPECT_EQ(cart.noCustomer(), 2);  // the walk-in rule is unchanged
+
+    cart.changeCustomer(QVariant::fromValue(fatima));
+    EXPECT_TRUE(cart.customerChosen());
+    EXPECT_EQ(cart.customerName(), QStringLiteral("Fatima Newcomer (waiting for upload)"));
+    cart.addProduct(1);
+    QSignalSpy asked(&cart, &PointOfSaleProcessBloc::paymentRequested);
+    cart.proccess();
+    ASSERT_EQ(asked.count(), 1);
+    const QVariantMap args = asked.at(0).at(0).toMap();
+    EXPECT_FALSE(args.value(QStringLiteral("unregister")).toBool());
+    const auto r = args.value(QStringLiteral("posrequest")).value<PointOfSaleInvoiceRequest>();
+    EXPECT_EQ(r.CustomerId, 0);
+    EXPECT_EQ(r.customerGuid, guid);
+}
+
+// The cards, the footer and the currency lock write amounts in the line's or
+// the cart's currency as the store's currency record names it.
+TEST_F(CartTest, PricesAndTheLockNameTheCurrencyOfTheirRecord) {
+    addStore();
+    addCurrency(2, QStringLiteral("YER"));
+    addCurrency(3, QStringLiteral("USD"));
+    addProduct(5, QStringLiteral("Cheese"), 1150.0, 2);
+    cart.serverQuantities.push_back(qty(5, kWarehouse, 9.0));
+    open();
+    auto priceText = [&](std::int64_t product) {
+        return cart.lines.data(cart.lines.index(cart.lines.lineOf(product)),
+                               RowListModelBase::kFirstRole + CartModel::PriceText)
+            .toString();
+    };
+    EXPECT_EQ(priceText(5), QStringLiteral("1,150\u00a0YER"));
+    EXPECT_EQ(priceText(3), QStringLiteral("7.50\u00a0USD"));
+    EXPECT_EQ(cart.lockedCurrency(), QString());
+
+    cart.addProduct(5);
+    cart.addProduct(1);
+    EXPECT_EQ(cart.lockedCurrency(), QStringLiteral("YER"));
+    EXPECT_EQ(cart.shownTotalText(), QStringLiteral("1,160\u00a0YER"));
+    cart.changeProduct(5);
+    cart.changeProduct(1);
+    EXPECT_EQ(cart.lockedCurrency(), QString());  // the USD products are back
+}
+
+// A cart left for another screen is there again on the next visit of the
+// same point of sale, by the cart's rules, until it is sold or cleared.
+TEST_F(CartTest, ALeftCartComesBackUntilItIsSoldOrCleared) {
+    addStore();
+    addCustomer(2, QStringLiteral("Walk-in"), 2);
+    addCustomer(51, QStringLiteral("Ali Al-Ahmar"), 2);
+    const auto quantities = cart.serverQuantities;  // the cart takes its list
+    open();
+    cart.addProduct(1);
+    cart.addProduct(1);
+    cart.addProductMiddleware(2, 1.5);
+    cart.changeCustomer(51);
+    cart.dispose();
+
+    auto visit = [&] {
+        auto next = std::make_unique<TestCart>();
+        next->serverQuantities = quantities;
+        next->setGuid(QStringLiteral("pos-1"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return next->state().isSuccess(); }, 5000));
+        return next;
+    };
+    auto again = visit();
+    const auto qtyOf = [](TestCart& c, std::int64_t p) { return c.lines.quantity(c.lines.lineOf(p)); };
+    EXPECT_EQ(qtyOf(*again, 1), 2.0);
+    EXPECT_EQ(qtyOf(*again, 2), 1.5);
+    EXPECT_EQ(again->selectedCustomer.value(), 51);
+    EXPECT_EQ(again->currency.value(), std::optional<std::int64_t>(2));
+    EXPECT_EQ(again->shownTotal(), 26.0);
+    again->dispose();
+
+    // Another point of sale has its own cart.
+    PointOfSale other = PointOfSale::createEmpty();
+    other.ObjectGuid = QStringLiteral("pos-2");
+    other.Id = 901;
+    other.StoreId = 7;
+    other.WarehouseId = kWarehouse;
+    shared->pointOfSaleDao().insertPointOfSale(other);
+    TestCart elsewhere;
+    elsewhere.serverQuantities = quantities;
+    elsewhere.setGuid(QStringLiteral("pos-2"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return elsewhere.state().isSuccess(); }, 5000));
+    EXPECT_FALSE(elsewhere.hasActiveProducts());
+
+    // Cleared: gone for good.
+    auto cleared = visit();
+    cleared->clearCart();
+    EXPECT_FALSE(cleared->hasActiveProducts());
+    EXPECT_FALSE(cleared->customerChosen());
+    EXPECT_EQ(cleared->currency.value(), std::nullopt);
+    cleared->dispose();
+    auto empty = visit();
+    EXPECT_FALSE(empty->hasActiveProducts());
+
+    // Sold: gone too.
+    empty->addProduct(2);
+    SaleEvents::instance().saleAccepted(empty->buildRequest().saleGuid);
+    empty->dispose();
+    EXPECT_FALSE(visit()->hasActiveProducts());
 }
 
 // Without the server the till opens with the quantities kept from its last
@@ -475,9 +666,9 @@ TEST_F(CartTest, AScannedBarcodeAddsOneOfItsProductByTheCartsRules) {
     for (int i = 0; i < 4; ++i) cart.scanBarcode(QStringLiteral("6291041500213"));
     EXPECT_EQ(quantityOf(1), 5.0);
     ASSERT_EQ(shownToasts.size(), 1u);
-    EXPECT_EQ(shownToasts.back(), QStringLiteral("The availableQuantity is 5.0 only"));
+    EXPECT_EQ(shownToasts.back(), QStringLiteral("Only 5 in stock"));
     cart.scanBarcode(QStringLiteral("6290000000017"));  // currency 3
-    EXPECT_EQ(shownToasts.back(), QStringLiteral("Not Valid Currency"));
+    EXPECT_EQ(shownToasts.back(), Messages::text("pos_invalid_currency"));
     EXPECT_EQ(quantityOf(3), 0.0);
 }
 

@@ -1,6 +1,7 @@
 // The payment flow's rules without a server: the least amount on debit, the
-// received amount held to it, the exact-amount rule in cents, fees added and
-// replaced, the payment method's fields, and the printed invoice's sums.
+// received amount held to it, cash of the total or more with its change,
+// fees added and replaced, the payment method's fields, the printed
+// invoice's sums, and amounts written in their currency.
 // With no ERP client a sale that passes the rules ends on the client's error,
 // which tells it apart from a sale the rules refused.
 
@@ -139,37 +140,57 @@ TEST_F(PaymentTest, OnDebitTheAmountReceivedIsHeldToTheLeastAndTheSaleGoesAsMeth
     EXPECT_FALSE(bloc->done());
     EXPECT_FALSE(bloc->submitting());
 
-    // Switching debit off keeps the amount; the exact-amount rule applies again.
+    // Switching debit off keeps the amount; the cash rule applies again.
     bloc->changeDebitProcess(false);
     EXPECT_FALSE(bloc->isDebit.value());
     EXPECT_DOUBLE_EQ(bloc->receiptAmount.value(), 70.0);
     toasts.clear();
     finish(bloc->submitAsync());
-    EXPECT_EQ(toasts, std::vector<QString>{danger("pay_issue_occured")});
+    EXPECT_EQ(toasts, std::vector<QString>{QStringLiteral("danger: ") +
+                                           text("pay_amount_short").arg(QStringLiteral("30.00"))});
 }
 
-TEST_F(PaymentTest, WithoutDebitOnlyTheExactTotalToTheCentIsSent) {
+// In cash the customer hands over the total or more: the difference is the
+// change due; less is refused with what is missing (compared in cents).
+TEST_F(PaymentTest, InCashTheTotalOrMoreIsTakenWithItsChange) {
     const struct {
         double received;
         bool sent;
+        double change;
+        double missing;
     } cases[] = {
-        {100.0, true},     {99.999999, true}, {100.004, true},  {99.99, false},
-        {100.01, false},   {0.0, false},
+        {100.0, true, 0, 0},        {99.999999, true, 0, 0}, {100.004, true, 0, 0},
+        {100.01, true, 0.01, 0},    {200.0, true, 100.0, 0}, {99.99, false, 0, 0.01},
+        {0.0, false, 0, 100.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.received);
         auto bloc = flow(100.0);
         bloc->changeRecepitAmount(c.received);
+        EXPECT_TRUE(sameAmount(bloc->changeDue(), c.change)) << bloc->changeDue();
+        EXPECT_TRUE(sameAmount(bloc->amountMissing(), c.missing)) << bloc->amountMissing();
         toasts.clear();
         finish(bloc->submitAsync());
         ASSERT_EQ(toasts.size(), 1u);
+        const QString refused =
+            QStringLiteral("danger: ") + text("pay_amount_short").arg(bloc->amountMissingText());
         if (c.sent) {
-            EXPECT_NE(toasts[0], danger("pay_issue_occured"));
+            EXPECT_NE(toasts[0], refused);  // passed the rule, failed to send
             EXPECT_EQ(bloc->object.PaymentMethodId, 1);
+            // The server is sent the total, never the amount received.
+            EXPECT_TRUE(sameAmount(bloc->object.toInvoice().TotalAmount, 100.0));
         } else {
-            EXPECT_EQ(toasts[0], danger("pay_issue_occured"));
+            EXPECT_EQ(toasts[0], refused);
         }
     }
+    // No change is given on a sale on credit or by another method.
+    auto onDebit = flow(100.0, 30.0);
+    onDebit->changeDebitProcess(true);
+    EXPECT_EQ(onDebit->changeDue(), 0.0);
+    auto byCard = flow(100.0);
+    byCard->changeRecepitAmount(150.0);
+    byCard->paymentMethodSystemName.add(QStringLiteral("Payments.Card"));
+    EXPECT_EQ(byCard->changeDue(), 0.0);
 }
 
 TEST_F(PaymentTest, AFeeIsAddedOnceAndReplacedByTheNextChoice) {
@@ -256,16 +277,23 @@ TEST_F(PaymentTest, InvoiceSumsTheLinesInCentsWithTheirProductNames) {
         {"customerName", "Amal"},
         {"invoiceId", 57.0},
         {"tax", 1.5},
-        {"discount", 0.5}});
+        {"discount", 0.5},
+        {"currency", CurrencyFormat{1, "USD", {}, 2}.toVariant()},
+        {"cash", true},
+        {"received", 30.0},
+        {"change", 5.0}});
     EXPECT_EQ(invoice.invoiceId(), 57);
-    EXPECT_EQ(PosInvoiceViewModel::money(invoice.subtotal()), QStringLiteral("24.00"));
-    EXPECT_EQ(PosInvoiceViewModel::money(invoice.total()), QStringLiteral("25.00"));
+    EXPECT_EQ(invoice.money(invoice.subtotal()), QStringLiteral("24.00\u00a0USD"));
+    EXPECT_EQ(invoice.money(invoice.total()), QStringLiteral("25.00\u00a0USD"));
+    EXPECT_TRUE(invoice.cash());
+    EXPECT_EQ(invoice.change(), 5.0);
     auto* lines = invoice.lines();
     ASSERT_EQ(lines->rowCount(), 2);
     EXPECT_EQ(lines->data(lines->index(0, 0), RowListModelBase::kFirstRole).toString(),
               QStringLiteral("Tea"));
     EXPECT_EQ(lines->data(lines->index(1, 0), RowListModelBase::kFirstRole + 1).toLongLong(), 1);
-    EXPECT_EQ(PosInvoiceViewModel::money(0.1 + 0.2), QStringLiteral("0.30"));
+    EXPECT_EQ(lines->data(lines->index(0, 0), RowListModelBase::kFirstRole + 3).toDouble(), 20.0);
+    EXPECT_EQ(invoice.money(0.1 + 0.2), QStringLiteral("0.30\u00a0USD"));
 }
 
 TEST_F(PaymentTest, ARequestOfAnotherKindStartsNothing) {
@@ -275,6 +303,48 @@ TEST_F(PaymentTest, ARequestOfAnotherKindStartsNothing) {
     EXPECT_FALSE(bloc.totalAmount.hasValue());
     EXPECT_FALSE(*finish(bloc.submitAsync()).value);
     EXPECT_TRUE(toasts.empty());
+}
+
+// One formatter for every amount: the currency record's code (or a sign),
+// the currency's decimals, the language's grouping and digits.
+TEST(Money, AmountsAreWrittenInTheirCurrency) {
+    const QLocale en(QStringLiteral("en_US"));
+    const QLocale ar(QStringLiteral("ar_AE"));
+    auto currency = [](const char* code) {
+        StoreCurrencyMapping record;
+        record.CurrencyId = 9;
+        record.CurrencyCode = QString::fromLatin1(code);
+        return CurrencyFormat::of(record);
+    };
+    CurrencyFormat dollar = currency("USD");
+    dollar.symbol = QStringLiteral("$");
+    const struct {
+        double amount;
+        CurrencyFormat format;
+        QLocale locale;
+        QString text;
+    } cases[] = {
+        {1150.0, currency("YER"), en, QStringLiteral("1,150\u00a0YER")},
+        {12550.4, currency("yer"), en, QStringLiteral("12,550\u00a0YER")},  // no fils
+        {3.0, currency("USD"), en, QStringLiteral("3.00\u00a0USD")},
+        {3.0, dollar, en, QStringLiteral("$3.00")},
+        {1234567.891, currency("SAR"), en, QStringLiteral("1,234,567.89\u00a0SAR")},
+        {0.1256, currency("KWD"), en, QStringLiteral("0.126\u00a0KWD")},
+        {-0.001, currency("USD"), en, QStringLiteral("0.00\u00a0USD")},
+        {12.5, CurrencyFormat{}, en, QStringLiteral("12.50")},  // no record: the number
+        {1150.0, currency("YER"), ar,
+         ar.toString(1150.0, 'f', 0) + QStringLiteral("\u00a0YER")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(moneyText(c.amount, c.format, c.locale), c.text);
+    }
+    // The language's grouping is used (not a bare number).
+    EXPECT_NE(ar.toString(1150.0, 'f', 0), QStringLiteral("1150"));
+
+    const std::pair<double, QString> quantities[] = {
+        {0.0, "0"}, {5.0, "5"}, {2.5, "2.5"}, {0.125, "0.125"}, {1500.0, "1,500"}};
+    for (const auto& [q, text] : quantities) EXPECT_EQ(quantityText(q, en), text) << q;
 }
 
 }  // namespace

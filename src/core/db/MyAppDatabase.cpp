@@ -103,6 +103,7 @@ MyAppDatabase::MyAppDatabase(const QString& path)
     // are the program's own tables beside the schema's: made here on every
     // file, old or new.
     c.exec(SaleJournal::createSql());
+    c.exec(SaleJournal::createCustomerWaitSql());
     c.exec(QuantityCache::createSql());
     for (const char* table : {"BaseObject", "Product", "PointOfSale"})
         c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS `%1_TransferStatusId` ON `%1` "

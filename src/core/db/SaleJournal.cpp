@@ -13,8 +13,15 @@ QString SaleJournal::createSql() {
         "`Reason` TEXT NOT NULL DEFAULT '', PRIMARY KEY (`ClientSideGuid`))");
 }
 
+QString SaleJournal::createCustomerWaitSql() {
+    return QStringLiteral(
+        "CREATE TABLE IF NOT EXISTS `SaleCustomerWait` (`ClientSideGuid` TEXT NOT NULL, "
+        "`CustomerGuid` TEXT NOT NULL, PRIMARY KEY (`ClientSideGuid`))");
+}
+
 void SaleJournal::record(const PointOfSaleInvoice& invoice,
-                         std::vector<InventoryTransaction> lines, const QString& savedAtUtc) {
+                         std::vector<InventoryTransaction> lines, const QString& savedAtUtc,
+                         const QString& waitsForCustomerGuid) {
     Transaction tx(db_.connection());
     db_.pointOfSaleInvoiceDao().insertPointOfSaleInvoice(invoice);
     for (auto& line : lines) {
@@ -29,6 +36,28 @@ void SaleJournal::record(const PointOfSaleInvoice& invoice,
     s.bind(1, invoice.ClientSideGuid);
     s.bind(2, savedAtUtc);
     s.execute();
+    if (!waitsForCustomerGuid.isEmpty()) {
+        Statement w(db_.connection().handle(),
+                    QStringLiteral("INSERT INTO SaleCustomerWait (ClientSideGuid, CustomerGuid) "
+                                   "VALUES (?1, ?2)"));
+        w.bind(1, invoice.ClientSideGuid);
+        w.bind(2, waitsForCustomerGuid);
+        w.execute();
+    }
+    tx.commit();
+}
+
+void SaleJournal::takeCustomer(const QString& clientSideGuid, std::int64_t customerId) {
+    Transaction tx(db_.connection());
+    auto& invoices = db_.pointOfSaleInvoiceDao();
+    if (auto invoice = invoices.findPointOfSaleInvoiceByClientSideGuid(clientSideGuid)) {
+        invoice->CustomerId = customerId;
+        invoices.updatePointOfSaleInvoice(*invoice);
+    }
+    Statement s(db_.connection().handle(),
+                QStringLiteral("DELETE FROM SaleCustomerWait WHERE ClientSideGuid = ?1"));
+    s.bind(1, clientSideGuid);
+    s.execute();
     tx.commit();
 }
 
@@ -42,13 +71,22 @@ void SaleJournal::accept(const QString& clientSideGuid, std::int64_t serverId) {
     }
     dropEntry(clientSideGuid);
     tx.commit();
+    Q_EMIT SaleJournalEvents::instance().accepted(clientSideGuid, serverId);
+}
+
+SaleJournalEvents& SaleJournalEvents::instance() {
+    static SaleJournalEvents events;
+    return events;
 }
 
 void SaleJournal::dropEntry(const QString& clientSideGuid) {
-    Statement s(db_.connection().handle(),
-                QStringLiteral("DELETE FROM SaleJournal WHERE ClientSideGuid = ?1"));
-    s.bind(1, clientSideGuid);
-    s.execute();
+    for (const char* table : {"SaleJournal", "SaleCustomerWait"}) {
+        Statement s(db_.connection().handle(),
+                    QStringLiteral("DELETE FROM %1 WHERE ClientSideGuid = ?1")
+                        .arg(QLatin1String(table)));
+        s.bind(1, clientSideGuid);
+        s.execute();
+    }
 }
 
 void SaleJournal::refuse(const QString& clientSideGuid, const QString& reason) {
@@ -77,9 +115,12 @@ std::vector<WaitingSale> SaleJournal::waiting() {
     std::vector<WaitingSale> out;
     Statement s(db_.connection().handle(),
                 QStringLiteral("SELECT i.ClientSideGuid, IFNULL(j.SavedAtUtc, ''), i.TotalAmount, "
-                               "i.CurrencyId, IFNULL(j.Refused, 0), IFNULL(j.Reason, '') "
+                               "i.CurrencyId, IFNULL(j.Refused, 0), IFNULL(j.Reason, ''), "
+                               "IFNULL(c.CustomerGuid, '') "
                                "FROM PointOfSaleInvoice i LEFT JOIN SaleJournal j "
-                               "ON j.ClientSideGuid = i.ClientSideGuid WHERE i.Transferred = 0 "
+                               "ON j.ClientSideGuid = i.ClientSideGuid "
+                               "LEFT JOIN SaleCustomerWait c ON c.ClientSideGuid = i.ClientSideGuid "
+                               "WHERE i.Transferred = 0 "
                                "ORDER BY IFNULL(j.SavedAtUtc, ''), i.rowid"));
     while (s.step()) {
         WaitingSale w;
@@ -89,6 +130,7 @@ std::vector<WaitingSale> SaleJournal::waiting() {
         s.read(3, w.currencyId);
         s.read(4, w.refused);
         s.read(5, w.reason);
+        s.read(6, w.customerGuid);
         out.push_back(std::move(w));
     }
     return out;
@@ -96,6 +138,7 @@ std::vector<WaitingSale> SaleJournal::waiting() {
 
 void SaleJournal::clear() {
     db_.connection().exec(QStringLiteral("DELETE FROM SaleJournal"));
+    db_.connection().exec(QStringLiteral("DELETE FROM SaleCustomerWait"));
 }
 
 }  // namespace zeltra

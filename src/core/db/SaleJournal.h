@@ -17,9 +17,16 @@
 //
 // An unsent invoice of an older version of the program has no journal row:
 // it waits like the others, with no saved time.
+//
+// A sale to a customer made here and not yet uploaded waits for that
+// customer: it is kept with the customer's ObjectGuid and no customer id,
+// and is sent only once the customer has its server id, which is put into
+// the sale first (takeCustomer). So the server never sees a sale of a
+// customer it does not know.
 
 #include "db/Records.h"
 
+#include <QObject>
 #include <QString>
 
 #include <cstdint>
@@ -36,19 +43,34 @@ struct WaitingSale {
     std::int64_t currencyId = 0;
     bool refused = false;
     QString reason;  // the server's, for a refused sale
+    QString customerGuid;  // the customer it waits for; empty when none
+};
+
+// Tells the screens that a kept sale was taken by the server (from whichever
+// thread accepted it; receivers on the window's thread hear it there).
+class SaleJournalEvents : public QObject {
+    Q_OBJECT
+public:
+    static SaleJournalEvents& instance();
+Q_SIGNALS:
+    void accepted(const QString& clientSideGuid, qint64 serverId);
 };
 
 class SaleJournal {
 public:
     explicit SaleJournal(MyAppDatabase& db) : db_(db) {}
 
-    // The journal's table, made when a database opens.
+    // The journal's tables, made when a database opens.
     static QString createSql();
+    static QString createCustomerWaitSql();
 
     // The invoice and lines keep their ClientSideGuid; each line gets its own
     // ClientId when it has none.
     void record(const PointOfSaleInvoice& invoice, std::vector<InventoryTransaction> lines,
-                const QString& savedAtUtc);
+                const QString& savedAtUtc, const QString& waitsForCustomerGuid = {});
+    // The customer the sale waited for has the server's id `customerId`:
+    // the sale takes it and waits for nothing more.
+    void takeCustomer(const QString& clientSideGuid, std::int64_t customerId);
     void accept(const QString& clientSideGuid, std::int64_t serverId);
     void refuse(const QString& clientSideGuid, const QString& reason);
     void forget(const QString& clientSideGuid);
@@ -59,7 +81,7 @@ public:
     void clear();
 
 private:
-    // The journal's own row only; the caller holds the transaction.
+    // The journal's own rows only; the caller holds the transaction.
     void dropEntry(const QString& clientSideGuid);
 
     MyAppDatabase& db_;

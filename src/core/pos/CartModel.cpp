@@ -13,7 +13,8 @@ namespace {
 const std::vector<QByteArray>& cartFields() {
     static const std::vector<QByteArray> names{"productId",         "name",     "shortDescription",
                                                "picture",           "price",    "currencyId",
-                                               "availableQuantity", "quantity", "active"};
+                                               "availableQuantity", "quantity", "active",
+                                               "priceText"};
     return names;
 }
 
@@ -172,6 +173,8 @@ QVariant CartModel::data(const QModelIndex& index, int role) const {
             return quantity(line);
         case Active:
             return isActive(line);
+        case PriceText:
+            return moneyText(it.price, currencyFormat(it.currencyId));
     }
     return {};
 }

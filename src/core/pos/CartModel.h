@@ -12,6 +12,7 @@
 #include "business/framework/RowFilterModel.h"
 #include "business/framework/RowListModel.h"
 #include "db/AppRepository.h"
+#include "pos/Money.h"
 
 #include <QString>
 
@@ -62,7 +63,9 @@ public:
         CurrencyId,
         AvailableQuantity,
         Quantity,
-        Active
+        Active,
+        // The price in the line's currency, as the screens write amounts.
+        PriceText
     };
 
     explicit CartModel(QObject* parent = nullptr);
@@ -72,6 +75,13 @@ public:
 
     // Pictures are read from this address followed by a line's PicturePath.
     void setPictureBase(const QString& base) { pictureBase_ = base; }
+    // The store's currency records, for the lines' prices.
+    void setCurrencies(std::vector<StoreCurrencyMapping> currencies) {
+        currencies_ = std::move(currencies);
+    }
+    CurrencyFormat currencyFormat(std::int64_t currencyId) const {
+        return CurrencyFormat::find(currencies_, currencyId);
+    }
     // A new content: the views start over; every quantity is 0.
     void setContent(CartContent content);
     const CartContent& content() const { return content_; }
@@ -99,6 +109,7 @@ private:
     CartContent content_;
     std::vector<double> quantities_;
     QString pictureBase_;
+    std::vector<StoreCurrencyMapping> currencies_;
 };
 
 // Which lines the selling screen shows: every line, the lines of a

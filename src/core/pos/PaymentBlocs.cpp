@@ -136,6 +136,9 @@ void PointOfSaleInvoiceViewModelDataBloc::exposeStreams() {
     own(country);
     connect(this, &B::totalAmountChanged, this, &B::lessDebitAmountChanged);
     connect(this, &B::customerBalanceChanged, this, &B::lessDebitAmountChanged);
+    for (auto changed : {&B::totalAmountChanged, &B::receiptAmountChanged, &B::isDebitChanged,
+                         &B::paymentMethodSystemNameChanged, &B::customerBalanceChanged})
+        connect(this, changed, this, &B::amountsChanged);
     paymentMethods.add(BlocLoading());
     paymentinfoError_ = Messages::text("pay_no_payment_is_selected");
 }
@@ -217,11 +220,16 @@ QCoro::Task<void> PointOfSaleInvoiceViewModelDataBloc::initAsync() {
     changepaymentPrice(QVariant());
 
     const std::int64_t customerId = object.CustomerId;
+    std::int64_t storeId = object.StoreId;
+    if (storeId == 0 && Engine::has<IStoreContext>()) storeId = Engine::get<IStoreContext>()->storeId();
     try {
         auto turn = databaseTurn();
         const auto db = co_await turn;
         if (!self) co_return;
         self->customer = db->storeCustomerDao().findStoreCustomerById(customerId);
+        self->currency_ = CurrencyFormat::find(
+            db->storeCurrencyMappingDao().findAllCurrencies(storeId), object.CurrencyId);
+        Q_EMIT self->amountsChanged();
     } catch (const std::exception& e) {
         qCDebug(lcPayment) << "customer not read:" << e.what();
     }
@@ -245,6 +253,23 @@ QCoro::Task<void> PointOfSaleInvoiceViewModelDataBloc::initAsync() {
 
 double PointOfSaleInvoiceViewModelDataBloc::currentTotal() const {
     return totalAmount.hasValue() ? totalAmount.value() : object.TotalAmount;
+}
+
+bool PointOfSaleInvoiceViewModelDataBloc::paidInCash() const {
+    const std::optional<QString> name = paymentMethodSystemName.value();
+    return !isDebit.value() && (!name || name->isEmpty());
+}
+
+double PointOfSaleInvoiceViewModelDataBloc::changeDue() const {
+    if (!paidInCash() || !receiptAmount.hasValue()) return 0.0;
+    return fromCents(std::max<std::int64_t>(0, toCents(receiptAmount.value()) -
+                                                   toCents(currentTotal())));
+}
+
+double PointOfSaleInvoiceViewModelDataBloc::amountMissing() const {
+    if (!receiptAmount.hasValue()) return 0.0;
+    const double least = isDebit.value() ? lessDebitAmount() : currentTotal();
+    return fromCents(std::max<std::int64_t>(0, toCents(least) - toCents(receiptAmount.value())));
 }
 
 double PointOfSaleInvoiceViewModelDataBloc::lessDebitAmount() const {
@@ -396,8 +421,11 @@ QCoro::Task<bool> PointOfSaleInvoiceViewModelDataBloc::submitAsync() {
         }
         request.PaymentMethodId = 2;
     } else {
-        if (!sameAmount(received, total)) {
-            ToastHelper::danger(Messages::text("pay_issue_occured"));
+        // Cash: the customer may hand over more than the total (the change
+        // is given back), never less.
+        if (toCents(received) < toCents(total)) {
+            ToastHelper::danger(
+                Messages::text("pay_amount_short").arg(money(fromCents(toCents(total) - toCents(received)))));
             co_return false;
         }
         request.PaymentMethodId = 1;
@@ -416,14 +444,33 @@ QCoro::Task<bool> PointOfSaleInvoiceViewModelDataBloc::send(PointOfSaleInvoiceRe
     const QString saleGuid = request.saleGuid;
     // The sale is kept on this machine before it is sent, under its own key:
     // an answer that never comes loses nothing, and the same sale sent again
-    // is the same invoice to the server.
+    // is the same invoice to the server. A sale to a customer the server does
+    // not know yet is kept to be sent after that customer.
+    QString waitsFor;
+    QString customerName;
+    try {
+        if (!request.customerGuid.isEmpty()) {
+            auto looking = OpenDatabase::worker().run([guid = request.customerGuid](MyAppDatabase& db) {
+                return db.baseObjectDao().findBaseObjectByGuid(guid);
+            });
+            const auto customer = co_await looking;
+            if (customer) customerName = customer->Name;
+            if (customer && customer->Id > 0)
+                request.CustomerId = customer->Id;  // uploaded meanwhile
+            else
+                waitsFor = request.customerGuid;
+        }
+    } catch (const std::exception& e) {
+        qCWarning(lcPayment) << "customer not read:" << e.what();
+        waitsFor = request.customerGuid;
+    }
     auto sale = request.toSale();
     const PointOfSaleInvoice invoice = std::move(sale.first);
     const std::vector<InventoryTransaction> lines = std::move(sale.second);
     try {
         auto recording = OpenDatabase::worker().run(
-            [invoice, lines, at = QDateTime::currentDateTimeUtc().toString(Qt::ISODate)](
-                MyAppDatabase& db) { SaleJournal(db).record(invoice, lines, at); });
+            [invoice, lines, waitsFor, at = QDateTime::currentDateTimeUtc().toString(Qt::ISODate)](
+                MyAppDatabase& db) { SaleJournal(db).record(invoice, lines, at, waitsFor); });
         co_await recording;
     } catch (const std::exception& e) {
         // Not kept, so not sent: the cashier may try again.
@@ -435,6 +482,7 @@ QCoro::Task<bool> PointOfSaleInvoiceViewModelDataBloc::send(PointOfSaleInvoiceRe
     UploadResponseDto answer;
     bool answered = false;
     try {
+        if (!waitsFor.isEmpty()) throw AppError(QStringLiteral("the sale waits for its customer"));
         const auto api = Constants::apiClient();
         if (!api) throw AppError(Messages::text("pos_no_server"));
         const UserUploadDto envelope{currentUser().UserId, invoiceDto(invoice, lines)};
@@ -481,7 +529,9 @@ QCoro::Task<bool> PointOfSaleInvoiceViewModelDataBloc::send(PointOfSaleInvoiceRe
         Q_EMIT self->doneChanged();
     }
     Q_EMIT SaleEvents::instance().saleAccepted(saleGuid);
-    const QString doneText = Messages::text(pending ? "pay_sale_kept" : "pay_invoice_sent");
+    const QString doneText = Messages::text(!waitsFor.isEmpty() ? "pay_sale_waits_customer"
+                                            : pending           ? "pay_sale_kept"
+                                                                : "pay_invoice_sent");
     auto finished = [pending, doneText] {
         if (pending)
             ToastHelper::warning(doneText);
@@ -494,7 +544,6 @@ QCoro::Task<bool> PointOfSaleInvoiceViewModelDataBloc::send(PointOfSaleInvoiceRe
     }
 
     QVariantList products;
-    QString customerName;
     QString businessName;
     std::vector<std::int64_t> ids;
     for (const auto& t : request.Items)
@@ -507,8 +556,9 @@ QCoro::Task<bool> PointOfSaleInvoiceViewModelDataBloc::send(PointOfSaleInvoiceRe
         for (const auto& p : db->productDao().findProductsByIds(ids))
             products.append(QVariantMap{{QStringLiteral("Id"), QVariant::fromValue(p.Id)},
                                         {QStringLiteral("Name"), p.Name}});
-        if (auto base = db->baseObjectDao().findBaseObjectById(request.CustomerId))
-            customerName = base->Name;
+        if (request.CustomerId > 0)
+            if (auto base = db->baseObjectDao().findBaseObjectById(request.CustomerId))
+                customerName = base->Name;
         businessName = storeName(*db, storeId);
     } catch (const std::exception& e) {
         // The sale is taken; the invoice shows what could be read.
@@ -519,6 +569,9 @@ QCoro::Task<bool> PointOfSaleInvoiceViewModelDataBloc::send(PointOfSaleInvoiceRe
         co_return !pending;
     }
     self->setSubmitting(false);
+    const bool cash = paidInCash();
+    const double received = cash ? receiptAmount.value() : 0.0;
+    const double change = cash ? changeDue() : 0.0;
     const QVariantMap args{
         {QStringLiteral("data"), QVariant::fromValue(request)},
         {QStringLiteral("products"), products},
@@ -529,6 +582,10 @@ QCoro::Task<bool> PointOfSaleInvoiceViewModelDataBloc::send(PointOfSaleInvoiceRe
         {QStringLiteral("tax"), 0.0},
         {QStringLiteral("discount"), 0.0},
         {QStringLiteral("pending"), pending},
+        {QStringLiteral("currency"), currency_.toVariant()},
+        {QStringLiteral("cash"), cash},
+        {QStringLiteral("received"), received},
+        {QStringLiteral("change"), change},
     };
     Q_EMIT self->invoiceReady(args);
     finished();
@@ -537,7 +594,16 @@ QCoro::Task<bool> PointOfSaleInvoiceViewModelDataBloc::send(PointOfSaleInvoiceRe
 
 // ---------------------------------------------------------------- invoice
 
-PosInvoiceViewModel::PosInvoiceViewModel(QObject* parent) : QObject(parent) {}
+PosInvoiceViewModel::PosInvoiceViewModel(QObject* parent) : QObject(parent) {
+    connect(&SaleJournalEvents::instance(), &SaleJournalEvents::accepted, this,
+            [this](const QString& clientSideGuid, qint64 serverId) {
+                if (!pending_ || saleGuid_.isEmpty() || clientSideGuid != saleGuid_) return;
+                pending_ = false;
+                invoiceId_ = serverId;
+                acceptedAt_ = QTime::currentTime().toString(QStringLiteral("HH:mm"));
+                Q_EMIT changed();
+            });
+}
 
 void PosInvoiceViewModel::setArgs(const QVariantMap& args) {
     args_ = args;
@@ -547,6 +613,10 @@ void PosInvoiceViewModel::setArgs(const QVariantMap& args) {
     taxCents_ = toCents(args.value(QStringLiteral("tax")).toDouble());
     discountCents_ = toCents(args.value(QStringLiteral("discount")).toDouble());
     pending_ = args.value(QStringLiteral("pending")).toBool();
+    currency_ = CurrencyFormat::fromVariant(args.value(QStringLiteral("currency")));
+    cash_ = args.value(QStringLiteral("cash")).toBool();
+    receivedCents_ = toCents(args.value(QStringLiteral("received")).toDouble());
+    changeCents_ = toCents(args.value(QStringLiteral("change")).toDouble());
 
     QHash<qint64, QString> names;
     for (const auto& p : args.value(QStringLiteral("products")).toList()) {
@@ -556,18 +626,19 @@ void PosInvoiceViewModel::setArgs(const QVariantMap& args) {
     std::vector<InvoiceLineRow> rows;
     subtotalCents_ = 0;
     const QVariant data = args.value(QStringLiteral("data"));
+    saleGuid_.clear();
+    acceptedAt_.clear();
     if (data.metaType() == QMetaType::fromType<PointOfSaleInvoiceRequest>()) {
+        saleGuid_ = data.value<PointOfSaleInvoiceRequest>().saleGuid;
         for (const auto& t : data.value<PointOfSaleInvoiceRequest>().Items) {
-            rows.push_back({names.value(t.ProductId), t.QuantityOut, t.UnitPrice});
-            subtotalCents_ += toCents(static_cast<double>(t.QuantityOut) * t.UnitPrice);
+            const std::int64_t cents = toCents(static_cast<double>(t.QuantityOut) * t.UnitPrice);
+            rows.push_back({names.value(t.ProductId), t.QuantityOut, t.UnitPrice, fromCents(cents)});
+            subtotalCents_ += cents;
         }
     }
     lines_.setRows(makeSnapshot(std::move(rows)));
     Q_EMIT changed();
 }
 
-QString PosInvoiceViewModel::money(double amount) {
-    return QString::number(fromCents(toCents(amount)), 'f', 2);
-}
 
 }  // namespace zeltra

@@ -4,6 +4,7 @@
 #include "business/framework/RowListModel.h"
 #include "foundation/Bloc.h"
 #include "foundation/BlocState.h"
+#include "pos/Money.h"
 #include "pos/PointOfSaleInvoiceRequest.h"
 
 #include <QCoro/QCoroTask>
@@ -70,6 +71,11 @@ private:
 // methods the server offers and the chosen one with its fields, and the
 // sending of the sale. Amounts are compared in cents.
 //
+// Paid in cash (no debit, no other method), any amount received that covers
+// the total is taken and the difference is the change due; less is refused
+// with what is missing. The server is sent the total, never the amount
+// received.
+//
 // Created by the payment screen with the cart's request (`request`). Once the
 // server accepted the sale the flow is finished (`done`): it cannot be paid
 // again, SaleEvents tells the cart, and invoiceReady carries the invoice
@@ -96,6 +102,14 @@ class PointOfSaleInvoiceViewModelDataBloc : public Bloc {
     Q_PROPERTY(QString chosenMethodName READ chosenMethodName NOTIFY paymentinfoChanged)
     Q_PROPERTY(QString paymentinfoError READ paymentinfoError NOTIFY paymentinfoChanged)
     Q_PROPERTY(double lessDebitAmount READ lessDebitAmount NOTIFY lessDebitAmountChanged)
+    // The amounts as the screens write them, in the sale's currency.
+    Q_PROPERTY(QString totalText READ totalText NOTIFY amountsChanged)
+    // Paid in cash: what is handed back (0 when nothing is).
+    Q_PROPERTY(double changeDue READ changeDue NOTIFY amountsChanged)
+    Q_PROPERTY(QString changeDueText READ changeDueText NOTIFY amountsChanged)
+    // What the amount received lacks to be taken (0 when it is enough).
+    Q_PROPERTY(double amountMissing READ amountMissing NOTIFY amountsChanged)
+    Q_PROPERTY(QString amountMissingText READ amountMissingText NOTIFY amountsChanged)
     Q_PROPERTY(bool submitting READ submitting NOTIFY submittingChanged)
     Q_PROPERTY(bool done READ done NOTIFY doneChanged)
     // A non-cash method was chosen in this run and the cash tab not tapped since.
@@ -163,6 +177,16 @@ public:
     // larger of total - balance and balance.
     double lessDebitAmount() const;
 
+    const CurrencyFormat& currency() const { return currency_; }
+    Q_INVOKABLE QString money(double amount) const { return moneyText(amount, currency_); }
+    QString totalText() const { return money(currentTotal()); }
+    double changeDue() const;
+    QString changeDueText() const { return money(changeDue()); }
+    double amountMissing() const;
+    QString amountMissingText() const { return money(amountMissing()); }
+    // Paid in cash: no debit and no other method chosen.
+    bool paidInCash() const;
+
     Q_INVOKABLE void changeRecepitAmount(double amount);
     Q_INVOKABLE void changeDebitProcess(bool flag);
     // A fee (a number) or none (null/undefined).
@@ -204,6 +228,7 @@ Q_SIGNALS:
     void submittingChanged();
     void doneChanged();
     void nonCashChosenChanged();
+    void amountsChanged();
     // The server accepted the sale: the arguments of the invoice screen
     // ("data", "products", "businessName", "customerName", "invoiceId",
     // "tax", "discount").
@@ -226,18 +251,23 @@ private:
     std::optional<PreparePaymentMethodsDto> prepared_;
     std::optional<PaymentInfo> lastInfo_;
     QString paymentinfoError_;
+    CurrencyFormat currency_;
 };
 
-// One line of the printed invoice.
-#define ZELTRA_ROW_InvoiceLineRow(F) F(QString, name) F(qint64, quantity) F(double, unitPrice)
+// One line of the printed invoice; its total is quantity x unit price to the cent.
+#define ZELTRA_ROW_InvoiceLineRow(F) \
+    F(QString, name) F(qint64, quantity) F(double, unitPrice) F(double, lineTotal)
 struct InvoiceLineRow {
     ZELTRA_ROW(InvoiceLineRow)
 };
 
 // What the printed invoice shows, from the invoice screen's arguments: the
 // lines with their product names, the subtotal, tax, discount and total
-// (summed in cents), and whether the sale still waits for the server
-// ("pending", false when absent).
+// (summed in cents), the amount received and the change of a cash sale
+// ("received", "change"), the sale's currency ("currency") and whether the
+// sale still waits for the server ("pending", false when absent). A pending
+// sale follows the journal: once an upload has it taken, the invoice has the
+// server's number and says when.
 class PosInvoiceViewModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QVariantMap args READ args WRITE setArgs NOTIFY changed)
@@ -250,6 +280,13 @@ class PosInvoiceViewModel : public QObject {
     Q_PROPERTY(double discount READ discount NOTIFY changed)
     Q_PROPERTY(double total READ total NOTIFY changed)
     Q_PROPERTY(bool pending READ pending NOTIFY changed)
+    Q_PROPERTY(double received READ received NOTIFY changed)
+    Q_PROPERTY(double change READ change NOTIFY changed)
+    // A cash sale whose amount received is known.
+    Q_PROPERTY(bool cash READ cash NOTIFY changed)
+    // When the server took a sale that was pending on this screen (local
+    // time, "HH:mm"); empty otherwise.
+    Q_PROPERTY(QString acceptedAt READ acceptedAt NOTIFY changed)
 public:
     explicit PosInvoiceViewModel(QObject* parent = nullptr);
 
@@ -267,8 +304,13 @@ public:
         return static_cast<double>(subtotalCents_ + taxCents_ - discountCents_) / 100.0;
     }
     bool pending() const { return pending_; }
-    // An amount with two decimals ("24.00").
-    Q_INVOKABLE static QString money(double amount);
+    double received() const { return static_cast<double>(receivedCents_) / 100.0; }
+    double change() const { return static_cast<double>(changeCents_) / 100.0; }
+    bool cash() const { return cash_; }
+    QString acceptedAt() const { return acceptedAt_; }
+    const CurrencyFormat& currency() const { return currency_; }
+    // An amount in the sale's currency ("1,150 YER").
+    Q_INVOKABLE QString money(double amount) const { return moneyText(amount, currency_); }
 
 Q_SIGNALS:
     void changed();
@@ -282,7 +324,13 @@ private:
     std::int64_t subtotalCents_ = 0;
     std::int64_t taxCents_ = 0;
     std::int64_t discountCents_ = 0;
+    std::int64_t receivedCents_ = 0;
+    std::int64_t changeCents_ = 0;
+    bool cash_ = false;
     bool pending_ = false;
+    CurrencyFormat currency_;
+    QString saleGuid_;
+    QString acceptedAt_;
 };
 
 }  // namespace zeltra

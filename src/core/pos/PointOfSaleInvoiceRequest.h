@@ -51,6 +51,9 @@ struct PointOfSaleInvoiceRequest {
     // This sale's own key, made once when the cart builds the request; it is
     // not part of the map form. The cart learns by it that its sale was taken.
     QString saleGuid;
+    // A customer made here that has no server id yet (CustomerId is then 0):
+    // its ObjectGuid. The sale waits for it (SaleJournal). Not in the map form.
+    QString customerGuid;
 
     // Every key above in this order; absent optionals are null.
     JsonObject toMap() const;
@@ -72,6 +75,9 @@ Q_SIGNALS:
     // Taken by the server, or kept to be sent with the next upload: either
     // way the sale is made.
     void saleAccepted(const QString& saleGuid);
+    // The cart kept under `key` (a user's point of sale) was changed by the
+    // selling screen `by`.
+    void cartChanged(const QString& key, const QObject* by);
 };
 
 }  // namespace zeltra

@@ -3,6 +3,7 @@
 #include "api/ApiRestClient.h"
 #include "business/framework/DatabaseWork.h"
 #include "business/framework/EditorFields.h"
+#include "db/CurrentSession.h"
 #include "db/OpenDatabase.h"
 #include "db/QuantityCache.h"
 #include "foundation/Contexts.h"
@@ -14,6 +15,7 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QHash>
 #include <QPointer>
 #include <QUuid>
 
@@ -36,6 +38,33 @@ bool isWalkIn(std::int64_t customer) {
     return customer == 2 || customer == 3;
 }
 
+// A cart left unsold: its quantities by product and its customer.
+struct KeptCart {
+    std::vector<std::pair<std::int64_t, double>> lines;
+    std::int64_t customer = 0;
+};
+
+// The carts left unsold while the program runs, by user and point of sale.
+QHash<QString, KeptCart>& keptCarts() {
+    static QHash<QString, KeptCart> carts;
+    return carts;
+}
+
+QString keptKey(const QString& guid) {
+    return QString::number(currentUser().UserId) + QLatin1Char('/') + guid;
+}
+
+// The stand-in value of a customer made here that has no server id yet: a
+// negative number, the same for the customer while the program runs.
+std::int64_t standInFor(const QString& customerGuid) {
+    static QHash<QString, std::int64_t> values;
+    const auto it = values.constFind(customerGuid);
+    if (it != values.cend()) return *it;
+    const std::int64_t value = -(static_cast<std::int64_t>(values.size()) + 1);
+    values.insert(customerGuid, value);
+    return value;
+}
+
 }  // namespace
 
 PointOfSaleProcessBloc::PointOfSaleProcessBloc(QObject* parent) : Bloc(parent) {
@@ -52,6 +81,13 @@ PointOfSaleProcessBloc::PointOfSaleProcessBloc(QObject* parent) : Bloc(parent) {
     connect(&shown, &QAbstractItemModel::modelReset, this, &PointOfSaleProcessBloc::recount);
     connect(&SaleEvents::instance(), &SaleEvents::saleAccepted, this,
             &PointOfSaleProcessBloc::saleTaken);
+    // Another selling screen of the same point of sale changed the cart.
+    connect(&SaleEvents::instance(), &SaleEvents::cartChanged, this,
+            [this](const QString& key, const QObject* by) {
+                if (by != this && !guid_.isEmpty() && state().isSuccess() &&
+                    key == keptKey(guid_))
+                    restoreKept();
+            });
 }
 
 QVariant PointOfSaleProcessBloc::selectedCustomerValue() const {
@@ -62,6 +98,22 @@ QVariant PointOfSaleProcessBloc::selectedCategoryValue() const {
 }
 QVariant PointOfSaleProcessBloc::currencyValue() const {
     return fields::value(currency);
+}
+
+CurrencyFormat PointOfSaleProcessBloc::currencyFormat() const {
+    const auto id = currency.value();
+    return id ? CurrencyFormat::find(currencies, *id) : CurrencyFormat{};
+}
+
+QString PointOfSaleProcessBloc::lockedCurrency() const {
+    const auto id = currency.value();
+    if (!id) return {};
+    const QString name = currencyFormat().shortName();
+    return name.isEmpty() ? QString::number(*id) : name;
+}
+
+QString PointOfSaleProcessBloc::shownTotalText() const {
+    return moneyText(shownTotal(), currencyFormat());
 }
 
 void PointOfSaleProcessBloc::setGuid(const QString& guid) {
@@ -94,6 +146,8 @@ QCoro::Task<void> PointOfSaleProcessBloc::init() {
             std::optional<PointOfSale> pointOfSale;
             std::vector<StoreCustomer> storeCustomers;
             std::vector<DropDownEntry> customerList;
+            std::vector<StoreCurrencyMapping> currencies;
+            std::vector<std::pair<QString, QString>> waitingCustomers;  // guid, name
         };
         auto reading = OpenDatabase::worker().run(
             [guid = guid_, store = currentStore()](MyAppDatabase& db) {
@@ -102,6 +156,13 @@ QCoro::Task<void> PointOfSaleProcessBloc::init() {
                 if (!r.pointOfSale) return r;
                 r.storeCustomers = db.storeCustomerDao().findAllStoreCustomersByStoreId(store);
                 r.customerList = AppRepository(db, store).getCustomersList();
+                r.currencies = db.storeCurrencyMappingDao().findAllCurrencies(store);
+                // Customers made here that wait for upload may buy too.
+                std::vector<QString> guids;
+                for (const auto& c : r.storeCustomers)
+                    if (c.CustomerId <= 0 && !c.Deleted) guids.push_back(c.ObjectGuid);
+                for (const auto& b : db.baseObjectDao().findBaseObjectsByObjectGuids(guids))
+                    if (b.Id <= 0) r.waitingCustomers.emplace_back(b.ObjectGuid, b.Name);
                 return r;
             });
         auto read = co_await reading;
@@ -110,7 +171,18 @@ QCoro::Task<void> PointOfSaleProcessBloc::init() {
         pointOfSale = std::move(*read.pointOfSale);
         storeCustomers = std::move(read.storeCustomers);
         customerList = std::move(read.customerList);
+        noCustomer_ = customerList.empty() ? 0 : customerList.front().value;
+        for (const std::int64_t cash : {3, 2})
+            for (const auto& entry : customerList)
+                if (entry.value == cash) noCustomer_ = cash;
+        for (const auto& [guid, name] : read.waitingCustomers) {
+            const std::int64_t value = standInFor(guid);
+            waitingCustomers_.emplace_back(value, guid);
+            customerList.push_back({value, Messages::text("pos_waiting_customer").arg(name)});
+        }
         customerOptions_ = OptionList(customerList);
+        currencies = std::move(read.currencies);
+        lines.setCurrencies(currencies);
     } catch (const std::exception& e) {
         if (!self) co_return;
         const QString text = errorText(e);
@@ -120,7 +192,7 @@ QCoro::Task<void> PointOfSaleProcessBloc::init() {
         co_return;
     }
     customerItems.add(customerOptions_);
-    selectedCustomer.add(customerList.empty() ? 0 : customerList.front().value);
+    chooseCustomer(noCustomer());
     searchText.add(QString());
     selectedCategory.add(std::nullopt);
     warehouseId.add(pointOfSale.WarehouseId);
@@ -209,6 +281,7 @@ QCoro::Task<void> PointOfSaleProcessBloc::getStoreProduct(
     }
     showCurrency(currency.value());
     modelState.add(BlocSuccess(lines.size()));
+    restoreKept();
 }
 
 QCoro::Task<std::vector<ProductQuantity>> PointOfSaleProcessBloc::readQuantities(
@@ -249,6 +322,20 @@ void PointOfSaleProcessBloc::changeProduct(qlonglong productId) {
     if (line >= 0) addProductMiddleware(productId, lines.quantity(line) - 1);
 }
 
+bool PointOfSaleProcessBloc::changeLast(int delta) {
+    const int line = lines.lineOf(lastProduct_);
+    if (lastProduct_ == 0 || line < 0 || delta == 0) return false;
+    const double next = lines.quantity(line) + delta;
+    if (next < 0) return false;  // never below nothing
+    return addProductMiddleware(lastProduct_, next);
+}
+
+bool PointOfSaleProcessBloc::addOnlyShown() {
+    if (!state().isSuccess() || shown.rowCount() != 1) return false;
+    const std::int64_t product = lines.item(shown.sourceRow(0)).id;
+    return addProductMiddleware(product, lines.quantity(lines.lineOf(product)) + 1);
+}
+
 void PointOfSaleProcessBloc::scanBarcode(const QString& code) {
     qDebug().noquote() << QStringLiteral("Stream Barcode Result: ") + code;
     if (!state().isSuccess()) return;  // the lines are not there yet
@@ -273,7 +360,7 @@ bool PointOfSaleProcessBloc::addProductMiddleware(std::int64_t productId, double
     }
     if (quantity > lines.available(line)) {
         ToastHelper::warning(
-            Messages::text("pos_available_only").arg(decimalText(lines.available(line))));
+            Messages::text("pos_available_only").arg(quantityText(lines.available(line))));
         return false;
     }
     const std::int64_t lineCurrency = lines.item(line).currencyId;
@@ -294,6 +381,7 @@ bool PointOfSaleProcessBloc::addProductMiddleware(std::int64_t productId, double
 
     const double before = lines.quantity(line);
     lines.setQuantity(line, quantity);
+    if (!applying_) lastProduct_ = productId;
     saleGuid_.clear();  // the cart changed: a new sale
     activeCount_ += (quantity > 0 ? 1 : 0) - (before > 0 ? 1 : 0);
     if (shown.shownRow(line) >= 0) {
@@ -302,6 +390,7 @@ bool PointOfSaleProcessBloc::addProductMiddleware(std::int64_t productId, double
                        toCents(std::max(before, 0.0) * lines.item(line).price);
     }
     Q_EMIT totalsChanged();
+    keep();
 
     if (activeCount_ > 0) {
         // The lines shown stay as they are (the cashier keeps the place in
@@ -321,9 +410,11 @@ bool PointOfSaleProcessBloc::addProductMiddleware(std::int64_t productId, double
 void PointOfSaleProcessBloc::changeCustomer(const QVariant& customerId) {
     if (fields::absent(customerId)) return;
     const std::int64_t id = customerId.toLongLong();
+    // A customer waiting for upload is known here by its ObjectGuid.
+    const QString waitingGuid = waitingCustomerGuid(id);
     const StoreCustomer* customer = nullptr;
     for (const auto& c : storeCustomers)
-        if (c.CustomerId == id) {
+        if (waitingGuid.isEmpty() ? c.CustomerId == id : c.ObjectGuid == waitingGuid) {
             customer = &c;
             break;
         }
@@ -332,8 +423,7 @@ void PointOfSaleProcessBloc::changeCustomer(const QVariant& customerId) {
         // Cashiers often choose the customer first: the choice counts.
         currency.add(customer->CurrencyId);
         showCurrency(customer->CurrencyId);
-        selectedCustomer.add(id);
-        saleGuid_.clear();
+        chooseCustomer(id);
         return;
     }
     if (currency.value() && *currency.value() != customer->CurrencyId) {
@@ -344,8 +434,83 @@ void PointOfSaleProcessBloc::changeCustomer(const QVariant& customerId) {
         currency.add(customer->CurrencyId);
         showCurrency(customer->CurrencyId);
     }
-    selectedCustomer.add(id);
+    chooseCustomer(id);
+}
+
+QString PointOfSaleProcessBloc::waitingCustomerGuid(std::int64_t value) const {
+    if (value >= 0) return {};
+    for (const auto& [standIn, guid] : waitingCustomers_)
+        if (standIn == value) return guid;
+    return {};
+}
+
+void PointOfSaleProcessBloc::chooseCustomer(std::int64_t id) {
+    customerName_.clear();
+    for (const auto& entry : customerList)
+        if (entry.value == id) {
+            customerName_ = entry.text;
+            break;
+        }
     saleGuid_.clear();
+    selectedCustomer.add(id);
+    keep();
+}
+
+void PointOfSaleProcessBloc::clearCustomer() {
+    chooseCustomer(noCustomer());
+    if (activeCount_ == 0 && currency.value()) {
+        currency.add(std::nullopt);
+        showCurrency(std::nullopt);
+    }
+}
+
+void PointOfSaleProcessBloc::clearCart() {
+    emptyLines();
+}
+
+void PointOfSaleProcessBloc::zeroLines() {
+    for (const int line : lines.activeLines()) lines.setQuantity(line, 0);
+    saleGuid_.clear();
+    activeCount_ = 0;
+}
+
+void PointOfSaleProcessBloc::emptyLines() {
+    zeroLines();
+    currency.add(std::nullopt);
+    showCurrency(std::nullopt);
+    recount();
+    chooseCustomer(noCustomer());  // keeps the empty cart
+}
+
+void PointOfSaleProcessBloc::keep() {
+    if (applying_ || guid_.isEmpty() || !state().isSuccess()) return;
+    const QString key = keptKey(guid_);
+    KeptCart kept;
+    for (const int line : lines.activeLines())
+        kept.lines.emplace_back(lines.item(line).id, lines.quantity(line));
+    kept.customer = selectedCustomer.value();
+    if (kept.lines.empty() && kept.customer == noCustomer())
+        keptCarts().remove(key);
+    else
+        keptCarts().insert(key, std::move(kept));
+    Q_EMIT SaleEvents::instance().cartChanged(key, this);
+}
+
+void PointOfSaleProcessBloc::restoreKept() {
+    const auto it = keptCarts().constFind(keptKey(guid_));
+    const KeptCart kept = it != keptCarts().cend() ? *it : KeptCart{{}, noCustomer()};
+    applying_ = true;
+    zeroLines();
+    currency.add(std::nullopt);
+    // By the cart's own rules: what is on hand now, and the currency.
+    for (const auto& [product, quantity] : kept.lines) addProductMiddleware(product, quantity);
+    if (activeCount_ == 0) showCurrency(std::nullopt);
+    if (kept.customer == noCustomer())
+        chooseCustomer(kept.customer);
+    else
+        changeCustomer(QVariant::fromValue(kept.customer));
+    recount();
+    applying_ = false;
 }
 
 void PointOfSaleProcessBloc::filterByCurrency(const QVariant& currencyId) {
@@ -405,6 +570,8 @@ PointOfSaleInvoiceRequest PointOfSaleProcessBloc::buildRequest() {
     r.DiscountAmount = 0;
     r.PaymentMethodId = 1;
     r.CustomerId = selectedCustomer.value();
+    r.customerGuid = waitingCustomerGuid(r.CustomerId);
+    if (!r.customerGuid.isEmpty()) r.CustomerId = 0;  // the server's id comes with the upload
     r.PickupFormStore = true;
     if (saleGuid_.isEmpty()) saleGuid_ = QUuid::createUuid().toString(QUuid::WithoutBraces);
     r.saleGuid = saleGuid_;
@@ -414,7 +581,7 @@ PointOfSaleInvoiceRequest PointOfSaleProcessBloc::buildRequest() {
 void PointOfSaleProcessBloc::proccess() {
     if (activeCount_ == 0) return;  // nothing to sell
     PointOfSaleInvoiceRequest r = buildRequest();
-    const bool unregister = customerList.empty() || r.CustomerId == customerList.front().value;
+    const bool unregister = r.customerGuid.isEmpty() && r.CustomerId == noCustomer();
     Q_EMIT paymentRequested({{QStringLiteral("posrequest"), QVariant::fromValue(r)},
                              {QStringLiteral("unregister"), unregister}});
 }
@@ -426,7 +593,6 @@ void PointOfSaleProcessBloc::saleTaken(const QString& saleGuid) {
     for (const int line : lines.activeLines()) {
         sold.emplace_back(lines.item(line).id, lines.quantity(line));
         lines.setAvailable(line, lines.available(line) - lines.quantity(line));
-        lines.setQuantity(line, 0);
     }
     // The kept quantities drop too: the till may open next without the
     // server. (The job runs to its end on its own.)
@@ -437,10 +603,12 @@ void PointOfSaleProcessBloc::saleTaken(const QString& saleGuid) {
             for (const auto& [product, quantity] : sold)
                 cache.lower(store, warehouse, product, quantity);
         });
-    activeCount_ = 0;
-    currency.add(std::nullopt);
-    showCurrency(std::nullopt);
-    recount();
+    // The next sale starts empty and without a customer.
+    emptyLines();
+}
+
+void PointOfSaleProcessBloc::forgetKeptCarts() {
+    keptCarts().clear();
 }
 
 void PointOfSaleProcessBloc::dispose() {

@@ -32,10 +32,19 @@ constexpr double kTotalPoints = 10.0;
 constexpr double kMillimetresPerInch = 25.4;
 constexpr double kLongestPageMm = 1000.0;
 
-// An amount as the invoice screen writes it, kept left to right inside an
-// Arabic line ("$24.00").
-QString price(double amount) {
-    return QStringLiteral("\u2066$") + PosInvoiceViewModel::money(amount) + QStringLiteral("\u2069");
+// An amount as the invoice screen writes it, kept in one piece inside a
+// line of the other direction.
+QString price(double amount, const CurrencyFormat& currency) {
+    return QStringLiteral("\u2068") + moneyText(amount, currency) + QStringLiteral("\u2069");
+}
+
+// A name as it is printed: a number and the unit after it ("250 g") stay on
+// one line.
+QString unbroken(QString name) {
+    for (qsizetype i = 1; i + 1 < name.size(); ++i)
+        if (name[i] == QLatin1Char(' ') && name[i - 1].isDigit() && name[i + 1].isLetter())
+            name[i] = QChar(0x00A0);
+    return name;
 }
 
 // Builds the receipt block by block in one reading direction. Every text is
@@ -93,15 +102,17 @@ public:
         leaveFrame();
     }
 
-    // The lines of the sale: item, quantity and price, the item the widest.
-    // The layout places a table's columns left to right whatever its
-    // direction, so in a right-to-left receipt they are given right to left.
-    void lines(const std::vector<InvoiceLineRow>& rows) {
+    // The lines of the sale: item, quantity, unit price and line total, the
+    // item the widest. The layout places a table's columns left to right
+    // whatever its direction, so in a right-to-left receipt they are given
+    // right to left.
+    void lines(const std::vector<InvoiceLineRow>& rows, const CurrencyFormat& currency) {
+        constexpr int kColumns = 4;
         const bool mirrored = direction_ == Qt::RightToLeft;
-        auto place = [mirrored](int column) { return mirrored ? 2 - column : column; };
-        QList<QTextLength> widths(3);
-        const double percent[] = {50, 20, 30};
-        for (int c = 0; c < 3; ++c)
+        auto place = [mirrored](int column) { return mirrored ? kColumns - 1 - column : column; };
+        QList<QTextLength> widths(kColumns);
+        const double percent[] = {34, 12, 27, 27};
+        for (int c = 0; c < kColumns; ++c)
             widths[place(c)] = QTextLength(QTextLength::PercentageLength, percent[c]);
         QTextTableFormat format;
         format.setLayoutDirection(direction_);
@@ -115,8 +126,10 @@ public:
         format.setHeaderRowCount(1);
         format.setColumnWidthConstraints(widths);
         startBlock(Qt::AlignLeading);
-        QTextTable* table = cursor_.insertTable(static_cast<int>(rows.size()) + 1, 3, format);
-        const Qt::Alignment columns[] = {Qt::AlignLeading, Qt::AlignHCenter, Qt::AlignTrailing};
+        QTextTable* table =
+            cursor_.insertTable(static_cast<int>(rows.size()) + 1, kColumns, format);
+        const Qt::Alignment columns[] = {Qt::AlignLeading, Qt::AlignHCenter, Qt::AlignTrailing,
+                                         Qt::AlignTrailing};
         auto cell = [&](int row, int column, const QString& text, bool bold) {
             QTextCursor at = table->cellAt(row, place(column)).firstCursorPosition();
             QTextBlockFormat block;
@@ -128,11 +141,13 @@ public:
         cell(0, 0, Messages::text("invoice_item"), true);
         cell(0, 1, Messages::text("invoice_qty"), true);
         cell(0, 2, Messages::text("invoice_price"), true);
+        cell(0, 3, Messages::text("invoice_line_total"), true);
         int row = 1;
         for (const auto& line : rows) {
-            cell(row, 0, line.name, false);
-            cell(row, 1, QString::number(line.quantity), false);
-            cell(row, 2, price(line.unitPrice), false);
+            cell(row, 0, unbroken(line.name), false);
+            cell(row, 1, quantityText(static_cast<double>(line.quantity)), false);
+            cell(row, 2, price(line.unitPrice, currency), false);
+            cell(row, 3, price(line.lineTotal, currency), false);
             ++row;
         }
         leaveFrame();
@@ -189,6 +204,10 @@ Receipt Receipt::of(const PosInvoiceViewModel& invoice, const QDateTime& issuedA
     r.tax = invoice.tax();
     r.discount = invoice.discount();
     r.total = invoice.total();
+    r.cash = invoice.cash();
+    r.received = invoice.received();
+    r.change = invoice.change();
+    r.currency = invoice.currency();
     r.pending = invoice.pending();
     r.direction = Messages::language() == QStringLiteral("ar") ? Qt::RightToLeft : Qt::LeftToRight;
     return r;
@@ -223,14 +242,20 @@ std::unique_ptr<QTextDocument> receiptDocument(const Receipt& receipt, QPaintDev
     if (!receipt.customerName.isEmpty())
         w.paragraph(Messages::text("invoice_customer").arg(receipt.customerName));
     w.rule();
-    w.lines(receipt.lines);
+    const auto money = [&](double amount) { return price(amount, receipt.currency); };
+    w.lines(receipt.lines, receipt.currency);
     w.rule();
-    w.paragraph(Messages::text("invoice_subtotal").arg(PosInvoiceViewModel::money(receipt.subtotal)));
-    w.paragraph(Messages::text("invoice_tax").arg(PosInvoiceViewModel::money(receipt.tax)));
-    w.paragraph(Messages::text("invoice_discount").arg(PosInvoiceViewModel::money(receipt.discount)));
+    w.paragraph(Messages::text("invoice_subtotal").arg(money(receipt.subtotal)));
+    w.paragraph(Messages::text("invoice_tax").arg(money(receipt.tax)));
+    w.paragraph(Messages::text("invoice_discount").arg(money(receipt.discount)));
     w.rule();
-    w.paragraph(Messages::text("invoice_total").arg(PosInvoiceViewModel::money(receipt.total)),
-                Qt::AlignLeading, kTotalPoints, true);
+    w.paragraph(Messages::text("invoice_total").arg(money(receipt.total)), Qt::AlignLeading,
+                kTotalPoints, true);
+    if (receipt.cash) {
+        w.paragraph(Messages::text("invoice_received").arg(money(receipt.received)));
+        w.paragraph(Messages::text("invoice_change").arg(money(receipt.change)), Qt::AlignLeading,
+                    kTotalPoints, true);
+    }
     w.finish();
     return doc;
 }

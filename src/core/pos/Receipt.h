@@ -27,6 +27,11 @@ struct Receipt {
     double tax = 0.0;
     double discount = 0.0;
     double total = 0.0;
+    // A cash sale: what the customer handed over and what was given back.
+    bool cash = false;
+    double received = 0.0;
+    double change = 0.0;
+    CurrencyFormat currency;
     bool pending = false;  // not yet accepted by the server
     Qt::LayoutDirection direction = Qt::LeftToRight;
 

@@ -154,6 +154,12 @@ private:
             now.warehouse->Id = serverId;
             db_.warehouseDao().updateWarehouse(*now.warehouse);
         }
+        if (now.customer && now.customer->CustomerId <= 0) {
+            // The store's row of a customer made here names it by the
+            // server's id from now on (the till looks customers up by it).
+            now.customer->CustomerId = serverId;
+            db_.storeCustomerDao().updateStoreCustomer(*now.customer);
+        }
         if (fresh) {
             now.baseObject.Id = serverId;
             if (unchanged) now.baseObject.TransferStatusId = kTransferDone;
@@ -266,6 +272,13 @@ private:
             if (sale.refused) {
                 refuse(sale.reason);
                 continue;
+            }
+            if (!sale.customerGuid.isEmpty()) {
+                // Sent only once its customer has the server's id (the
+                // customers went up first in this pass); until then it waits.
+                const auto customer = db_.baseObjectDao().findBaseObjectByGuid(sale.customerGuid);
+                if (!customer || customer->Id <= 0) continue;
+                journal.takeCustomer(sale.clientSideGuid, customer->Id);
             }
             const auto invoice =
                 db_.pointOfSaleInvoiceDao().findPointOfSaleInvoiceByClientSideGuid(

@@ -23,7 +23,18 @@ ComboBox {
         color: Theme.white
     }
 
+    // The choices show their texts as they are ("&" included).
+    delegate: PlainTextDelegate {
+        required property var model
+        required property int index
+        width: ListView.view ? ListView.view.width : combo.width
+        text: model[combo.textRole]
+        textColor: Theme.textOnBox
+        highlighted: combo.highlightedIndex === index
+    }
+
     contentItem: Text {
+        textFormat: Text.PlainText
         leftPadding: combo.mirrored ? combo.indicator.width + combo.spacing : 0
         rightPadding: combo.mirrored ? 0 : combo.indicator.width + combo.spacing
         text: combo.displayText

@@ -55,7 +55,7 @@ Popup {
             height: parent.height - search.height - 10
             clip: true
             model: popup.matches
-            delegate: ItemDelegate {
+            delegate: PlainTextDelegate {
                 required property int modelData
                 width: ListView.view.width
                 text: popup.options ? popup.options.textAt(modelData) : ""

@@ -5,8 +5,9 @@ import QtQuick.Layouts
 import Zeltra
 
 // The bar under the selling screen's title bar: the category filter, the
-// customer picker, the barcode button, the search and the grid-or-list
-// toggle.
+// customer of the sale (always shown; a chosen one can be cleared), the
+// barcode button, the search, the grid-or-list toggle and the clearing of
+// the cart.
 Item {
     id: bar
 
@@ -14,6 +15,12 @@ Item {
     property bool grid: true
 
     implicitHeight: 76
+
+    // The search, with its field ready for typing (all lines shown first).
+    function openSearch() {
+        bar.bloc.searchProduct("")
+        searchDialog.open()
+    }
 
     Rectangle {
         anchors.top: parent.top
@@ -44,19 +51,55 @@ Item {
 
         Item { Layout.fillWidth: true }
 
-        ToolButton {
+        // The sale's customer: pressed, the picker opens.
+        ItemDelegate {
+            id: customerButton
             objectName: "customerButton"
-            contentItem: MaterialIcon {
-                name: Icons.person
-                size: Theme.appBarIconSize
+            Layout.maximumWidth: 280
+            implicitHeight: 44
+            leftPadding: 10
+            rightPadding: 10
+            background: Rectangle {
+                radius: 22
+                color: Theme.box
+                border.width: bar.bloc.customerChosen ? 2 : 0
+                border.color: Theme.primary
+            }
+            contentItem: RowLayout {
+                spacing: 6
+                MaterialIcon {
+                    name: Icons.person
+                    size: 22
+                    color: Theme.textOnBox
+                }
+                Text {
+                    objectName: "customerName"
+                    Layout.fillWidth: true
+                    text: bar.bloc.customerName !== "" ? bar.bloc.customerName
+                                                       : qsTrId("pos_no_customer")
+                    color: Theme.textOnBox
+                    font.pixelSize: 14
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                }
             }
             ToolTip.text: qsTrId("pos_select_customer")
             ToolTip.visible: hovered
             ToolTip.delay: 800
-            onClicked: {
-                console.debug("person")
-                customerDialog.open()
+            onClicked: customerDialog.open()
+        }
+
+        ToolButton {
+            objectName: "clearCustomer"
+            visible: bar.bloc.customerChosen
+            contentItem: MaterialIcon {
+                name: Icons.close
+                size: 20
             }
+            ToolTip.text: qsTrId("pos_clear_customer")
+            ToolTip.visible: hovered
+            ToolTip.delay: 800
+            onClicked: bar.bloc.clearCustomer()
         }
 
         BarCodeScanner {
@@ -70,10 +113,10 @@ Item {
                 name: Icons.search
                 size: Theme.appBarIconSize
             }
-            onClicked: {
-                bar.bloc.searchProduct("")
-                searchDialog.open()
-            }
+            ToolTip.text: qsTrId("pos_search_tip")
+            ToolTip.visible: hovered
+            ToolTip.delay: 800
+            onClicked: bar.openSearch()
         }
 
         ToolButton {
@@ -83,6 +126,20 @@ Item {
                 size: Theme.appBarIconSize
             }
             onClicked: bar.grid = !bar.grid
+        }
+
+        ToolButton {
+            objectName: "clearCart"
+            enabled: bar.bloc.hasActiveProducts || bar.bloc.customerChosen
+            contentItem: MaterialIcon {
+                name: Icons.removeShoppingCart
+                size: Theme.appBarIconSize
+                opacity: parent.enabled ? 1 : 0.4
+            }
+            ToolTip.text: qsTrId("pos_clear_cart")
+            ToolTip.visible: hovered
+            ToolTip.delay: 800
+            onClicked: bar.bloc.clearCart()
         }
     }
 
@@ -106,6 +163,8 @@ Item {
         objectName: "searchDialog"
         title: qsTrId("pos_product_search")
         onOpened: searchInput.editor && searchInput.editor.forceActiveFocus()
+        // The screen's keys (+, -, F12) work again at once.
+        onClosed: bar.forceActiveFocus()
         Input {
             id: searchInput
             objectName: "productSearch"
@@ -114,7 +173,11 @@ Item {
             singleLine: true
             value: ""
             setter: bar.bloc.searchProduct
-            onAccepted: searchDialog.close()
+            // Enter: the one product found goes into the cart.
+            onAccepted: {
+                bar.bloc.addOnlyShown()
+                searchDialog.close()
+            }
         }
     }
 }

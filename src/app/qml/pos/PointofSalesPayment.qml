@@ -68,8 +68,11 @@ Item {
             Layout.alignment: Qt.AlignHCenter
             enabled: !root.flow.submitting && !root.flow.done
             text: qsTrId("pay_items_count").arg(root.flow.itemsCount) + "    "
-                  + qsTrId("pay_total") + " \u2066$" + FieldText.textOf(root.flow.totalAmount, "real") + "\u2069"
+                  + qsTrId("pay_total") + " \u2068" + root.flow.totalText + "\u2069"
             onClicked: root.flow.submit()
+            ToolTip.text: qsTrId("pay_pay_tip")
+            ToolTip.visible: hovered
+            ToolTip.delay: 800
             MaterialIcon {
                 name: Icons.addShoppingCart
                 color: Theme.textOnAccent

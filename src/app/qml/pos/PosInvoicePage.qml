@@ -26,10 +26,18 @@ CustomScaffold {
 
     readonly property alias invoice: invoice
 
+    // Escape goes back to the cart.
+    Shortcut {
+        sequence: "Esc"
+        enabled: !page.StackView.view || page.StackView.status === StackView.Active
+        onActivated: Navigator.popRoute(true)
+    }
+
     ReceiptPrinter {
         id: receipt
         invoice: page.invoice
     }
+    readonly property alias receipt: receipt
 
     extraActions: [
         ToolButton {
@@ -40,9 +48,10 @@ CustomScaffold {
                 name: Icons.print
                 size: Theme.appBarIconSize
             }
-            ToolTip.text: text
-            ToolTip.delay: 1000
-            ToolTip.visible: hovered
+            SideToolTip {
+                objectName: "actionTip"
+                text: parent.text
+            }
             onClicked: receipt.print(page.Window.window)
         },
         ToolButton {
@@ -52,9 +61,10 @@ CustomScaffold {
                 name: Icons.pictureAsPdf
                 size: Theme.appBarIconSize
             }
-            ToolTip.text: text
-            ToolTip.delay: 1000
-            ToolTip.visible: hovered
+            SideToolTip {
+                objectName: "actionTip"
+                text: parent.text
+            }
             enabled: !receipt.dialogOpen
             onClicked: receipt.choosePdfFile(page.Window.window)
         }
@@ -114,6 +124,18 @@ CustomScaffold {
                 }
             }
 
+            // A sale that was pending here and that an upload has had taken.
+            ThemedText {
+                objectName: "acceptedLine"
+                visible: invoice.acceptedAt !== ""
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: visible ? qsTrId("invoice_accepted").arg(invoice.acceptedAt).arg(invoice.invoiceId) : ""
+                font.pixelSize: 14
+                bold: true
+                color: Theme.success
+            }
+
             // The lines below take the sheet's width, so that in Arabic they
             // start at the right.
             ThemedText {
@@ -124,11 +146,12 @@ CustomScaffold {
                 color: Theme.foreground
             }
 
-            // Item, Qty and Price; the item column twice as wide as the others.
+            // Item, Qty, Price and the line's total; the item column twice as
+            // wide as the others.
             Column {
                 id: table
                 width: parent.width
-                readonly property real unit: width / 4
+                readonly property real unit: width / 5
 
                 component Cell: Rectangle {
                     property alias text: cellText.text
@@ -146,6 +169,7 @@ CustomScaffold {
                         bold: parent.header
                         color: Theme.foreground
                         elide: Text.ElideRight
+                        textFormat: Text.PlainText
                     }
                 }
 
@@ -153,6 +177,7 @@ CustomScaffold {
                     Cell { width: table.unit * 2; header: true; text: qsTrId("invoice_item") }
                     Cell { width: table.unit; header: true; text: qsTrId("invoice_qty") }
                     Cell { width: table.unit; header: true; text: qsTrId("invoice_price") }
+                    Cell { width: table.unit; header: true; text: qsTrId("invoice_line_total") }
                 }
                 Repeater {
                     objectName: "invoiceLines"
@@ -161,9 +186,11 @@ CustomScaffold {
                         required property string name
                         required property var quantity
                         required property double unitPrice
+                        required property double lineTotal
                         Cell { width: table.unit * 2; text: parent.name }
                         Cell { width: table.unit; text: String(parent.quantity) }
-                        Cell { width: table.unit; text: "$" + invoice.money(parent.unitPrice) }
+                        Cell { width: table.unit; text: invoice.money(parent.unitPrice) }
+                        Cell { width: table.unit; text: invoice.money(parent.lineTotal) }
                     }
                 }
             }
@@ -198,6 +225,23 @@ CustomScaffold {
                 objectName: "totalLine"
                 width: parent.width
                 text: qsTrId("invoice_total").arg(invoice.money(invoice.total))
+                font.pixelSize: 18
+                bold: true
+                color: Theme.foreground
+            }
+            ThemedText {
+                objectName: "receivedLine"
+                visible: invoice.cash
+                width: parent.width
+                text: qsTrId("invoice_received").arg(invoice.money(invoice.received))
+                font.pixelSize: 14
+                color: Theme.foreground
+            }
+            ThemedText {
+                objectName: "changeLine"
+                visible: invoice.cash
+                width: parent.width
+                text: qsTrId("invoice_change").arg(invoice.money(invoice.change))
                 font.pixelSize: 18
                 bold: true
                 color: Theme.foreground

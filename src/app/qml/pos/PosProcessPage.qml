@@ -25,7 +25,24 @@ CustomScaffold {
         }
     }
 
-    Component.onCompleted: tabs.currentIndex = bloc.customerId === 0 ? 1 : 0
+    // A sale without a chosen customer (none, or the store's cash customer)
+    // has nothing to deliver to: it opens on the payment tab.
+    Component.onCompleted: tabs.currentIndex =
+        bloc.customerId === 0 || (page.args && page.args.unregister === true) ? 1 : 0
+
+    // Escape goes back to the cart; Enter pays once the amount will do.
+    readonly property bool keysActive: !page.StackView.view || page.StackView.status === StackView.Active
+    Shortcut {
+        sequence: "Esc"
+        enabled: page.keysActive
+        onActivated: Navigator.popRoute(true)
+    }
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        enabled: page.keysActive && tabs.currentIndex === 1 && bloc.amountMissing === 0
+                 && !bloc.submitting && !bloc.done
+        onActivated: bloc.submit()
+    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -43,7 +60,7 @@ CustomScaffold {
                 objectName: "totalBill"
                 Layout.fillWidth: true
                 // Kept left to right inside a right-to-left line.
-                text: "\u2066$" + FieldText.textOf(bloc.totalAmount, "real") + "\u2069"
+                text: "\u2068" + bloc.totalText + "\u2069"
                 role: Theme.headlineMedium
             }
         }

@@ -12,7 +12,7 @@ Item {
     id: root
 
     // The line's roles: productId, name, shortDescription, picture, price,
-    // currencyId, availableQuantity, quantity, active.
+    // currencyId, availableQuantity, quantity, active, priceText.
     required property var model
     property var bloc
 
@@ -96,7 +96,7 @@ Item {
                     spacing: 8
                     ThemedText {
                         objectName: "productPrice"
-                        text: root.decimal(root.model.price)
+                        text: root.model.priceText
                         color: Theme.success
                         bold: true
                         font.pixelSize: 14

@@ -31,6 +31,36 @@ CustomScaffold {
         onScanned: (code) => cart.scanBarcode(code)
     }
 
+    // The keyboard: "/" or Ctrl+F searches, "+" and "-" change the line
+    // changed last, F12 or Ctrl+Enter pays, Escape goes back. (Not while a
+    // dialog is open or a field takes the keys.)
+    readonly property bool keysActive: !page.StackView.view || page.StackView.status === StackView.Active
+    Shortcut {
+        sequences: ["/", "Ctrl+F"]
+        enabled: page.keysActive
+        onActivated: posBar.openSearch()
+    }
+    Shortcut {
+        sequences: ["+", "="]
+        enabled: page.keysActive
+        onActivated: cart.changeLast(1)
+    }
+    Shortcut {
+        sequence: "-"
+        enabled: page.keysActive
+        onActivated: cart.changeLast(-1)
+    }
+    Shortcut {
+        sequences: ["F12", "Ctrl+Return", "Ctrl+Enter"]
+        enabled: page.keysActive
+        onActivated: cart.proccess()
+    }
+    Shortcut {
+        sequence: "Esc"
+        enabled: page.keysActive
+        onActivated: Navigator.popRoute(true)
+    }
+
     bottomBar: POSAppBar {
         id: posBar
         bloc: cart
@@ -55,10 +85,36 @@ CustomScaffold {
                                                                Locale.ShortFormat)) : ""
     }
 
+    // While the cart's currency hides the products of others, the cashier
+    // is told so.
+    Rectangle {
+        id: currencyLock
+        objectName: "currencyLock"
+        anchors.top: asOf.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.topMargin: visible ? 6 : 0
+        visible: cart.lockedCurrency !== ""
+        width: Math.min(parent.width - 24, lockText.implicitWidth + 24)
+        height: visible ? lockText.implicitHeight + 12 : 0
+        radius: height / 2
+        color: Theme.box
+        Text {
+            id: lockText
+            objectName: "currencyLockText"
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width - 24)
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+            color: Theme.textOnBox
+            font.pixelSize: 13
+            text: qsTrId("pos_currency_lock").arg(cart.lockedCurrency)
+        }
+    }
+
     RenderStreamList {
         id: products
         anchors.fill: parent
-        anchors.topMargin: asOf.height
+        anchors.topMargin: asOf.height + currencyLock.height + currencyLock.anchors.topMargin
         anchors.bottomMargin: 70
         state: cart.state
         model: cart.rows
@@ -74,6 +130,9 @@ CustomScaffold {
     floatingAction: FloatActionPointOfSalesButton {
         objectName: "cartFooter"
         onClicked: cart.proccess()
+        ToolTip.text: qsTrId("pos_pay_tip")
+        ToolTip.visible: hovered
+        ToolTip.delay: 800
         ThemedText {
             objectName: "footerText"
             Layout.fillWidth: true
@@ -82,8 +141,7 @@ CustomScaffold {
             font.pixelSize: 15
             font.weight: Font.Medium
             text: cart.state && cart.state.success
-                  ? qsTrId("pos_selected_footer").arg(cart.shownActiveCount)
-                                                 .arg(Number.isInteger(cart.shownTotal) ? cart.shownTotal.toFixed(1) : String(cart.shownTotal))
+                  ? qsTrId("pos_selected_footer").arg(cart.shownActiveCount).arg(cart.shownTotalText)
                   : qsTrId("pos_no_product_selected")
         }
     }

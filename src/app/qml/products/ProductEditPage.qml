@@ -97,6 +97,16 @@ EditorPage {
                     text: box.model.text
                     checked: bloc.categoryIds.some(id => id === box.model.value)
                     onToggled: bloc.changeCategory(box.model.value, box.checked)
+                    // The name as it is ("&" included), not a mnemonic.
+                    contentItem: Text {
+                        text: box.text
+                        textFormat: Text.PlainText
+                        font: box.font
+                        color: Theme.foreground
+                        verticalAlignment: Text.AlignVCenter
+                        leftPadding: box.mirrored ? 0 : box.indicator.width + box.spacing
+                        rightPadding: box.mirrored ? box.indicator.width + box.spacing : 0
+                    }
                 }
             }
         }

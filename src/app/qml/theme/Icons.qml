@@ -28,6 +28,7 @@ QtObject {
     readonly property string visibility: "\ue8f4"
     readonly property string save: "\ue161"
     readonly property string addShoppingCart: "\ue854"
+    readonly property string removeShoppingCart: "\ue928"
     readonly property string arrowForwardIos: "\ue5e1"
     readonly property string logout: "\ue9ba"
     readonly property string sync: "\ue627"
