@@ -8,6 +8,7 @@
 #include "i18n/Messages.h"
 #include "db/SaleJournal.h"
 #include "pos/PaymentBlocs.h"
+#include "pos/WaitingSales.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -380,10 +381,37 @@ TEST_F(PosPayment, AKeptSaleRefusedByALaterUploadStaysMarkedAndIsNotSentAgain) {
     EXPECT_TRUE(waiting[0].refused);
     EXPECT_EQ(waiting[0].reason, QStringLiteral("Unknown product %1").arg(kUnknownProduct));
     EXPECT_FALSE(w.signOut());  // it still waits
+    w.toasts.clear();
 
-    journal.forget(request.saleGuid);
-    EXPECT_EQ(keptRows(), 0);
+    // Beside it, a sale not sent yet: the list of kept sales refuses to
+    // delete that one and deletes the refused one.
+    auto unsent = sale(shop.customers.front().CustomerId);
+    const auto waitingSale = unsent.toSale();
+    journal.record(waitingSale.first, waitingSale.second, QStringLiteral("2026-12-16T09:05:00Z"));
+    const QString ofUnsent = QStringLiteral("ClientSideGuid = '%1'").arg(unsent.saleGuid);
+    const QString ofRefused = QStringLiteral("ClientSideGuid = '%1'").arg(request.saleGuid);
+    WaitingSales list;
+    complete(list.removeAsync(unsent.saleGuid));
+    EXPECT_EQ(journal.waiting().size(), 2u);
+    EXPECT_EQ(w.count("PointOfSaleInvoice", ofUnsent), 1);
+    EXPECT_EQ(w.count("InventoryTransaction", ofUnsent), 2);
+    EXPECT_EQ(list.waiting(), 1);
+    EXPECT_EQ(list.refused(), 1);
+
+    complete(list.removeAsync(request.saleGuid));
+    const auto left = journal.waiting();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].clientSideGuid, unsent.saleGuid);
+    EXPECT_FALSE(left[0].refused);
+    EXPECT_EQ(w.count("PointOfSaleInvoice", ofRefused), 0);
+    EXPECT_EQ(w.count("InventoryTransaction", ofRefused), 0);
+    EXPECT_EQ(list.waiting(), 1);
+    EXPECT_EQ(list.refused(), 0);
+    EXPECT_TRUE(w.toasts.empty()) << w.toasts.front().toStdString();
+
     ASSERT_TRUE(w.upload().back().isSuccess());
+    EXPECT_TRUE(journal.waiting().empty());
+    EXPECT_EQ(w.count("PointOfSaleInvoice", ofUnsent + QStringLiteral(" AND Transferred = 1")), 1);
 }
 
 TEST_F(PosPayment, LeavingTheScreenWhileRequestsRunEndsQuietlyAndTheCartStillHears) {
