@@ -143,8 +143,8 @@ TEST_F(PosPayment, CashSaleOfTheExactAmountIsSentOnceAndOpensItsInvoice) {
     bloc.changeRecepitAmount(request.TotalAmount - 0.000001);
     auto first = bloc.submitAsync();
     // A second press while the first runs does nothing.
-    EXPECT_FALSE(*finish(bloc.submitAsync()).value);
-    EXPECT_TRUE(*QCoro::waitFor(settle(std::move(first))).value);
+    EXPECT_FALSE(must(bloc.submitAsync()));
+    EXPECT_TRUE(must(std::move(first)));
 
     ASSERT_EQ(invoices().size(), 1);
     const QJsonObject invoice = invoiceOf(invoices()[0]);
@@ -175,7 +175,7 @@ TEST_F(PosPayment, CashSaleOfTheExactAmountIsSentOnceAndOpensItsInvoice) {
     EXPECT_EQ(w.toasts, std::vector<QString>{"success: " + Messages::text("pay_invoice_sent")});
 
     // A finished sale is never paid again.
-    EXPECT_FALSE(*finish(bloc.submitAsync()).value);
+    EXPECT_FALSE(must(bloc.submitAsync()));
     EXPECT_EQ(invoices().size(), 1);
     EXPECT_EQ(accepted.size(), 1);
 }
@@ -190,7 +190,7 @@ TEST_F(PosPayment, SaleOnDebitGoesAsPaymentMethodTwo) {
     bloc.changeDebitProcess(true);
     EXPECT_TRUE(bloc.isDebit.value());
     EXPECT_DOUBLE_EQ(bloc.receiptAmount.value(), bloc.lessDebitAmount());
-    ASSERT_TRUE(*finish(bloc.submitAsync()).value);
+    ASSERT_TRUE(must(bloc.submitAsync()));
     ASSERT_EQ(invoices().size(), 1);
     EXPECT_EQ(invoiceOf(invoices()[0])["PaymentMethodId"].toInt(), 2);
 }
@@ -233,7 +233,7 @@ TEST_F(PosPayment, NonCashMethodAddsItsFeeAndTakesItsFieldValues) {
     // The method pays the whole total.
     EXPECT_TRUE(sameAmount(bloc.receiptAmount.value(), total));
 
-    ASSERT_TRUE(*finish(bloc.submitAsync()).value);
+    ASSERT_TRUE(must(bloc.submitAsync()));
     ASSERT_EQ(invoices().size(), 1);
     EXPECT_TRUE(sameAmount(invoiceOf(invoices()[0])["TotalAmount"].toDouble(), total));
 }
@@ -248,7 +248,7 @@ TEST_F(PosPayment, ARefusedSaleSaysWhyLeavesNoRowAndMayBePaidAgain) {
     QSignalSpy ready(&bloc, &PointOfSaleInvoiceViewModelDataBloc::invoiceReady);
     ASSERT_TRUE(started(bloc));
 
-    EXPECT_FALSE(*finish(bloc.submitAsync()).value);
+    EXPECT_FALSE(must(bloc.submitAsync()));
     ASSERT_EQ(w.toasts.size(), 1u);
     EXPECT_EQ(w.toasts[0], QStringLiteral("danger: Unknown product %1").arg(kUnknownProduct));
     EXPECT_EQ(keptRows(), 0);
@@ -257,7 +257,7 @@ TEST_F(PosPayment, ARefusedSaleSaysWhyLeavesNoRowAndMayBePaidAgain) {
     EXPECT_EQ(accepted.size(), 0);
     EXPECT_EQ(ready.size(), 0);
     // Paid again, refused again: still nothing kept.
-    EXPECT_FALSE(*finish(bloc.submitAsync()).value);
+    EXPECT_FALSE(must(bloc.submitAsync()));
     EXPECT_EQ(invoices().size(), 2);
     EXPECT_EQ(keptRows(), 0);
 }
@@ -285,7 +285,7 @@ TEST_F(PosPayment, ASaleWithoutAnAnswerIsKeptAndTheNextUploadMakesOneInvoice) {
                                  {"dropAnswer", true},
                                  {"count", 2}}));
 
-        EXPECT_FALSE(*finish(bloc.submitAsync()).value);
+        EXPECT_FALSE(must(bloc.submitAsync()));
         EXPECT_TRUE(bloc.done());
         EXPECT_EQ(accepted.size(), 1);
         ASSERT_EQ(ready.size(), 1);
@@ -301,7 +301,7 @@ TEST_F(PosPayment, ASaleWithoutAnAnswerIsKeptAndTheNextUploadMakesOneInvoice) {
                           QStringLiteral("ClientSideGuid = '%1'").arg(request.saleGuid)),
                   2);
         // A finished sale is never paid again.
-        EXPECT_FALSE(*finish(bloc.submitAsync()).value);
+        EXPECT_FALSE(must(bloc.submitAsync()));
 
         if (serverStopped) {
             ASSERT_TRUE(w.sandbox.restart());
