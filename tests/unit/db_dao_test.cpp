@@ -76,10 +76,12 @@ void seedDecoyRows(Connection& connection) {
     seedRows(connection, 9, QStringLiteral("z"));
 }
 
-std::map<QString, std::int64_t> rowCounts(Connection& connection) {
-    std::map<QString, std::int64_t> counts;
+// Rows per table, by name (std::string keys read well in a failure).
+std::map<std::string, std::int64_t> rowCounts(Connection& connection) {
+    std::map<std::string, std::int64_t> counts;
     for (const QString& table : tableNames(connection))
-        counts[table] = connection.queryInt(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(table));
+        counts[table.toStdString()] =
+            connection.queryInt(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(table));
     return counts;
 }
 
@@ -248,14 +250,14 @@ TEST_F(DaoTest, EveryDeleteTakesItsRowsAndLeavesTheOthers) {
         seedRows(connection, 1, QStringLiteral("one"));
         seedDecoyRows(connection);
         auto expected = rowCounts(connection);
-        ASSERT_EQ(expected.at(QString::fromLatin1(c.table)), 2);
+        ASSERT_EQ(expected.at(c.table), 2);
         try {
             c.run();
         } catch (const std::exception& e) {
             ADD_FAILURE() << e.what();
             continue;
         }
-        expected[QString::fromLatin1(c.table)] = c.key ? 1 : 0;
+        expected[c.table] = c.key ? 1 : 0;
         EXPECT_EQ(rowCounts(connection), expected);
         if (c.key) {  // the row left is the decoy
             const QString decoy =
