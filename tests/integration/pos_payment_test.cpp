@@ -8,6 +8,7 @@
 #include "i18n/Messages.h"
 #include "db/SaleJournal.h"
 #include "pos/PaymentBlocs.h"
+#include "pos/WaitingSales.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -142,8 +143,8 @@ TEST_F(PosPayment, CashSaleOfTheExactAmountIsSentOnceAndOpensItsInvoice) {
     bloc.changeRecepitAmount(request.TotalAmount - 0.000001);
     auto first = bloc.submitAsync();
     // A second press while the first runs does nothing.
-    EXPECT_FALSE(*finish(bloc.submitAsync()).value);
-    EXPECT_TRUE(*QCoro::waitFor(settle(std::move(first))).value);
+    EXPECT_FALSE(must(bloc.submitAsync()));
+    EXPECT_TRUE(must(std::move(first)));
 
     ASSERT_EQ(invoices().size(), 1);
     const QJsonObject invoice = invoiceOf(invoices()[0]);
@@ -174,7 +175,7 @@ TEST_F(PosPayment, CashSaleOfTheExactAmountIsSentOnceAndOpensItsInvoice) {
     EXPECT_EQ(w.toasts, std::vector<QString>{"success: " + Messages::text("pay_invoice_sent")});
 
     // A finished sale is never paid again.
-    EXPECT_FALSE(*finish(bloc.submitAsync()).value);
+    EXPECT_FALSE(must(bloc.submitAsync()));
     EXPECT_EQ(invoices().size(), 1);
     EXPECT_EQ(accepted.size(), 1);
 }
@@ -224,7 +225,7 @@ TEST_F(PosPayment, SaleOnDebitGoesAsPaymentMethodTwo) {
     bloc.changeDebitProcess(true);
     EXPECT_TRUE(bloc.isDebit.value());
     EXPECT_DOUBLE_EQ(bloc.receiptAmount.value(), bloc.lessDebitAmount());
-    ASSERT_TRUE(*finish(bloc.submitAsync()).value);
+    ASSERT_TRUE(must(bloc.submitAsync()));
     ASSERT_EQ(invoices().size(), 1);
     EXPECT_EQ(invoiceOf(invoices()[0])["PaymentMethodId"].toInt(), 2);
 }
@@ -267,7 +268,7 @@ TEST_F(PosPayment, NonCashMethodAddsItsFeeAndTakesItsFieldValues) {
     // The method pays the whole total.
     EXPECT_TRUE(sameAmount(bloc.receiptAmount.value(), total));
 
-    ASSERT_TRUE(*finish(bloc.submitAsync()).value);
+    ASSERT_TRUE(must(bloc.submitAsync()));
     ASSERT_EQ(invoices().size(), 1);
     EXPECT_TRUE(sameAmount(invoiceOf(invoices()[0])["TotalAmount"].toDouble(), total));
 }
@@ -282,7 +283,7 @@ TEST_F(PosPayment, ARefusedSaleSaysWhyLeavesNoRowAndMayBePaidAgain) {
     QSignalSpy ready(&bloc, &PointOfSaleInvoiceViewModelDataBloc::invoiceReady);
     ASSERT_TRUE(started(bloc));
 
-    EXPECT_FALSE(*finish(bloc.submitAsync()).value);
+    EXPECT_FALSE(must(bloc.submitAsync()));
     ASSERT_EQ(w.toasts.size(), 1u);
     EXPECT_EQ(w.toasts[0], QStringLiteral("danger: Unknown product %1").arg(kUnknownProduct));
     EXPECT_EQ(keptRows(), 0);
@@ -291,7 +292,7 @@ TEST_F(PosPayment, ARefusedSaleSaysWhyLeavesNoRowAndMayBePaidAgain) {
     EXPECT_EQ(accepted.size(), 0);
     EXPECT_EQ(ready.size(), 0);
     // Paid again, refused again: still nothing kept.
-    EXPECT_FALSE(*finish(bloc.submitAsync()).value);
+    EXPECT_FALSE(must(bloc.submitAsync()));
     EXPECT_EQ(invoices().size(), 2);
     EXPECT_EQ(keptRows(), 0);
 }
@@ -320,7 +321,7 @@ TEST_F(PosPayment, ASaleWithoutAnAnswerIsKeptAndTheNextUploadMakesOneInvoice) {
                                  {"dropAnswer", true},
                                  {"count", 2}}));
 
-        EXPECT_FALSE(*finish(bloc.submitAsync()).value);
+        EXPECT_FALSE(must(bloc.submitAsync()));
         EXPECT_TRUE(bloc.done());
         EXPECT_EQ(accepted.size(), 1);
         ASSERT_EQ(ready.size(), 1);
@@ -339,7 +340,7 @@ TEST_F(PosPayment, ASaleWithoutAnAnswerIsKeptAndTheNextUploadMakesOneInvoice) {
                           QStringLiteral("ClientSideGuid = '%1'").arg(request.saleGuid)),
                   2);
         // A finished sale is never paid again.
-        EXPECT_FALSE(*finish(bloc.submitAsync()).value);
+        EXPECT_FALSE(must(bloc.submitAsync()));
 
         if (serverStopped) {
             ASSERT_TRUE(w.sandbox.restart());
@@ -478,10 +479,37 @@ TEST_F(PosPayment, AKeptSaleRefusedByALaterUploadStaysMarkedAndIsNotSentAgain) {
     EXPECT_TRUE(waiting[0].refused);
     EXPECT_EQ(waiting[0].reason, QStringLiteral("Unknown product %1").arg(kUnknownProduct));
     EXPECT_FALSE(w.signOut());  // it still waits
+    w.toasts.clear();
 
-    journal.forget(request.saleGuid);
-    EXPECT_EQ(keptRows(), 0);
+    // Beside it, a sale not sent yet: the list of kept sales refuses to
+    // delete that one and deletes the refused one.
+    auto unsent = sale(shop.customers.front().CustomerId);
+    const auto waitingSale = unsent.toSale();
+    journal.record(waitingSale.first, waitingSale.second, QStringLiteral("2026-12-16T09:05:00Z"));
+    const QString ofUnsent = QStringLiteral("ClientSideGuid = '%1'").arg(unsent.saleGuid);
+    const QString ofRefused = QStringLiteral("ClientSideGuid = '%1'").arg(request.saleGuid);
+    WaitingSales list;
+    complete(list.removeAsync(unsent.saleGuid));
+    EXPECT_EQ(journal.waiting().size(), 2u);
+    EXPECT_EQ(w.count("PointOfSaleInvoice", ofUnsent), 1);
+    EXPECT_EQ(w.count("InventoryTransaction", ofUnsent), 2);
+    EXPECT_EQ(list.waiting(), 1);
+    EXPECT_EQ(list.refused(), 1);
+
+    complete(list.removeAsync(request.saleGuid));
+    const auto left = journal.waiting();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].clientSideGuid, unsent.saleGuid);
+    EXPECT_FALSE(left[0].refused);
+    EXPECT_EQ(w.count("PointOfSaleInvoice", ofRefused), 0);
+    EXPECT_EQ(w.count("InventoryTransaction", ofRefused), 0);
+    EXPECT_EQ(list.waiting(), 1);
+    EXPECT_EQ(list.refused(), 0);
+    EXPECT_TRUE(w.toasts.empty()) << w.toasts.front().toStdString();
+
     ASSERT_TRUE(w.upload().back().isSuccess());
+    EXPECT_TRUE(journal.waiting().empty());
+    EXPECT_EQ(w.count("PointOfSaleInvoice", ofUnsent + QStringLiteral(" AND Transferred = 1")), 1);
 }
 
 TEST_F(PosPayment, LeavingTheScreenWhileRequestsRunEndsQuietlyAndTheCartStillHears) {

@@ -35,6 +35,21 @@ QString tableText(SyncWorld& w, const QString& table, const QString& order) {
     return out;
 }
 
+// Every table of the file, whichever part of the program made it.
+std::vector<QString> fileTables(SyncWorld& w) {
+    sqlite3_stmt* s = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(w.db().connection().handle(),
+                                 "SELECT name FROM sqlite_master WHERE type = 'table' AND name "
+                                 "NOT LIKE 'sqlite_%' ORDER BY name",
+                                 -1, &s, nullptr),
+              SQLITE_OK);
+    std::vector<QString> out;
+    while (sqlite3_step(s) == SQLITE_ROW)
+        out.push_back(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0))));
+    sqlite3_finalize(s);
+    return out;
+}
+
 std::map<QString, QString> changeableRows(SyncWorld& w) {
     const std::pair<const char*, const char*> tables[] = {
         {"Store", "ObjectGuid"},
@@ -154,16 +169,24 @@ TEST_F(RoundTripTest, SignInDownloadChangeUploadFetchSignOut) {
     ASSERT_TRUE(w.signOut());
     ASSERT_EQ(w.sandbox.received("deviceDeletions").size(), 1);
     EXPECT_EQ(Engine::get<IUserContext>()->userId(), 0);
-    for (const auto* table : schemaTables()) {
-        const auto keep = reference.find(table->name);
-        if (keep != reference.end()) {
-            EXPECT_EQ(w.count(table->name), keep->second) << table->name.toStdString();
-        } else if (table->name != QLatin1String("User") &&
-                   table->name != QLatin1String("StateProvince") &&
-                   table->name != QLatin1String("District")) {
-            EXPECT_EQ(w.count(table->name), 0) << table->name.toStdString();
+    // Every table of the file is empty but those kept on purpose, so a table
+    // added later cannot keep one account's rows for the next unnoticed.
+    const std::map<QString, const char*> keptOnPurpose = {
+        {"User", "its one row stays with the session emptied (checked below)"},
+        {"StateProvince", "places, the same for every account"},
+        {"District", "places, the same for every account"},
+    };
+    std::size_t seen = 0;
+    for (const QString& table : fileTables(w)) {
+        ++seen;
+        const auto reused = reference.find(table);
+        if (reused != reference.end()) {
+            EXPECT_EQ(w.count(table), reused->second) << table.toStdString();
+        } else if (!keptOnPurpose.count(table)) {
+            EXPECT_EQ(w.count(table), 0) << table.toStdString();
         }
     }
+    EXPECT_GT(seen, schemaTables().size());  // the journal and kept quantities among them
     const auto users = w.db().userDao().findAllUsers();
     ASSERT_EQ(users.size(), 1u);
     EXPECT_EQ(users[0].Id, 1);

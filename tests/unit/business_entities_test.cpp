@@ -21,6 +21,7 @@ namespace zeltra::testing {
 namespace {
 
 using zeltra::test::finish;
+using zeltra::test::must;
 
 class EntitiesTest : public OpenDbTest {
 protected:
@@ -154,7 +155,7 @@ TEST_F(EntitiesTest, APointOfSaleStoresTheChosenWarehouseByBothIds) {
     EXPECT_EQ(bloc.warehousesList.value().size(), 2);
     bloc.changeName(QStringLiteral("Till 3"));
     bloc.changeWarehouseId(60);
-    ASSERT_TRUE(*finish(bloc.saveAsync()).value);
+    ASSERT_TRUE(must(bloc.saveAsync()));
     const auto row = shared->pointOfSaleDao().findAllPointOfSaleByGuid(bloc.guid());
     ASSERT_TRUE(row);
     EXPECT_EQ(row->WarehouseBaseObjectId, 60);
@@ -163,7 +164,7 @@ TEST_F(EntitiesTest, APointOfSaleStoresTheChosenWarehouseByBothIds) {
     EXPECT_EQ(row->StoreId, 7);
     // Saving again updates the row.
     bloc.changeName(QStringLiteral("Till 3b"));
-    ASSERT_TRUE(*finish(bloc.saveAsync()).value);
+    ASSERT_TRUE(must(bloc.saveAsync()));
     EXPECT_EQ(shared->pointOfSaleDao().findAllPointOfSalesByStoreId(7).size(), 1u);
 
     // No warehouse of the store has the chosen id: nothing is written, and
@@ -174,7 +175,7 @@ TEST_F(EntitiesTest, APointOfSaleStoresTheChosenWarehouseByBothIds) {
     std::vector<int> kinds;
     auto c = QObject::connect(&ToastBus::instance(), &ToastBus::toastRequested,
                               [&](int kind, const QString&) { kinds.push_back(kind); });
-    EXPECT_FALSE(*finish(orphan.saveAsync()).value);
+    EXPECT_FALSE(must(orphan.saveAsync()));
     QObject::disconnect(c);
     EXPECT_EQ(kinds, std::vector<int>{ToastBus::Warning});
     EXPECT_EQ(shared->pointOfSaleDao().findAllPointOfSalesByStoreId(7).size(), 1u);
@@ -210,7 +211,7 @@ TEST_F(EntitiesTest, ASaveAfterTheUploadKeepsTheServerIds) {
     warehouse.baseObject()->changeName(QStringLiteral("Yard 2"));
     ASSERT_TRUE(finish(warehouse.saveAsync()));
     till.changeName(QStringLiteral("Till 4"));
-    ASSERT_TRUE(*finish(till.saveAsync()).value);
+    ASSERT_TRUE(must(till.saveAsync()));
 
     base = *shared->baseObjectDao().findBaseObjectByGuid(guid);
     EXPECT_EQ(base.Name, "Yard 2");

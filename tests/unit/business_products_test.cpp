@@ -17,6 +17,7 @@ namespace zeltra::testing {
 namespace {
 
 using zeltra::test::finish;
+using zeltra::test::must;
 
 class ProductsTest : public OpenDbTest {
 protected:
@@ -86,7 +87,7 @@ TEST_F(ProductsTest, BaseProductIsZeroForNoneAndNeverItself) {
         EXPECT_EQ(bloc.baseProductId.value(), c.loadedAs);
         EXPECT_EQ(values(bloc.baseProductsList.value()), c.options);
         bloc.changeBaseProductId(QVariant::fromValue<qlonglong>(c.chosen));
-        ASSERT_TRUE(*finish(bloc.saveAsync()).value);
+        ASSERT_TRUE(must(bloc.saveAsync()));
         EXPECT_EQ(shared->productDao().findProductByGuid(bloc.guid())->BaseProductId, c.saved);
     }
 }
@@ -123,7 +124,7 @@ TEST_F(ProductsTest, SavingTwiceInsertsThenUpdatesBothRows) {
     bloc.changeWeight(0.5);
     bloc.changeCategory(1, true);
     bloc.changeCategory(2, true);
-    ASSERT_TRUE(*finish(bloc.saveAsync()).value);
+    ASSERT_TRUE(must(bloc.saveAsync()));
     const QString guid = bloc.guid();
     ASSERT_FALSE(guid.isEmpty());
 
@@ -149,7 +150,7 @@ TEST_F(ProductsTest, SavingTwiceInsertsThenUpdatesBothRows) {
     bloc.changePrice(5.0);
     bloc.changeIsFreeShipping(true);
     bloc.changeCategory(1, false);
-    ASSERT_TRUE(*finish(bloc.saveAsync()).value);
+    ASSERT_TRUE(must(bloc.saveAsync()));
     EXPECT_EQ(bloc.guid(), guid);
     EXPECT_EQ(mappingsOfStore(), 1u);
     EXPECT_EQ(shared->productDao().findAllProductsByTransferStatusId(kTransferPending).size(), 1u);
@@ -168,7 +169,7 @@ TEST_F(ProductsTest, ASaveAfterTheUploadKeepsTheServerId) {
     ASSERT_TRUE(loaded(bloc));
     bloc.changeName(QStringLiteral("Basmati 5 kg"));
     bloc.changeCategory(4, true);
-    ASSERT_TRUE(*finish(bloc.saveAsync()).value);
+    ASSERT_TRUE(must(bloc.saveAsync()));
     const QString guid = bloc.guid();
 
     // What the upload writes when the server accepts the product.
@@ -182,7 +183,7 @@ TEST_F(ProductsTest, ASaveAfterTheUploadKeepsTheServerId) {
     shared->storeProductMappingDao().updateStoreProductMapping(mapping);
 
     bloc.changeName(QStringLiteral("Basmati rice 5 kg"));
-    ASSERT_TRUE(*finish(bloc.saveAsync()).value);
+    ASSERT_TRUE(must(bloc.saveAsync()));
     product = *shared->productDao().findProductByGuid(guid);
     EXPECT_EQ(product.Id, 900);
     EXPECT_EQ(product.TransferStatusId, kTransferPending);
@@ -206,7 +207,7 @@ TEST_F(ProductsTest, ProductsWithoutServerIdKeepApartAndStayOutOfTheTill) {
         ASSERT_TRUE(loaded(bloc));
         bloc.changeName(QStringLiteral("New %1").arg(i));
         bloc.changeCategory(QVariant::fromValue<qlonglong>(category[i]), true);
-        ASSERT_TRUE(*finish(bloc.saveAsync()).value);
+        ASSERT_TRUE(must(bloc.saveAsync()));
         guids[i] = bloc.guid();
     }
     for (int i = 0; i < 2; ++i) {
@@ -241,7 +242,7 @@ TEST_F(ProductsTest, AGuidWithoutBothRowsLeavesTheFieldsWaitingAndWritesNothing)
         EXPECT_FALSE(bloc.nameValue().isValid());
         EXPECT_FALSE(bloc.PriceValue().isValid());
         EXPECT_FALSE(bloc.baseProductsListValue().isValid());
-        EXPECT_FALSE(*finish(bloc.saveAsync()).value);
+        EXPECT_FALSE(must(bloc.saveAsync()));
     }
     EXPECT_EQ(mappingsOfStore(), 0u);
 }

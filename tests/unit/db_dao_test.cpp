@@ -6,6 +6,8 @@
 #include <sqlite3.h>
 #include <QFile>
 
+#include <functional>
+#include <map>
 #include <set>
 
 namespace zeltra::testing {
@@ -28,38 +30,59 @@ Product product(std::int64_t id) {
     return p;
 }
 
-// One row in every table whose every column holds a value no query below asks
-// for: 9, 9.5 or "z". A query whose WHERE lost a condition returns it.
-void seedDecoyRows(Connection& connection) {
-    const auto text = [](const Statement& s, int column) {
+std::vector<QString> tableNames(Connection& connection) {
+    std::vector<QString> tables;
+    Statement list(connection.handle(),
+                   "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+                   "'sqlite_%' AND name <> 'android_metadata'");
+    while (list.step()) {
+        QString name;
+        list.read(0, name);
+        tables.push_back(name);
+    }
+    return tables;
+}
+
+// One row in every table whose every column holds `number` (a whole one in
+// whole columns) or `text`.
+void seedRows(Connection& connection, int number, const QString& text) {
+    const auto read = [](const Statement& s, int column) {
         QString v;
         s.read(column, v);
         return v;
     };
-    std::vector<QString> tables;
-    {
-        Statement list(connection.handle(),
-                       "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                       "'sqlite_%' AND name <> 'android_metadata'");
-        while (list.step()) tables.push_back(text(list, 0));
-    }
-    for (const QString& table : tables) {
+    for (const QString& table : tableNames(connection)) {
         QStringList columns, values;
         Statement info(connection.handle(), QStringLiteral("PRAGMA table_info(`%1`)").arg(table));
         while (info.step()) {
-            const QString type = text(info, 2).toUpper();
-            columns << QStringLiteral("`%1`").arg(text(info, 1));
+            const QString type = read(info, 2).toUpper();
+            columns << QStringLiteral("`%1`").arg(read(info, 1));
             if (type.contains("INT") || type.contains("BOOL"))
-                values << "9";
+                values << QString::number(number);
             else if (type.contains("REAL") || type.contains("FLOA") || type.contains("DOUB") ||
                      type.contains("NUM") || type.contains("DEC"))
-                values << "9.5";
+                values << QString::number(number + 0.5);
             else
-                values << "'z'";
+                values << QStringLiteral("'%1'").arg(text);
         }
         connection.exec(QStringLiteral("INSERT INTO `%1` (%2) VALUES (%3)")
                             .arg(table, columns.join(','), values.join(',')));
     }
+}
+
+// One row in every table whose every column holds a value no query below asks
+// for: 9, 9.5 or "z". A query whose WHERE lost a condition returns it.
+void seedDecoyRows(Connection& connection) {
+    seedRows(connection, 9, QStringLiteral("z"));
+}
+
+// Rows per table, by name (std::string keys read well in a failure).
+std::map<std::string, std::int64_t> rowCounts(Connection& connection) {
+    std::map<std::string, std::int64_t> counts;
+    for (const QString& table : tableNames(connection))
+        counts[table.toStdString()] =
+            connection.queryInt(QStringLiteral("SELECT COUNT(*) FROM `%1`").arg(table));
+    return counts;
 }
 
 template <class T>
@@ -172,38 +195,77 @@ TEST_F(DaoTest, EveryQueryFindsOnlyTheRowsItAsksFor) {
             ADD_FAILURE() << name << ": " << e.what();
         }
     }
-    // Every delete statement, the quoted `Order` table among them.
-    EXPECT_NO_THROW({
-        db->accountDao().deleteAll();
-        db->accountingClassDao().deleteById(1);
-        db->accountingClassDao().deleteAll();
-        db->localizedPropertyDao().deleteAll();
-        db->storeCurrencyMappingDao().deleteAll();
-        db->userDao().deleteById(1);
-        db->inventoryTransactionDao().deleteAll();
-        db->journalVoucherDao().deleteAll();
-        db->journalVoucherEntryDao().deleteAll();
-        db->journalVoucherEntryDetailDao().deleteAll();
-        db->baseObjectDao().deleteById(1);
-        db->baseObjectDao().deleteAll();
-        db->storeCustomerDao().deleteAll();
-        db->storeEmployeeDao().deleteAll();
-        db->storeVendorDao().deleteAll();
-        db->storeDao().deleteAll();
-        db->warehouseDao().deleteById(1);
-        db->warehouseDao().deleteAll();
-        db->pointOfSaleDao().deleteById(1);
-        db->pointOfSaleDao().deleteAll();
-        db->pointOfSaleInvoiceDao().deleteAll();
-        db->categoryDao().deleteAll();
-        db->productCategoryDao().deleteAll();
-        db->productDao().deleteAll();
-        db->storeProductMappingDao().deleteAll();
-        db->orderDao().deleteAll();
-        db->permissionRecordDao().deleteAll();
-        db->storeCategoryDao().deleteAll();
-    });
     EXPECT_EQ(&db->productDao(), &db->productDao());  // made once, then kept
+}
+
+// Every delete statement, the quoted `Order` table among them: each takes the
+// rows it names from its own table and nothing else. Every table holds a row
+// of 1s and "one" (what a delete by key names) and a decoy of 9s and "z".
+TEST_F(DaoTest, EveryDeleteTakesItsRowsAndLeavesTheOthers) {
+    struct Case {
+        const char* table;
+        const char* key;  // the column a delete by key matches; null: every row goes
+        std::function<void()> run;
+    };
+    const std::vector<Case> cases = {
+        {"Account", nullptr, [&] { db->accountDao().deleteAll(); }},
+        {"AccountingClass", "Id", [&] { db->accountingClassDao().deleteById(1); }},
+        {"AccountingClass", nullptr, [&] { db->accountingClassDao().deleteAll(); }},
+        {"LocalizedProperty", nullptr, [&] { db->localizedPropertyDao().deleteAll(); }},
+        {"StoreCurrencyMapping", nullptr, [&] { db->storeCurrencyMappingDao().deleteAll(); }},
+        {"User", "Id", [&] { db->userDao().deleteById(1); }},
+        {"InventoryTransaction", nullptr, [&] { db->inventoryTransactionDao().deleteAll(); }},
+        {"InventoryTransaction", "ClientId",
+         [&] { db->inventoryTransactionDao().deleteInventoryTransaction(QStringLiteral("one")); }},
+        {"JournalVoucher", nullptr, [&] { db->journalVoucherDao().deleteAll(); }},
+        {"JournalVoucherEntry", nullptr, [&] { db->journalVoucherEntryDao().deleteAll(); }},
+        {"JournalVoucherEntryDetail", nullptr,
+         [&] { db->journalVoucherEntryDetailDao().deleteAll(); }},
+        {"BaseObject", "Id", [&] { db->baseObjectDao().deleteById(1); }},
+        {"BaseObject", nullptr, [&] { db->baseObjectDao().deleteAll(); }},
+        {"StoreCustomer", nullptr, [&] { db->storeCustomerDao().deleteAll(); }},
+        {"StoreEmployee", nullptr, [&] { db->storeEmployeeDao().deleteAll(); }},
+        {"StoreVendor", nullptr, [&] { db->storeVendorDao().deleteAll(); }},
+        {"Store", nullptr, [&] { db->storeDao().deleteAll(); }},
+        {"Warehouse", "Id", [&] { db->warehouseDao().deleteById(1); }},
+        {"Warehouse", nullptr, [&] { db->warehouseDao().deleteAll(); }},
+        {"PointOfSale", "Id", [&] { db->pointOfSaleDao().deleteById(1); }},
+        {"PointOfSale", nullptr, [&] { db->pointOfSaleDao().deleteAll(); }},
+        {"PointOfSaleInvoice", nullptr, [&] { db->pointOfSaleInvoiceDao().deleteAll(); }},
+        {"PointOfSaleInvoice", "ClientSideGuid",
+         [&] { db->pointOfSaleInvoiceDao().deletePointOfSaleInvoice(QStringLiteral("one")); }},
+        {"Category", nullptr, [&] { db->categoryDao().deleteAll(); }},
+        {"ProductCategory", nullptr, [&] { db->productCategoryDao().deleteAll(); }},
+        {"Product", nullptr, [&] { db->productDao().deleteAll(); }},
+        {"StoreProductMapping", nullptr, [&] { db->storeProductMappingDao().deleteAll(); }},
+        {"Order", nullptr, [&] { db->orderDao().deleteAll(); }},
+        {"PermissionRecord", nullptr, [&] { db->permissionRecordDao().deleteAll(); }},
+        {"StoreCategory", nullptr, [&] { db->storeCategoryDao().deleteAll(); }},
+    };
+    auto& connection = db->connection();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + (c.key ? " by " + std::string(c.key) : " all"));
+        for (const QString& table : tableNames(connection))
+            connection.exec(QStringLiteral("DELETE FROM `%1`").arg(table));
+        seedRows(connection, 1, QStringLiteral("one"));
+        seedDecoyRows(connection);
+        auto expected = rowCounts(connection);
+        ASSERT_EQ(expected.at(c.table), 2);
+        try {
+            c.run();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << e.what();
+            continue;
+        }
+        expected[c.table] = c.key ? 1 : 0;
+        EXPECT_EQ(rowCounts(connection), expected);
+        if (c.key) {  // the row left is the decoy
+            const QString decoy =
+                QStringLiteral("SELECT COUNT(*) FROM `%1` WHERE `%2` IN (9, 'z')")
+                    .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.key));
+            EXPECT_EQ(connection.queryInt(decoy), 1);
+        }
+    }
 }
 
 TEST_F(DaoTest, RowsReadBackAsWritten) {

@@ -21,6 +21,7 @@ namespace zeltra::testing {
 namespace {
 
 using zeltra::test::finish;
+using zeltra::test::must;
 
 PointOfSaleInvoiceRequest sale(double total, std::int64_t customer = 2) {
     PointOfSaleInvoiceRequest r;
@@ -128,12 +129,12 @@ TEST_F(PaymentTest, OnDebitTheAmountReceivedIsHeldToTheLeastAndTheSaleGoesAsMeth
     EXPECT_DOUBLE_EQ(bloc->receiptAmount.value(), 50.0);
 
     toasts.clear();
-    EXPECT_FALSE(*finish(bloc->submitAsync()).value);
+    EXPECT_FALSE(must(bloc->submitAsync()));
     EXPECT_EQ(toasts, std::vector<QString>{danger("pay_issue_occured")});
 
     bloc->changeRecepitAmount(70.0);
     toasts.clear();
-    EXPECT_FALSE(*finish(bloc->submitAsync()).value);  // no server here
+    EXPECT_FALSE(must(bloc->submitAsync()));  // no server here
     ASSERT_EQ(toasts.size(), 1u);
     EXPECT_NE(toasts[0], danger("pay_issue_occured"));  // passed the rule, failed to send
     EXPECT_EQ(bloc->object.PaymentMethodId, 2);
@@ -301,7 +302,7 @@ TEST_F(PaymentTest, ARequestOfAnotherKindStartsNothing) {
     bloc.setRequest(QVariantMap{});
     EXPECT_FALSE(bloc.requestValue().isValid());
     EXPECT_FALSE(bloc.totalAmount.hasValue());
-    EXPECT_FALSE(*finish(bloc.submitAsync()).value);
+    EXPECT_FALSE(must(bloc.submitAsync()));
     EXPECT_TRUE(toasts.empty());
 }
 
