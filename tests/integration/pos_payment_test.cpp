@@ -191,7 +191,7 @@ TEST_F(PosPayment, CashWithALargerNoteIsTakenWithItsChangeAndTheTotalIsSent) {
     const double note = request.TotalAmount + 7450.0;
     bloc.changeRecepitAmount(note);
     EXPECT_TRUE(sameAmount(bloc.changeDue(), 7450.0));
-    ASSERT_TRUE(*finish(bloc.submitAsync()).value);
+    ASSERT_TRUE(must(bloc.submitAsync()));
 
     ASSERT_EQ(invoices().size(), 1);
     const QJsonObject invoice = invoiceOf(invoices()[0]);
@@ -398,7 +398,7 @@ TEST_F(PosPayment, ASaleToACustomerMadeHereWaitsForItAndGoesWithItsServerId) {
         QSignalSpy ready(&bloc, &PointOfSaleInvoiceViewModelDataBloc::invoiceReady);
         ASSERT_TRUE(started(bloc));
         if (serverDown) w.sandbox.stop();
-        EXPECT_FALSE(*finish(bloc.submitAsync()).value);
+        EXPECT_FALSE(must(bloc.submitAsync()));
         EXPECT_TRUE(bloc.done());
         ASSERT_EQ(ready.size(), 1);
         EXPECT_TRUE(ready[0][0].toMap()["pending"].toBool());
