@@ -484,7 +484,7 @@ TEST_F(CartTest, ALeftCartComesBackUntilItIsSoldOrCleared) {
     open();
     cart.addProduct(1);
     cart.addProduct(1);
-    cart.addProductMiddleware(2, 1.5);
+    cart.addProductMiddleware(2, 2);
     cart.changeCustomer(51);
     cart.dispose();
 
@@ -498,10 +498,10 @@ TEST_F(CartTest, ALeftCartComesBackUntilItIsSoldOrCleared) {
     auto again = visit();
     const auto qtyOf = [](TestCart& c, std::int64_t p) { return c.lines.quantity(c.lines.lineOf(p)); };
     EXPECT_EQ(qtyOf(*again, 1), 2.0);
-    EXPECT_EQ(qtyOf(*again, 2), 1.5);
+    EXPECT_EQ(qtyOf(*again, 2), 2.0);
     EXPECT_EQ(again->selectedCustomer.value(), 51);
     EXPECT_EQ(again->currency.value(), std::optional<std::int64_t>(2));
-    EXPECT_EQ(again->shownTotal(), 26.0);
+    EXPECT_EQ(again->shownTotal(), 28.0);
     again->dispose();
 
     // Another point of sale has its own cart.
