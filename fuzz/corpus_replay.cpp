@@ -1,5 +1,5 @@
 // Runs a fuzz target's entry function once on every input it is given (files,
-// or folders read recursively): the seed corpus replayed as a regression test
+// or folders read recursively): the committed corpus replayed as a regression test
 // in the ordinary build, which has no libFuzzer. A crash, a sanitizer report
 // or an abort of the target fails the run; so does finding no input at all.
 
