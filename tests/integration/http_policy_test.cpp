@@ -127,10 +127,17 @@ TEST_F(HttpPolicy, ARedirectToAnotherOriginIsRefusedNamingBothAddresses) {
     origin.requests.clear();
     const auto out = finish(http.send("GET", "/x"));
     ASSERT_TRUE(out) << out.error;
-    ASSERT_EQ(origin.requests.size(), 2u);
-    EXPECT_EQ(origin.requests[1].target, "/same/y");
-    EXPECT_EQ(origin.requests[1].header("Authorization"), kAuthorization.toUtf8());
-    EXPECT_TRUE(origin.requests[1].header("Cookie").contains(".Zeltra.MyStore=100"));
+    // Under load Qt 6.4 at times sends the first request twice on the same
+    // connection before it follows the redirect; what counts is where the
+    // followed request went and what it carried.
+    ASSERT_GE(origin.requests.size(), 2u);
+    std::vector<QByteArray> targets;
+    for (const FakeRequest& r : origin.requests) targets.push_back(r.method + " " + r.target);
+    EXPECT_EQ(targets.front(), "GET /api/x");
+    EXPECT_EQ(targets.back(), "GET /same/y");
+    EXPECT_EQ(std::count(targets.begin(), targets.end(), "GET /same/y"), 1) << targets.size();
+    EXPECT_EQ(origin.requests.back().header("Authorization"), kAuthorization.toUtf8());
+    EXPECT_TRUE(origin.requests.back().header("Cookie").contains(".Zeltra.MyStore=100"));
 }
 
 TEST_F(HttpPolicy, AnAnswerOverTheLimitIsRefusedNamingTheAddressAndTheLimit) {

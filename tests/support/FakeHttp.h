@@ -28,6 +28,7 @@ struct FakeRequest {
     QByteArray target;
     QList<std::pair<QByteArray, QByteArray>> headers;
     QByteArray body;
+    int connection = 0;  // which accepted connection carried it, from 1
 
     // Every value of a header (name without regard to case), in order.
     QList<QByteArray> all(const QByteArray& name) const {
@@ -116,16 +117,17 @@ public:
 
 private:
     void serve(QTcpSocket* s) {
-        ++connections;
+        const int connection = ++connections;
         s->setParent(server_.get());
         auto buffer = std::make_shared<QByteArray>();
-        QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, buffer] {
+        QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, buffer, connection] {
             if (s->state() != QAbstractSocket::ConnectedState) return;
             buffer->append(s->readAll());
             for (;;) {
                 const qsizetype end = buffer->indexOf("\r\n\r\n");
                 if (end < 0) return;
                 FakeRequest r;
+                r.connection = connection;
                 const QList<QByteArray> lines = buffer->left(end).split('\n');
                 const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
                 r.method = first.value(0);

@@ -1,6 +1,7 @@
 // The database file: exact schema, version, reopening, and the files it refuses.
 
 #include "db_fixture.h"
+#include "Outcome.h"
 
 #include "foundation/Profile.h"
 
@@ -221,6 +222,12 @@ QString createSqlOf(sqlite3* db, const char* table) {
     return sql;
 }
 
+// After the schema's tables, the program's own: the sale journal, the customer
+// of each sale waiting to be sent, and the quantities kept for a till opened
+// without the server.
+const QStringList kProgramTables = {"SaleJournal", "SaleCustomerWait", "KeptQuantities",
+                                    "KeptQuantityTaken"};
+
 using DbFileTest = DbTest;
 
 TEST_F(DbFileTest, NewFileHoldsExactlyTheTablesAtVersionOne) {
@@ -233,9 +240,7 @@ TEST_F(DbFileTest, NewFileHoldsExactlyTheTablesAtVersionOne) {
                   0)
             << name;
     }
-    // After the schema's tables, the program's own: the sale journal and the
-    // quantities kept for a till opened without the server.
-    expectedNames << "SaleJournal" << "KeptQuantities" << "KeptQuantityTaken";
+    expectedNames << kProgramTables;
     EXPECT_EQ(tableNames(h), expectedNames);
     EXPECT_EQ(db->connection().queryInt("PRAGMA user_version"), 1);
     EXPECT_EQ(db->connection().queryInt("PRAGMA foreign_keys"), 1);
@@ -271,7 +276,7 @@ TEST_F(DbFileTest, OpensTolvamirDbInTheProfileDatabasesFolder) {
     EXPECT_EQ(profileDb->connection().queryInt("PRAGMA user_version"), 1);
     EXPECT_EQ(
         profileDb->connection().queryInt("SELECT count(*) FROM sqlite_master WHERE type = 'table'"),
-        28 + 3);
+        int(kExpected.size() + kProgramTables.size()));
     Profile::init();
 }
 
