@@ -376,8 +376,8 @@
         <translation>التاريخ: %1</translation>
     </message>
     <message id="invoice_discount">
-        <source>Discount: -%1</source>
-        <translation>الخصم: ⁦-%1⁩</translation>
+        <source>Discount: %1</source>
+        <translation>الخصم: ⁦%1⁩</translation>
     </message>
     <message id="invoice_item">
         <source>Item</source>
@@ -640,8 +640,8 @@
         <translation>المبلغ المستلم أقل من الحد الأدنى للبيع الآجل</translation>
     </message>
     <message id="pay_items_count">
-        <source>%1 items</source>
-        <translation>%1 أصناف</translation>
+        <source>Items: %1</source>
+        <translation>الأصناف: %1</translation>
     </message>
     <message id="pay_no_payment_has_selected">
         <source>No payment method chosen</source>

@@ -376,8 +376,8 @@
         <translation>Date: %1</translation>
     </message>
     <message id="invoice_discount">
-        <source>Discount: -%1</source>
-        <translation>Discount: -%1</translation>
+        <source>Discount: %1</source>
+        <translation>Discount: %1</translation>
     </message>
     <message id="invoice_item">
         <source>Item</source>
@@ -640,8 +640,8 @@
         <translation>The amount received is below the least amount for a sale on credit</translation>
     </message>
     <message id="pay_items_count">
-        <source>%1 items</source>
-        <translation>%1 items</translation>
+        <source>Items: %1</source>
+        <translation>Items: %1</translation>
     </message>
     <message id="pay_no_payment_has_selected">
         <source>No payment method chosen</source>

@@ -62,7 +62,7 @@ TEST_F(PosPaymentUi, PaymentPageShowsTheTotalAndGivesItsPlaceToTheInvoice) {
     // No customer: the payment tab first, cash in it.
     EXPECT_EQ(w->find(QStringLiteral("processTabs"))->property("currentIndex").toInt(), 1);
     EXPECT_EQ(w->find(QStringLiteral("paymentTabs"))->property("currentIndex").toInt(), 0);
-    EXPECT_TRUE(textOf(*w, "payButton").startsWith(QStringLiteral("2 items")))
+    EXPECT_TRUE(textOf(*w, "payButton").startsWith(QStringLiteral("Items: 2")))
         << textOf(*w, "payButton").toStdString();
     // No balance: no debit choice.
     EXPECT_FALSE(w->find(QStringLiteral("debitSwitch"))->isVisible());
@@ -109,7 +109,7 @@ TEST_F(PosPaymentUi, PaymentPageShowsTheTotalAndGivesItsPlaceToTheInvoice) {
     EXPECT_EQ(textOf(*w, "customerLine"), QStringLiteral("Customer: Amal"));
     EXPECT_EQ(textOf(*w, "subtotalLine"), QStringLiteral("Subtotal: 24.00"));
     EXPECT_EQ(textOf(*w, "taxLine"), QStringLiteral("Tax: 0.00"));
-    EXPECT_EQ(textOf(*w, "discountLine"), QStringLiteral("Discount: -0.00"));
+    EXPECT_EQ(textOf(*w, "discountLine"), QStringLiteral("Discount: 0.00"));
     EXPECT_EQ(textOf(*w, "totalLine"), QStringLiteral("Total: 24.00"));
     EXPECT_EQ(textOf(*w, "receivedLine"), QStringLiteral("Received: 50.00"));
     EXPECT_EQ(textOf(*w, "changeLine"), QStringLiteral("Change: 26.00"));

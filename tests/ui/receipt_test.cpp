@@ -99,7 +99,7 @@ TEST(Receipt, PdfOnTheRollWithTheSaleInTheCurrentLanguage) {
         {"ar", true, {pendingAr, "شاي أخضر", "{28}"}, {pendingEn}},
         {"en", true,
          {pendingEn, "Invoice 57", "Customer: Amal", "شاي أخضر", "TX-100", "سكر", "Subtotal: {27}",
-          "Tax: {1}", "Discount: -{0}", "Total: {28}", "Received: {40}", "Change: {12}", "250 g"},
+          "Tax: {1}", "Discount: {0}", "Total: {28}", "Received: {40}", "Change: {12}", "250 g"},
          {pendingAr, "$"}},
         {"en", false, {"Total: {28}", "Item", "Qty", "Price", "{20}"}, {pendingEn, "$"}},
     };

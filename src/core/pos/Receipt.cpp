@@ -247,7 +247,8 @@ std::unique_ptr<QTextDocument> receiptDocument(const Receipt& receipt, QPaintDev
     w.rule();
     w.paragraph(Messages::text("invoice_subtotal").arg(money(receipt.subtotal)));
     w.paragraph(Messages::text("invoice_tax").arg(money(receipt.tax)));
-    w.paragraph(Messages::text("invoice_discount").arg(money(receipt.discount)));
+    w.paragraph(Messages::text("invoice_discount")
+                    .arg(money(receipt.discount > 0 ? -receipt.discount : 0.0)));
     w.rule();
     w.paragraph(Messages::text("invoice_total").arg(money(receipt.total)), Qt::AlignLeading,
                 kTotalPoints, true);

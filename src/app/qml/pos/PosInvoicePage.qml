@@ -212,7 +212,8 @@ CustomScaffold {
             ThemedText {
                 objectName: "discountLine"
                 width: parent.width
-                text: qsTrId("invoice_discount").arg(invoice.money(invoice.discount))
+                text: qsTrId("invoice_discount").arg(
+                          invoice.money(invoice.discount > 0 ? -invoice.discount : 0))
                 font.pixelSize: 14
                 color: Theme.foreground
             }
