@@ -11,6 +11,10 @@
 
 #include <random>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace zeltra;
 using namespace zeltra::testing;
 
@@ -305,6 +309,88 @@ TEST_F(ShiftTest, TenThousandSalesInThreeCurrenciesAddUpToTheUnit) {
     EXPECT_EQ(std::int64_t(x.unsettled.size()),
               pendingN[kYer] + pendingN[kSar] + pendingN[kUsd] + refusedN[kYer] + refusedN[kSar] +
                   refusedN[kUsd]);
+}
+
+}  // namespace
+
+namespace {
+
+// A till that sells and closes in a loop in a child process, killed with
+// SIGKILL at moments spread over its work (mid-sale, mid-close): the file
+// it leaves is consistent every time and goes on.
+TEST_F(ShiftTest, KilledMidSaleOrMidCloseLeavesShiftsAndSalesConsistent) {
+    db.reset();
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The child: sales with shift facts, and a close every 4 sales,
+            // until it is killed (an error ends it with status 3).
+            try {
+            auto file = MyAppDatabase::openFile(path());
+            Shifts shifts(*file);
+            for (int i = 0;; ++i) {
+                auto open = shifts.openShift(kTill);
+                if (!open) open = shifts.open(kTill, 7, 5, "Salma", {{kYer, 100}}, "t");
+                PointOfSaleInvoice invoice;
+                invoice.ClientSideGuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+                invoice.PointOfSaleId = kTill;
+                invoice.CurrencyId = kYer;
+                ShiftSaleEntry facts;
+                facts.currencyId = kYer;
+                facts.totalMinor = facts.cashInMinor = 10 + i % 7;
+                InventoryTransaction line = InventoryTransaction::object(1, 1, 1, 0, 10);
+                SaleJournal(*file).record(invoice, {line, line}, "2026-12-18T08:00:00Z", {}, facts);
+                if (i % 4 == 3) {
+                    const auto x = shifts.report(open->id);
+                    shifts.close(open->id, {{kYer, {x.currencies[0].expectedCashMinor, {}}}}, 5,
+                                 "Salma", "t");
+                }
+            }
+            } catch (...) {
+            }
+            _exit(3);
+        }
+        usleep(useconds_t(250000 + round * 230000));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        reopen();
+        auto& c = db->connection();
+        // Every kept sale is whole: its invoice, its two lines and its shift facts.
+        EXPECT_EQ(c.queryInt("SELECT COUNT(*) FROM PointOfSaleInvoice i WHERE NOT EXISTS "
+                             "(SELECT 1 FROM ShiftSale s WHERE s.ClientSideGuid = i.ClientSideGuid)"),
+                  0);
+        EXPECT_EQ(c.queryInt("SELECT COUNT(*) FROM ShiftSale s WHERE NOT EXISTS (SELECT 1 FROM "
+                             "PointOfSaleInvoice i WHERE i.ClientSideGuid = s.ClientSideGuid)"),
+                  0);
+        EXPECT_EQ(c.queryInt("SELECT COUNT(*) FROM InventoryTransaction"),
+                  2 * c.queryInt("SELECT COUNT(*) FROM PointOfSaleInvoice"));
+        EXPECT_EQ(c.queryInt("SELECT COUNT(*) FROM ShiftSale WHERE ShiftId IS NULL"), 0);
+        // Every closed shift has its Z, numbered 1..n without a gap, and the
+        // counter stands at n; at most one shift is open.
+        const auto closed = c.queryInt("SELECT COUNT(*) FROM Shift WHERE ClosedAtUtc IS NOT NULL");
+        EXPECT_EQ(c.queryInt("SELECT COUNT(*) FROM ZReport"), closed);
+        EXPECT_EQ(c.queryInt("SELECT COUNT(*) FROM Shift s JOIN ZReport z ON z.ShiftId = s.Id AND "
+                             "z.Number = s.ZNumber"),
+                  closed);
+        EXPECT_EQ(c.queryInt("SELECT IFNULL(MAX(Number), 0) FROM ZReport"), closed);
+        EXPECT_EQ(c.queryInt("SELECT IFNULL(MAX(LastNumber), 0) FROM ZCounter"), closed);
+        EXPECT_LE(c.queryInt("SELECT COUNT(*) FROM Shift WHERE ClosedAtUtc IS NULL"), 1);
+        // Each Z holds exactly the sales of its shift.
+        for (const auto& z : Shifts(*db).zReports(kTill))
+            EXPECT_EQ(z.report.currencies[0].salesCount,
+                      c.queryInt(QStringLiteral("SELECT COUNT(*) FROM ShiftSale WHERE ShiftId = %1")
+                                     .arg(z.report.shift.id)));
+        db.reset();
+    }
+    reopen();
+    EXPECT_GT(db->connection().queryInt("SELECT COUNT(*) FROM ZReport"), 0)
+        << "the child never reached a close: the kills tested nothing of it ("
+        << db->connection().queryInt("SELECT COUNT(*) FROM PointOfSaleInvoice") << " sales)";
 }
 
 }  // namespace

@@ -384,6 +384,44 @@ std::optional<ZReport> Shifts::zReport(std::int64_t pointOfSaleId, std::int64_t 
     return ZReport::fromJson(QJsonDocument::fromJson(body.toUtf8()).object());
 }
 
+std::vector<HistorySale> Shifts::history(std::int64_t pointOfSaleId, const QString& fromUtc,
+                                         const QString& toUtc) {
+    Statement s(db_.connection().handle(),
+                QStringLiteral("SELECT s.ClientSideGuid, IFNULL(i.Id, 0), s.SavedAtUtc, "
+                               "s.CustomerName, s.LineCount, s.TotalMinor, s.CurrencyId, s.Method, "
+                               "s.MethodName, %1 AS State, IFNULL(j.Reason, ''), s.SearchText "
+                               "FROM ShiftSale s "
+                               "LEFT JOIN PointOfSaleInvoice i ON i.ClientSideGuid = s.ClientSideGuid "
+                               "LEFT JOIN SaleJournal j ON j.ClientSideGuid = s.ClientSideGuid "
+                               "WHERE s.PointOfSaleId = ?1 AND s.SavedAtUtc >= ?2 AND s.SavedAtUtc < ?3 "
+                               "ORDER BY s.SavedAtUtc DESC, s.rowid DESC")
+                    .arg(kStateSql));
+    s.bind(1, pointOfSaleId);
+    s.bind(2, fromUtc);
+    s.bind(3, toUtc);
+    std::vector<HistorySale> out;
+    while (s.step()) {
+        HistorySale h;
+        std::int64_t state = 0;
+        s.read(0, h.clientSideGuid);
+        s.read(1, h.serverId);
+        s.read(2, h.savedAtUtc);
+        s.read(3, h.customerName);
+        s.read(4, h.lineCount);
+        s.read(5, h.totalMinor);
+        s.read(6, h.currencyId);
+        s.read(7, h.method);
+        s.read(8, h.methodName);
+        s.read(9, state);
+        s.read(10, h.reason);
+        s.read(11, h.searchText);
+        h.state = static_cast<int>(state);
+        if (h.state != HistorySale::Sent) h.serverId = 0;
+        out.push_back(std::move(h));
+    }
+    return out;
+}
+
 void Shifts::signOut() {
     db_.connection().exec(QStringLiteral(
         "DELETE FROM ShiftSale WHERE ShiftId IS NULL OR ShiftId NOT IN "

@@ -60,6 +60,23 @@ struct ShiftSaleEntry {
     QString searchText;
 };
 
+// One sale of a point of sale's history, as the history list shows it.
+struct HistorySale {
+    enum State { Sent = 0, Pending = 1, Refused = 2 };
+    QString clientSideGuid;
+    std::int64_t serverId = 0;  // 0 until the server took it
+    QString savedAtUtc;
+    QString customerName;
+    std::int64_t lineCount = 0;
+    std::int64_t totalMinor = 0;
+    std::int64_t currencyId = 0;
+    QString method;
+    QString methodName;
+    int state = Sent;
+    QString reason;      // the server's, for a refused sale
+    QString searchText;  // lower case
+};
+
 struct ShiftInfo {
     std::int64_t id = 0;
     std::int64_t pointOfSaleId = 0;
@@ -168,6 +185,11 @@ public:
     // The Z reports of a point of sale, newest first.
     std::vector<ZReport> zReports(std::int64_t pointOfSaleId);
     std::optional<ZReport> zReport(std::int64_t pointOfSaleId, std::int64_t number);
+
+    // The sales of a point of sale saved in [fromUtc, toUtc) (ISO 8601 UTC
+    // texts), newest first.
+    std::vector<HistorySale> history(std::int64_t pointOfSaleId, const QString& fromUtc,
+                                     const QString& toUtc);
 
     // What sign-out drops (see above).
     void signOut();
