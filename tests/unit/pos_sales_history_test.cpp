@@ -66,6 +66,7 @@ TEST_F(SalesHistoryTest, DaysStatesAndSearch) {
     EXPECT_EQ(rows[1].methodText, Messages::text("history_debit"));
     EXPECT_EQ(rows[1].customerName, "Omar");
     EXPECT_EQ(rows[1].lineCount, 2);
+    EXPECT_EQ(rows[1].totalMinor, 2000);
 
     // Two days: yesterday's sale, sent, with the server's number and its date.
     rows = SalesHistoryBloc::readRows(*db, 40, today.addDays(-1), today);
@@ -101,6 +102,17 @@ TEST_F(SalesHistoryTest, DaysStatesAndSearch) {
             found.push_back(bloc.shown.get(i).value("clientSideGuid").toString());
         EXPECT_EQ(found, s.found);
     }
+
+    // A refused sale sent again waits for the next upload, reason gone; a
+    // sale that was not refused is left as it was.
+    journal.sendAgain(refused);
+    journal.sendAgain(old);
+    rows = SalesHistoryBloc::readRows(*db, 40, today.addDays(-1), today);
+    EXPECT_EQ(rows[0].state, int(HistorySale::Pending));
+    EXPECT_EQ(rows[0].reason, "");
+    EXPECT_EQ(rows[2].state, int(HistorySale::Sent));
+    EXPECT_EQ(rows[2].number, "501");
+    for (const auto& w : journal.waiting()) EXPECT_FALSE(w.refused) << w.clientSideGuid.toStdString();
 }
 
 }  // namespace

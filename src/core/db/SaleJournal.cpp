@@ -105,6 +105,14 @@ void SaleJournal::refuse(const QString& clientSideGuid, const QString& reason) {
     tx.commit();
 }
 
+void SaleJournal::sendAgain(const QString& clientSideGuid) {
+    Statement s(db_.connection().handle(),
+                QStringLiteral("UPDATE SaleJournal SET Refused = 0, Reason = '' "
+                               "WHERE ClientSideGuid = ?1 AND Refused = 1"));
+    s.bind(1, clientSideGuid);
+    s.execute();
+}
+
 void SaleJournal::forget(const QString& clientSideGuid) {
     Transaction tx(db_.connection());
     for (const auto& line : db_.inventoryTransactionDao().findAllInventoryTransactions(clientSideGuid))

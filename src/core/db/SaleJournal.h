@@ -77,6 +77,10 @@ public:
     void takeCustomer(const QString& clientSideGuid, std::int64_t customerId);
     void accept(const QString& clientSideGuid, std::int64_t serverId);
     void refuse(const QString& clientSideGuid, const QString& reason);
+    // A refused sale waits to be sent again (the user asked for it, e.g. once
+    // the cause is put right): the next upload sends it under the same
+    // ClientSideGuid. A sale not refused is left as it is.
+    void sendAgain(const QString& clientSideGuid);
     // The sale goes whole, its shift facts too (a closed shift's Z keeps its figures).
     void forget(const QString& clientSideGuid);
 

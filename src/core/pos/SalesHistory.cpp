@@ -14,6 +14,53 @@ bool SalesHistoryBloc::matches(const SaleHistoryRow& row, const QString& text) {
     return row.search.contains(text);
 }
 
+namespace {
+
+// "HH:mm" or "yyyy-MM-dd HH:mm" of a UTC time text, in local time. Written
+// by hand: 100,000 rows through QDateTime's parser and time zone cost
+// seconds; the local offset is asked once per hour of the range.
+class LocalTimes {
+public:
+    explicit LocalTimes(bool withDate) : withDate_(withDate) {}
+    QString operator()(const QString& utc) {
+        // "2026-12-18T06:05:00Z"
+        if (utc.size() < 19) return utc;
+        const auto digits = [&](int at, int n) {
+            int v = 0;
+            for (int i = 0; i < n; ++i) v = v * 10 + (utc[at + i].unicode() - '0');
+            return v;
+        };
+        const QDate day(digits(0, 4), digits(5, 2), digits(8, 2));
+        const qint64 hourKey = day.toJulianDay() * 24 + digits(11, 2);
+        if (hourKey != lastHour_) {
+            lastHour_ = hourKey;
+            offset_ = QDateTime(day, QTime(digits(11, 2), 0), Qt::UTC).toLocalTime().offsetFromUtc();
+        }
+        const qint64 seconds = hourKey * 3600 + digits(14, 2) * 60 + offset_;
+        const qint64 minutes = seconds / 60;
+        const int hh = int((minutes / 60) % 24), mm = int(minutes % 60);
+        QString out;
+        if (withDate_) out = QDate::fromJulianDay(seconds / 86400).toString(Qt::ISODate) + QLatin1Char(' ');
+        const char clock[] = {char('0' + hh / 10), char('0' + hh % 10), ':', char('0' + mm / 10),
+                              char('0' + mm % 10)};
+        out += QLatin1StringView(clock, 5);
+        return out;
+    }
+
+private:
+    bool withDate_;
+    qint64 lastHour_ = -1;
+    int offset_ = 0;
+};
+
+std::vector<StoreCurrencyMapping> currenciesOf(MyAppDatabase& db, std::int64_t pointOfSaleId) {
+    for (const auto& pos : db.pointOfSaleDao().findAllPointOfSales())
+        if (pos.Id == pointOfSaleId) return db.storeCurrencyMappingDao().findAllCurrencies(pos.StoreId);
+    return {};
+}
+
+}  // namespace
+
 std::vector<SaleHistoryRow> SalesHistoryBloc::readRows(MyAppDatabase& db, std::int64_t pointOfSaleId,
                                                        QDate from, QDate to) {
     // The local days as UTC times, as the sales' times are kept.
@@ -21,33 +68,22 @@ std::vector<SaleHistoryRow> SalesHistoryBloc::readRows(MyAppDatabase& db, std::i
         return QDateTime(day, QTime(0, 0)).toUTC().toString(Qt::ISODate);
     };
     const auto sales = Shifts(db).history(pointOfSaleId, utc(from), utc(to.addDays(1)));
-    std::vector<StoreCurrencyMapping> records;
-    if (!sales.empty())
-        for (const auto& pos : db.pointOfSaleDao().findAllPointOfSales())
-            if (pos.Id == pointOfSaleId)
-                records = db.storeCurrencyMappingDao().findAllCurrencies(pos.StoreId);
     const QString pending = Messages::text("history_pending");
     const QString cash = Messages::text("history_cash");
     const QString debit = Messages::text("history_debit");
-    const bool oneDay = from == to;
+    LocalTimes local(from != to);
     std::vector<SaleHistoryRow> rows;
     rows.reserve(sales.size());
-    std::int64_t lastCurrency = -1;
-    CurrencyFormat currency;
     for (const auto& s : sales) {
-        if (s.currencyId != lastCurrency) {
-            currency = CurrencyFormat::find(records, s.currencyId);
-            lastCurrency = s.currencyId;
-        }
         SaleHistoryRow r;
         r.clientSideGuid = s.clientSideGuid;
         r.serverId = s.serverId;
         r.number = s.serverId > 0 ? QString::number(s.serverId) : pending;
-        const QDateTime at = QDateTime::fromString(s.savedAtUtc, Qt::ISODate).toLocalTime();
-        r.time = at.toString(oneDay ? QStringLiteral("HH:mm") : QStringLiteral("yyyy-MM-dd HH:mm"));
+        r.time = local(s.savedAtUtc);
         r.customerName = s.customerName;
         r.lineCount = s.lineCount;
-        r.totalText = minorText(s.totalMinor, currency);
+        r.totalMinor = s.totalMinor;
+        r.currencyId = s.currencyId;
         r.methodText = s.method == ShiftSaleEntry::kCash    ? cash
                        : s.method == ShiftSaleEntry::kDebit ? debit
                        : s.methodName.isEmpty()             ? s.method
@@ -60,6 +96,10 @@ std::vector<SaleHistoryRow> SalesHistoryBloc::readRows(MyAppDatabase& db, std::i
         rows.push_back(std::move(r));
     }
     return rows;
+}
+
+QString SalesHistoryBloc::money(qint64 totalMinor, qint64 currencyId) const {
+    return minorText(totalMinor, CurrencyFormat::find(currencies_, currencyId));
 }
 
 void SalesHistoryBloc::setPointOfSaleId(qint64 id) {
@@ -90,8 +130,10 @@ ListBloc::WorkerRead SalesHistoryBloc::workerRead() {
     return [pos = pointOfSaleId_, from = from_, to = to_](MyAppDatabase& db)
                -> std::function<void(ListBloc&)> {
         auto rows = makeSnapshot(readRows(db, pos, from, to));
-        return [rows](ListBloc& bloc) {
+        auto currencies = currenciesOf(db, pos);
+        return [rows, currencies](ListBloc& bloc) {
             auto& self = static_cast<SalesHistoryBloc&>(bloc);
+            self.currencies_ = currencies;
             self.model.setRows(rows);
             self.shown.setText(self.search_);
         };

@@ -15,10 +15,12 @@
 
 namespace zeltra {
 
+// The total stays a number in its currency's smallest unit: the list writes
+// it (SalesHistoryBloc::money) for the rows it shows, not for every row read.
 #define ZELTRA_ROW_SaleHistoryRow(F)                                                          \
     F(QString, clientSideGuid) F(qint64, serverId) F(QString, number) F(QString, time)        \
-        F(QString, customerName) F(qint64, lineCount) F(QString, totalText) F(QString, methodText) \
-            F(int, state) F(QString, reason) F(QString, search)
+        F(QString, customerName) F(qint64, lineCount) F(qint64, totalMinor) F(qint64, currencyId) \
+            F(QString, methodText) F(int, state) F(QString, reason) F(QString, search)
 struct SaleHistoryRow {
     ZELTRA_ROW(SaleHistoryRow)
 };
@@ -52,6 +54,8 @@ public:
     // The days shown (local dates, both included); the rows are read again.
     Q_INVOKABLE void changeRange(QDate from, QDate to);
     Q_INVOKABLE void changeSearch(const QString& text);
+    // A total of a row as the store's currency record writes it.
+    Q_INVOKABLE QString money(qint64 totalMinor, qint64 currencyId) const;
 
 Q_SIGNALS:
     void rangeChanged();
@@ -65,6 +69,7 @@ private:
     QDate from_ = QDate::currentDate();
     QDate to_ = QDate::currentDate();
     QString search_;
+    std::vector<StoreCurrencyMapping> currencies_;
 };
 
 }  // namespace zeltra
