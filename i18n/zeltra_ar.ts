@@ -315,6 +315,18 @@
         <source>Height</source>
         <translation>الارتفاع</translation>
     </message>
+    <message id="history_cash">
+        <source>Cash</source>
+        <translation>نقدًا</translation>
+    </message>
+    <message id="history_debit">
+        <source>Debit</source>
+        <translation>آجل</translation>
+    </message>
+    <message id="history_pending">
+        <source>Pending</source>
+        <translation>قيد الإرسال</translation>
+    </message>
     <message id="homePage">
         <source>Home Page</source>
         <translation>الصفحة الرئيسية</translation>
@@ -1122,6 +1134,86 @@
     <message id="width">
         <source>Width</source>
         <translation>العرض</translation>
+    </message>
+    <message id="z_cash_sales">
+        <source>Cash sales (%1)</source>
+        <translation>مبيعات نقدية (⁦%1⁩)</translation>
+    </message>
+    <message id="z_closed">
+        <source>Closed %1 by %2</source>
+        <translation>أُغلقت %1 بواسطة %2</translation>
+    </message>
+    <message id="z_counted">
+        <source>Counted</source>
+        <translation>المعدود</translation>
+    </message>
+    <message id="z_debit_cash">
+        <source>Paid in cash on debit sales</source>
+        <translation>المدفوع نقدًا من المبيعات الآجلة</translation>
+    </message>
+    <message id="z_debit_sales">
+        <source>Debit sales (%1)</source>
+        <translation>مبيعات آجلة (⁦%1⁩)</translation>
+    </message>
+    <message id="z_difference">
+        <source>Difference</source>
+        <translation>الفرق</translation>
+    </message>
+    <message id="z_expected">
+        <source>Expected in the drawer</source>
+        <translation>المتوقع في الدرج</translation>
+    </message>
+    <message id="z_fees">
+        <source>Fees</source>
+        <translation>الرسوم</translation>
+    </message>
+    <message id="z_float">
+        <source>Opening float</source>
+        <translation>رصيد الافتتاح</translation>
+    </message>
+    <message id="z_method">
+        <source>%1 (%2)</source>
+        <translation>%1 (⁦%2⁩)</translation>
+    </message>
+    <message id="z_note">
+        <source>Note: %1</source>
+        <translation>ملاحظة: %1</translation>
+    </message>
+    <message id="z_opened">
+        <source>Opened %1 by %2</source>
+        <translation>فُتحت %1 بواسطة %2</translation>
+    </message>
+    <message id="z_pending">
+        <source>Waiting to be sent (%1)</source>
+        <translation>بانتظار الإرسال (⁦%1⁩)</translation>
+    </message>
+    <message id="z_point_of_sale">
+        <source>Point of sale: %1</source>
+        <translation>نقطة البيع: %1</translation>
+    </message>
+    <message id="z_refused">
+        <source>Refused (%1)</source>
+        <translation>مرفوضة (⁦%1⁩)</translation>
+    </message>
+    <message id="z_sales_count">
+        <source>Number of sales</source>
+        <translation>عدد المبيعات</translation>
+    </message>
+    <message id="z_title">
+        <source>Z report %1</source>
+        <translation>تقرير الإغلاق Z رقم ⁦%1⁩</translation>
+    </message>
+    <message id="z_unsettled">
+        <source>Sales the server has not taken</source>
+        <translation>مبيعات لم يستلمها الخادم</translation>
+    </message>
+    <message id="z_unsettled_refused">
+        <source>refused: %1</source>
+        <translation>مرفوضة: %1</translation>
+    </message>
+    <message id="z_unsettled_waiting">
+        <source>waiting to be sent</source>
+        <translation>بانتظار الإرسال</translation>
     </message>
 </context>
 </TS>

@@ -315,6 +315,18 @@
         <source>Height</source>
         <translation>Height</translation>
     </message>
+    <message id="history_cash">
+        <source>Cash</source>
+        <translation>Cash</translation>
+    </message>
+    <message id="history_debit">
+        <source>Debit</source>
+        <translation>Debit</translation>
+    </message>
+    <message id="history_pending">
+        <source>Pending</source>
+        <translation>Pending</translation>
+    </message>
     <message id="homePage">
         <source>Home Page</source>
         <translation>Home Page</translation>
@@ -1126,6 +1138,86 @@
     <message id="width">
         <source>Width</source>
         <translation>Width</translation>
+    </message>
+    <message id="z_cash_sales">
+        <source>Cash sales (%1)</source>
+        <translation>Cash sales (%1)</translation>
+    </message>
+    <message id="z_closed">
+        <source>Closed %1 by %2</source>
+        <translation>Closed %1 by %2</translation>
+    </message>
+    <message id="z_counted">
+        <source>Counted</source>
+        <translation>Counted</translation>
+    </message>
+    <message id="z_debit_cash">
+        <source>Paid in cash on debit sales</source>
+        <translation>Paid in cash on debit sales</translation>
+    </message>
+    <message id="z_debit_sales">
+        <source>Debit sales (%1)</source>
+        <translation>Debit sales (%1)</translation>
+    </message>
+    <message id="z_difference">
+        <source>Difference</source>
+        <translation>Difference</translation>
+    </message>
+    <message id="z_expected">
+        <source>Expected in the drawer</source>
+        <translation>Expected in the drawer</translation>
+    </message>
+    <message id="z_fees">
+        <source>Fees</source>
+        <translation>Fees</translation>
+    </message>
+    <message id="z_float">
+        <source>Opening float</source>
+        <translation>Opening float</translation>
+    </message>
+    <message id="z_method">
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message id="z_note">
+        <source>Note: %1</source>
+        <translation>Note: %1</translation>
+    </message>
+    <message id="z_opened">
+        <source>Opened %1 by %2</source>
+        <translation>Opened %1 by %2</translation>
+    </message>
+    <message id="z_pending">
+        <source>Waiting to be sent (%1)</source>
+        <translation>Waiting to be sent (%1)</translation>
+    </message>
+    <message id="z_point_of_sale">
+        <source>Point of sale: %1</source>
+        <translation>Point of sale: %1</translation>
+    </message>
+    <message id="z_refused">
+        <source>Refused (%1)</source>
+        <translation>Refused (%1)</translation>
+    </message>
+    <message id="z_sales_count">
+        <source>Number of sales</source>
+        <translation>Number of sales</translation>
+    </message>
+    <message id="z_title">
+        <source>Z report %1</source>
+        <translation>Z report %1</translation>
+    </message>
+    <message id="z_unsettled">
+        <source>Sales the server has not taken</source>
+        <translation>Sales the server has not taken</translation>
+    </message>
+    <message id="z_unsettled_refused">
+        <source>refused: %1</source>
+        <translation>refused: %1</translation>
+    </message>
+    <message id="z_unsettled_waiting">
+        <source>waiting to be sent</source>
+        <translation>waiting to be sent</translation>
     </message>
 </context>
 </TS>

@@ -5,6 +5,7 @@
 #include "db/CurrentSession.h"
 #include "db/OpenDatabase.h"
 #include "db/SaleJournal.h"
+#include "db/Shifts.h"
 #include "foundation/Connectivity.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/Engine.h"
@@ -14,6 +15,7 @@
 #include "foundation/SecretProtector.h"
 #include "foundation/Toast.h"
 #include "i18n/Messages.h"
+#include "pos/Money.h"
 #include "session/LoginBloc.h"
 #include "session/UtilHelper.h"
 #include "startup/Startup.h"
@@ -22,6 +24,8 @@
 #include "sync/UploadBloc.h"
 
 #include <QCommandLineParser>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QTimer>
 
 #include <cstdio>
@@ -43,6 +47,11 @@ const char* kUsage =
     "  logout [--discard]                  upload what waits, deregister this device and empty\n"
     "                                      the database; refused while changes still wait for\n"
     "                                      upload, unless --discard drops them\n"
+    "  shift x --point-of-sale N [--json]  the X report of the shift open on point of sale N\n"
+    "  shift list --point-of-sale N [--json]\n"
+    "                                      the Z reports of point of sale N, newest first\n"
+    "  shift z --point-of-sale N --number K [--json]\n"
+    "                                      the Z report number K of point of sale N\n"
     "\n"
     "Options:\n"
     "  --profile DIR   keep zeltra.ini, the database and the key file in DIR\n"
@@ -277,6 +286,134 @@ int status(bool asJson) {
     return Ok;
 }
 
+// ---------------------------------------------------------------- shift
+
+// The figures of one currency, each amount as the store's currency record
+// writes it.
+void printFigures(const CurrencyFigures& f, const CurrencyFormat& c) {
+    auto m = [&](std::int64_t minor) { return minorText(minor, c); };
+    auto row = [](const QString& label, const QString& value) {
+        out(QStringLiteral("    %1 %2").arg(label, -30).arg(value));
+    };
+    out(QStringLiteral("  %1").arg(c.code.isEmpty() ? QStringLiteral("currency %1").arg(f.currencyId)
+                                                    : c.code));
+    row(QStringLiteral("opening float"), m(f.floatMinor));
+    row(QStringLiteral("cash sales (%1)").arg(f.cashCount), m(f.cashMinor));
+    row(QStringLiteral("debit sales (%1)").arg(f.debitCount), m(f.debitMinor));
+    row(QStringLiteral("  of which paid in cash"), m(f.debitCashInMinor));
+    for (const auto& method : f.methods) {
+        row(QStringLiteral("%1 (%2)").arg(method.name.isEmpty() ? method.method : method.name)
+                .arg(method.count),
+            m(method.amountMinor));
+        row(QStringLiteral("  fees"), m(method.feesMinor));
+    }
+    row(QStringLiteral("expected in the drawer"), m(f.expectedCashMinor));
+    if (f.countedMinor) {
+        row(QStringLiteral("counted"), m(*f.countedMinor));
+        row(QStringLiteral("difference"), m(f.differenceMinor));
+        if (!f.note.isEmpty()) row(QStringLiteral("note"), f.note);
+    }
+    row(QStringLiteral("sales"), QString::number(f.salesCount));
+    row(QStringLiteral("waiting to be sent (%1)").arg(f.pendingCount), m(f.pendingMinor));
+    row(QStringLiteral("refused (%1)").arg(f.refusedCount), m(f.refusedMinor));
+}
+
+void printReport(MyAppDatabase& db, const ShiftReport& r) {
+    const auto records = db.storeCurrencyMappingDao().findAllCurrencies(r.shift.storeId);
+    out(QStringLiteral("Opened %1 by %2 (user %3)")
+            .arg(r.shift.openedAtUtc, r.shift.employeeName)
+            .arg(r.shift.employeeUserId));
+    for (const auto& f : r.currencies) printFigures(f, CurrencyFormat::find(records, f.currencyId));
+    if (!r.unsettled.empty()) {
+        out(QStringLiteral("Sales the server has not taken:"));
+        for (const auto& u : r.unsettled)
+            out(QStringLiteral("  %1  %2  %3  %4")
+                    .arg(u.clientSideGuid, u.savedAtUtc,
+                         minorText(u.totalMinor, CurrencyFormat::find(records, u.currencyId)),
+                         u.refused ? QStringLiteral("refused: ") + u.reason
+                                   : QStringLiteral("waiting")));
+    }
+}
+
+void printZ(MyAppDatabase& db, const ZReport& z) {
+    out(QStringLiteral("Z %1, point of sale %2, closed %3 by %4 (user %5)")
+            .arg(z.number)
+            .arg(z.pointOfSaleId)
+            .arg(z.closedAtUtc, z.closedByName)
+            .arg(z.closedByUserId));
+    printReport(db, z.report);
+}
+
+QString jsonText(const QJsonObject& o) {
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+int shift(const QString& what, const QString& pointOfSale, const QString& number, bool asJson) {
+    bool ok = false;
+    const std::int64_t pos = pointOfSale.toLongLong(&ok);
+    if (!ok || pos <= 0) return usage(QStringLiteral("shift needs --point-of-sale N"));
+    auto& db = OpenDatabase::get();
+    Shifts shifts(db);
+    if (what == QLatin1String("x")) {
+        const auto open = shifts.openShift(pos);
+        if (!open) {
+            err(QStringLiteral("zeltra-sync: no shift is open on point of sale %1").arg(pos));
+            return Failed;
+        }
+        const ShiftReport r = shifts.report(open->id);
+        if (asJson) {
+            ZReport x;
+            x.pointOfSaleId = pos;
+            x.report = r;
+            QJsonObject o = x.toJson();
+            for (const char* key : {"number", "closedAt", "closedBy", "closedByName"}) o.remove(QLatin1String(key));
+            out(jsonText(o));
+        } else {
+            out(QStringLiteral("X report, point of sale %1, shift %2").arg(pos).arg(r.shift.id));
+            printReport(db, r);
+        }
+        return Ok;
+    }
+    if (what == QLatin1String("list")) {
+        const auto all = shifts.zReports(pos);
+        if (asJson) {
+            QJsonArray list;
+            for (const auto& z : all) list.append(z.toJson());
+            out(QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact)));
+            return Ok;
+        }
+        if (all.empty()) out(QStringLiteral("No Z report on point of sale %1.").arg(pos));
+        for (const auto& z : all) {
+            QStringList differences;
+            const auto records = db.storeCurrencyMappingDao().findAllCurrencies(z.report.shift.storeId);
+            for (const auto& f : z.report.currencies)
+                if (f.differenceMinor != 0)
+                    differences << minorText(f.differenceMinor, CurrencyFormat::find(records, f.currencyId));
+            out(QStringLiteral("Z %1  %2 - %3  %4  %5")
+                    .arg(z.number)
+                    .arg(z.report.shift.openedAtUtc, z.closedAtUtc, z.closedByName,
+                         differences.isEmpty() ? QStringLiteral("no difference")
+                                               : QStringLiteral("difference ") + differences.join(", ")));
+        }
+        return Ok;
+    }
+    if (what == QLatin1String("z")) {
+        const std::int64_t n = number.toLongLong(&ok);
+        if (!ok || n <= 0) return usage(QStringLiteral("shift z needs --number K"));
+        const auto z = shifts.zReport(pos, n);
+        if (!z) {
+            err(QStringLiteral("zeltra-sync: point of sale %1 has no Z report %2").arg(pos).arg(n));
+            return Failed;
+        }
+        if (asJson)
+            out(jsonText(z->toJson()));
+        else
+            printZ(db, *z);
+        return Ok;
+    }
+    return usage(QStringLiteral("shift takes x, list or z, not %1").arg(what));
+}
+
 QCoro::Task<int> logout(bool discard) {
     // A user's row whose sign-in expired or cannot be read can still be
     // signed out: the local data is emptied even though the device cannot
@@ -314,7 +451,11 @@ QCoro::Task<int> run(QStringList args) {
                                       QStringLiteral("password"));
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption discard(QStringLiteral("discard"));
-    parser.addOptions({verboseOption, help, version, email, passwordStdin, password, json, discard});
+    const QCommandLineOption pointOfSale(QStringLiteral("point-of-sale"), QString(),
+                                         QStringLiteral("id"));
+    const QCommandLineOption number(QStringLiteral("number"), QString(), QStringLiteral("number"));
+    parser.addOptions({verboseOption, help, version, email, passwordStdin, password, json, discard,
+                       pointOfSale, number});
     parser.addPositionalArgument(QStringLiteral("command"), QString());
     if (!parser.parse(QStringList{QStringLiteral("zeltra-sync")} + args))
         co_return usage(parser.errorText());
@@ -334,17 +475,23 @@ QCoro::Task<int> run(QStringList args) {
                                        "type it at the prompt or use --password-stdin"));
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) co_return usage(QStringLiteral("no command given"));
-    if (positional.size() > 1)
-        co_return usage(QStringLiteral("one command at a time: %1").arg(positional.join(' ')));
     const QString command = positional.front();
-    const QStringList known = {"login", "download", "upload", "fetch-updates", "status", "logout"};
+    // `shift` alone takes a word after it (x, list, z).
+    const int words = command == QLatin1String("shift") ? 2 : 1;
+    if (positional.size() > words)
+        co_return usage(QStringLiteral("one command at a time: %1").arg(positional.join(' ')));
+    const QStringList known = {"login",  "download", "upload", "fetch-updates",
+                               "status", "logout",   "shift"};
     if (!known.contains(command))
         co_return usage(QStringLiteral("unknown command: %1").arg(command));
-    // Each option belongs to one command.
-    const std::pair<const QCommandLineOption*, const char*> owners[] = {
-        {&email, "login"}, {&passwordStdin, "login"}, {&json, "status"}, {&discard, "logout"}};
+    if (command == QLatin1String("shift") && positional.size() < 2)
+        co_return usage(QStringLiteral("shift needs x, list or z"));
+    // Each option belongs to its commands.
+    const std::pair<const QCommandLineOption*, QStringList> owners[] = {
+        {&email, {"login"}},           {&passwordStdin, {"login"}},   {&json, {"status", "shift"}},
+        {&discard, {"logout"}},        {&pointOfSale, {"shift"}},     {&number, {"shift"}}};
     for (const auto& [option, owner] : owners)
-        if (parser.isSet(*option) && command != QLatin1String(owner))
+        if (parser.isSet(*option) && !owner.contains(command))
             co_return usage(QStringLiteral("unknown option for %1: --%2")
                                 .arg(command, option->names().front()));
 
@@ -365,6 +512,9 @@ QCoro::Task<int> run(QStringList args) {
         if (command == QLatin1String("upload")) co_return co_await upload();
         if (command == QLatin1String("fetch-updates")) co_return co_await fetchUpdates();
         if (command == QLatin1String("status")) co_return status(parser.isSet(json));
+        if (command == QLatin1String("shift"))
+            co_return shift(positional.at(1), parser.value(pointOfSale), parser.value(number),
+                            parser.isSet(json));
         co_return co_await logout(parser.isSet(discard));
     } catch (const std::exception& e) {
         err(QStringLiteral("zeltra-sync: %1").arg(errorText(e)));

@@ -9,6 +9,9 @@
 #include "db/MyAppDatabase.h"
 
 #include <QJsonArray>
+#include "db/SaleJournal.h"
+#include "db/Shifts.h"
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -166,6 +169,12 @@ TEST_F(CliTest, BadUsageIsStatusTwoAndNothingIsSent) {
         {"download", "upload"},
         {"status", "--yaml"},
         {"download", "--fast"},
+        {"shift"},
+        {"shift", "x"},
+        {"shift", "y", "--point-of-sale", "40"},
+        {"shift", "z", "--point-of-sale", "40"},
+        {"shift", "x", "list", "--point-of-sale", "40"},
+        {"status", "--point-of-sale", "40"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args.join(' ').toStdString());
@@ -363,4 +372,60 @@ TEST_F(CliTest, LostMasterKeyMeansSignInAgainNotLockedOut) {
             EXPECT_EQ(login().exitCode, 0);
         }
     }
+}
+
+// The owner's scripts read a till's X and Z reports from the local file, with
+// no server and nobody signed in.
+TEST_F(CliTest, ShiftReportsAreReadFromTheLocalFile) {
+    {
+        ASSERT_TRUE(QDir().mkpath(profile.path() + "/databases"));
+        auto db = zeltra::MyAppDatabase::openFile(profile.path() + "/databases/tolvamir.db");
+        zeltra::Shifts shifts(*db);
+        auto sell = [&](std::int64_t currency, std::int64_t total, bool sent) {
+            zeltra::PointOfSaleInvoice invoice;
+            invoice.ClientSideGuid = QUuid::createUuid().toString(QUuid::WithoutBraces);
+            invoice.PointOfSaleId = 40;
+            invoice.CurrencyId = currency;
+            zeltra::ShiftSaleEntry facts;
+            facts.currencyId = currency;
+            facts.totalMinor = facts.cashInMinor = total;
+            zeltra::SaleJournal journal(*db);
+            journal.record(invoice, {}, "2026-12-18T09:00:00Z", {}, facts);
+            if (sent) journal.accept(invoice.ClientSideGuid, 9000 + total);
+        };
+        const auto first = shifts.open(40, 7, 5, "Salma", {{1, 1000}}, "2026-12-18T06:00:00Z");
+        sell(1, 1150, true);
+        shifts.close(first.id, {{1, {2100, "a note short"}}}, 5, "Salma", "2026-12-18T14:00:00Z");
+        shifts.open(40, 7, 6, "Omar", {{1, 500}, {2, 20}}, "2026-12-18T14:05:00Z");
+        sell(2, 300, false);
+    }
+    CliRun r = run({"shift", "x", "--point-of-sale", "40", "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const QJsonObject x = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    EXPECT_EQ(x["openedByName"].toString(), "Omar");
+    const QJsonArray currencies = x["currencies"].toArray();
+    ASSERT_EQ(currencies.size(), 2);
+    EXPECT_EQ(currencies[1].toObject()["expected"].toInteger(), 320);
+    EXPECT_EQ(currencies[1].toObject()["pendingCount"].toInteger(), 1);
+    EXPECT_EQ(x["unsettled"].toArray().size(), 1);
+
+    r = run({"shift", "list", "--point-of-sale", "40"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_TRUE(r.out.startsWith("Z 1  2026-12-18T06:00:00Z - 2026-12-18T14:00:00Z  Salma  difference -0.50"))
+        << r.out;
+
+    r = run({"shift", "z", "--point-of-sale", "40", "--number", "1", "--json"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const QJsonObject z = QJsonDocument::fromJson(r.out.toUtf8()).object();
+    const QJsonObject rial = z["currencies"].toArray()[0].toObject();
+    EXPECT_EQ(rial["counted"].toInteger(), 2100);
+    EXPECT_EQ(rial["difference"].toInteger(), -50);
+    EXPECT_EQ(rial["note"].toString(), "a note short");
+
+    r = run({"shift", "z", "--point-of-sale", "40", "--number", "2"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("no Z report 2")) << r.err;
+    r = run({"shift", "x", "--point-of-sale", "41"});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.contains("no shift is open")) << r.err;
 }

@@ -7,6 +7,7 @@
 
 #include "i18n/Messages.h"
 #include "db/SaleJournal.h"
+#include "db/Shifts.h"
 #include "pos/PaymentBlocs.h"
 #include "pos/WaitingSales.h"
 
@@ -222,12 +223,26 @@ TEST_F(PosPayment, SaleOnDebitGoesAsPaymentMethodTwo) {
     ASSERT_TRUE(started(bloc));
     EXPECT_DOUBLE_EQ(bloc.customerBalance.value(), customer->second);
 
+    const auto& request = bloc.object;
+    const ShiftInfo shift = Shifts(w.db()).open(request.PointOfSaleId, shop.store, 1, "cashier",
+                                                {}, "2026-12-18T06:00:00Z");
     bloc.changeDebitProcess(true);
     EXPECT_TRUE(bloc.isDebit.value());
     EXPECT_DOUBLE_EQ(bloc.receiptAmount.value(), bloc.lessDebitAmount());
     ASSERT_TRUE(must(bloc.submitAsync()));
     ASSERT_EQ(invoices().size(), 1);
     EXPECT_EQ(invoiceOf(invoices()[0])["PaymentMethodId"].toInt(), 2);
+    // The shift counts it as debit, with what was paid at the till in the drawer.
+    const auto currency = CurrencyFormat::find(
+        w.db().storeCurrencyMappingDao().findAllCurrencies(shop.store), request.CurrencyId);
+    const auto x = Shifts(w.db()).report(shift.id);
+    ASSERT_EQ(x.currencies.size(), 1u);
+    EXPECT_EQ(x.currencies[0].debitCount, 1);
+    EXPECT_EQ(x.currencies[0].debitMinor, toMinor(request.TotalAmount, currency));
+    EXPECT_EQ(x.currencies[0].debitCashInMinor, toMinor(bloc.lessDebitAmount(), currency));
+    EXPECT_EQ(x.currencies[0].expectedCashMinor, toMinor(bloc.lessDebitAmount(), currency));
+    Shifts(w.db()).close(shift.id, {{request.CurrencyId, {x.currencies[0].expectedCashMinor, {}}}},
+                         1, "cashier", "2026-12-18T18:00:00Z");
 }
 
 TEST_F(PosPayment, NonCashMethodAddsItsFeeAndTakesItsFieldValues) {
@@ -268,9 +283,25 @@ TEST_F(PosPayment, NonCashMethodAddsItsFeeAndTakesItsFieldValues) {
     // The method pays the whole total.
     EXPECT_TRUE(sameAmount(bloc.receiptAmount.value(), total));
 
+    const ShiftInfo shift = Shifts(w.db()).open(request.PointOfSaleId, shop.store, 1, "cashier",
+                                                {}, "2026-12-18T06:00:00Z");
     ASSERT_TRUE(must(bloc.submitAsync()));
     ASSERT_EQ(invoices().size(), 1);
     EXPECT_TRUE(sameAmount(invoiceOf(invoices()[0])["TotalAmount"].toDouble(), total));
+    // The shift counts the method apart, its fee apart, and nothing in the drawer.
+    const auto currency = CurrencyFormat::find(
+        w.db().storeCurrencyMappingDao().findAllCurrencies(shop.store), request.CurrencyId);
+    const auto x = Shifts(w.db()).report(shift.id);
+    ASSERT_EQ(x.currencies.size(), 1u);
+    ASSERT_EQ(x.currencies[0].methods.size(), 1u);
+    const MethodFigures& m = x.currencies[0].methods[0];
+    EXPECT_EQ(m.method, wallet->paymentMethodSystemName);
+    EXPECT_EQ(m.name, wallet->name);
+    EXPECT_EQ(m.count, 1);
+    EXPECT_EQ(m.feesMinor, toMinor(wallet->feeAmount, currency));
+    EXPECT_EQ(m.amountMinor + m.feesMinor, toMinor(total, currency));
+    EXPECT_EQ(x.currencies[0].expectedCashMinor, 0);
+    Shifts(w.db()).close(shift.id, {}, 1, "cashier", "2026-12-18T18:00:00Z");
 }
 
 TEST_F(PosPayment, ARefusedSaleSaysWhyLeavesNoRowAndMayBePaidAgain) {

@@ -175,6 +175,15 @@ TEST_F(RoundTripTest, SignInDownloadChangeUploadFetchSignOut) {
         {"User", "its one row stays with the session emptied (checked below)"},
         {"StateProvince", "places, the same for every account"},
         {"District", "places, the same for every account"},
+        // The till's record, not an account's: a shift open at sign-out goes
+        // on for the next cashier (its floats and sales with it), and a Z
+        // report is never removed; the sales of closed shifts go (their Z
+        // keeps the figures).
+        {"Shift", "the till's shifts: an open one must not be lost, closed ones back their Z"},
+        {"ShiftFloat", "the opening floats of those shifts, never changed"},
+        {"ShiftSale", "the sales of a shift still open; those of closed shifts are dropped"},
+        {"ZCounter", "the Z numbers given per till: never given twice"},
+        {"ZReport", "closed shifts' Z reports: kept and never changed"},
     };
     std::size_t seen = 0;
     for (const QString& table : fileTables(w)) {

@@ -208,3 +208,81 @@ TEST(Receipt, TheFileDialogSavesTheChosenFile) {
 }
 
 }  // namespace
+
+// A closed shift's Z report through the same path: the roll and A4, in both
+// languages, each currency's figures as its record writes them, the
+// difference with its note, and the sale the server had not taken.
+TEST(Receipt, ZReportOnTheRollAndOnA4InBothLanguages) {
+    ZReceipt z;
+    z.storeName = QStringLiteral("متجر زلترا");
+    z.pointOfSaleName = QStringLiteral("Till 1");
+    StoreCurrencyMapping usd;
+    usd.CurrencyId = 3;
+    usd.CurrencyCode = QStringLiteral("USD");
+    z.currencies = {StoreCurrencyMapping{}, usd};
+    z.currencies[0].CurrencyId = 1;
+    z.currencies[0].CurrencyCode = QStringLiteral("YER");
+    z.z.number = 12;
+    z.z.pointOfSaleId = 40;
+    z.z.closedAtUtc = QStringLiteral("2026-12-18T18:00:00Z");
+    z.z.closedByName = QStringLiteral("Omar");
+    z.z.report.shift.employeeName = QStringLiteral("Salma");
+    z.z.report.shift.openedAtUtc = QStringLiteral("2026-12-18T06:00:00Z");
+    CurrencyFigures rial;
+    rial.currencyId = 1;
+    rial.floatMinor = 10000;
+    rial.cashCount = 3;
+    rial.cashMinor = 45500;
+    rial.methods = {{QStringLiteral("Payments.Wallet"), QStringLiteral("Jawali"), 2, 8000, 120}};
+    rial.expectedCashMinor = 55500;
+    rial.countedMinor = 55000;
+    rial.differenceMinor = -500;
+    rial.note = QStringLiteral("change given twice");
+    rial.salesCount = 5;
+    CurrencyFigures dollar;
+    dollar.currencyId = 3;
+    dollar.debitCount = 1;
+    dollar.debitMinor = 2550;
+    dollar.debitCashInMinor = 1000;
+    dollar.expectedCashMinor = 1000;
+    dollar.countedMinor = 1000;
+    dollar.salesCount = 1;
+    dollar.pendingCount = 1;
+    dollar.pendingMinor = 2550;
+    z.z.report.currencies = {rial, dollar};
+    z.z.report.unsettled = {{QStringLiteral("g"), QStringLiteral("2026-12-18T10:00:00Z"), 3, 2550, false, {}}};
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const char* language : {"en", "ar"}) {
+        Messages::load(QString::fromLatin1(language));
+        z.direction = QByteArray(language) == "ar" ? Qt::RightToLeft : Qt::LeftToRight;
+        const CurrencyFormat yer = CurrencyFormat::find(z.currencies, 1);
+        const CurrencyFormat dollars = CurrencyFormat::find(z.currencies, 3);
+        auto money = [](std::int64_t minor, const CurrencyFormat& c) {
+            return minorText(minor, c).normalized(QString::NormalizationForm_KC);
+        };
+        QStringList shown = {
+            money(55500, yer),    money(55000, yer),     money(-500, yer),
+            "change given twice", "Jawali",              money(120, yer),
+            money(2550, dollars), money(1000, dollars),  "Salma",
+            "Omar",               Messages::text("z_expected"), Messages::text("z_difference"),
+            Messages::text("z_unsettled_waiting"),
+        };
+        // A title of both directions reads back reordered in Arabic: its words apart.
+        if (QByteArray(language) == "en") shown << Messages::text("z_title").arg(12);
+        for (const bool a4 : {false, true}) {
+            SCOPED_TRACE(std::string(language) + (a4 ? " A4" : " roll"));
+            const QString pdf = dir.filePath(QStringLiteral("z-%1-%2.pdf").arg(language).arg(a4));
+            ASSERT_EQ(writeZReportPdf(z, pdf, a4), QString());
+            const QString info = poppler("pdfinfo", pdf);
+            const auto size = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+) x ([0-9.]+) pts")).match(info);
+            ASSERT_TRUE(size.hasMatch()) << info.toStdString();
+            EXPECT_NEAR(size.captured(1).toDouble() * 25.4 / 72.0, a4 ? 210.0 : 80.0, 0.5);
+            const QString text = plain(poppler("pdftotext", pdf)).simplified();
+            for (const QString& s : shown)
+                EXPECT_TRUE(text.contains(plain(s).simplified())) << s.toStdString() << " in\n" << text.toStdString();
+        }
+    }
+    Messages::load(QStringLiteral("en"));
+}

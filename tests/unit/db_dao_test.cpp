@@ -30,11 +30,15 @@ Product product(std::int64_t id) {
     return p;
 }
 
+// The tables the DAOs work on. The till's shifts and Z reports have no DAO
+// and refuse by themselves most of the rows and deletes made here (their
+// own test: db_shifts_test).
 std::vector<QString> tableNames(Connection& connection) {
     std::vector<QString> tables;
     Statement list(connection.handle(),
                    "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
-                   "'sqlite_%' AND name <> 'android_metadata'");
+                   "'sqlite_%' AND name <> 'android_metadata' AND name NOT IN ('Shift', "
+                   "'ShiftFloat', 'ShiftSale', 'ZCounter', 'ZReport')");
     while (list.step()) {
         QString name;
         list.read(0, name);

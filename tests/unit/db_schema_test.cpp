@@ -223,10 +223,11 @@ QString createSqlOf(sqlite3* db, const char* table) {
 }
 
 // After the schema's tables, the program's own: the sale journal, the customer
-// of each sale waiting to be sent, and the quantities kept for a till opened
-// without the server.
+// of each sale waiting to be sent, the quantities kept for a till opened
+// without the server, and the till's shifts with their Z reports.
 const QStringList kProgramTables = {"SaleJournal", "SaleCustomerWait", "KeptQuantities",
-                                    "KeptQuantityTaken"};
+                                    "KeptQuantityTaken", "Shift",
+                                    "ShiftFloat", "ShiftSale", "ZCounter", "ZReport"};
 
 using DbFileTest = DbTest;
 

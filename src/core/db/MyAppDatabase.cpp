@@ -2,6 +2,7 @@
 
 #include "db/QuantityCache.h"
 #include "db/SaleJournal.h"
+#include "db/Shifts.h"
 
 #include "foundation/PrivateFiles.h"
 #include "foundation/Profile.h"
@@ -99,12 +100,13 @@ MyAppDatabase::MyAppDatabase(const QString& path)
     // sign-out; without an index each question reads the whole table (the
     // catalogue: 100,000 rows). Indexes change no table, so files of this
     // version with or without them are the same schema to every reader.
-    // The sale journal and the kept quantities (SaleJournal.h, QuantityCache.h)
-    // are the program's own tables beside the schema's: made here on every
-    // file, old or new.
+    // The sale journal, the kept quantities and the shifts (SaleJournal.h,
+    // QuantityCache.h, Shifts.h) are the program's own tables beside the
+    // schema's: made here on every file, old or new.
     c.exec(SaleJournal::createSql());
     c.exec(SaleJournal::createCustomerWaitSql());
     c.exec(QuantityCache::createSql());
+    for (const QString& sql : Shifts::createSql()) c.exec(sql);
     for (const char* table : {"BaseObject", "Product", "PointOfSale"})
         c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS `%1_TransferStatusId` ON `%1` "
                               "(`TransferStatusId`)")

@@ -12,7 +12,7 @@
 // NORMAL (an application database: a crash loses at most the last commits,
 // never the file), creates the 28 tables on a new file and records schema
 // version 1 in PRAGMA user_version. The program's own tables beside them (the
-// sale journal, the kept quantities) are made on every open when missing. A file of another version (lower, or
+// sale journal, the kept quantities, the till's shifts) are made on every open when missing. A file of another version (lower, or
 // written by a newer program), or one that is not a database, fails to open
 // with an AppError saying so. Deleted content is overwritten (secure_delete
 // FAST), the page cache holds up to 64 MiB, and another process holding the

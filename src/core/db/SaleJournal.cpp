@@ -21,7 +21,8 @@ QString SaleJournal::createCustomerWaitSql() {
 
 void SaleJournal::record(const PointOfSaleInvoice& invoice,
                          std::vector<InventoryTransaction> lines, const QString& savedAtUtc,
-                         const QString& waitsForCustomerGuid) {
+                         const QString& waitsForCustomerGuid,
+                         const std::optional<ShiftSaleEntry>& shiftFacts) {
     Transaction tx(db_.connection());
     db_.pointOfSaleInvoiceDao().insertPointOfSaleInvoice(invoice);
     for (auto& line : lines) {
@@ -44,6 +45,8 @@ void SaleJournal::record(const PointOfSaleInvoice& invoice,
         w.bind(2, waitsForCustomerGuid);
         w.execute();
     }
+    if (shiftFacts)
+        Shifts(db_).recordSale(invoice.ClientSideGuid, invoice.PointOfSaleId, savedAtUtc, *shiftFacts);
     tx.commit();
 }
 
@@ -102,11 +105,20 @@ void SaleJournal::refuse(const QString& clientSideGuid, const QString& reason) {
     tx.commit();
 }
 
+void SaleJournal::sendAgain(const QString& clientSideGuid) {
+    Statement s(db_.connection().handle(),
+                QStringLiteral("UPDATE SaleJournal SET Refused = 0, Reason = '' "
+                               "WHERE ClientSideGuid = ?1 AND Refused = 1"));
+    s.bind(1, clientSideGuid);
+    s.execute();
+}
+
 void SaleJournal::forget(const QString& clientSideGuid) {
     Transaction tx(db_.connection());
     for (const auto& line : db_.inventoryTransactionDao().findAllInventoryTransactions(clientSideGuid))
         db_.inventoryTransactionDao().deleteInventoryTransaction(line.ClientId);
     db_.pointOfSaleInvoiceDao().deletePointOfSaleInvoice(clientSideGuid);
+    Shifts(db_).forgetSale(clientSideGuid);
     dropEntry(clientSideGuid);
     tx.commit();
 }

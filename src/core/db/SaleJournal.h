@@ -25,6 +25,7 @@
 // customer it does not know.
 
 #include "db/Records.h"
+#include "db/Shifts.h"
 
 #include <QObject>
 #include <QString>
@@ -65,14 +66,22 @@ public:
     static QString createCustomerWaitSql();
 
     // The invoice and lines keep their ClientSideGuid; each line gets its own
-    // ClientId when it has none.
+    // ClientId when it has none. With `shiftFacts` the sale is also counted
+    // in the open shift of its point of sale (Shifts.h), in the same
+    // transaction.
     void record(const PointOfSaleInvoice& invoice, std::vector<InventoryTransaction> lines,
-                const QString& savedAtUtc, const QString& waitsForCustomerGuid = {});
+                const QString& savedAtUtc, const QString& waitsForCustomerGuid = {},
+                const std::optional<ShiftSaleEntry>& shiftFacts = std::nullopt);
     // The customer the sale waited for has the server's id `customerId`:
     // the sale takes it and waits for nothing more.
     void takeCustomer(const QString& clientSideGuid, std::int64_t customerId);
     void accept(const QString& clientSideGuid, std::int64_t serverId);
     void refuse(const QString& clientSideGuid, const QString& reason);
+    // A refused sale waits to be sent again (the user asked for it, e.g. once
+    // the cause is put right): the next upload sends it under the same
+    // ClientSideGuid. A sale not refused is left as it is.
+    void sendAgain(const QString& clientSideGuid);
+    // The sale goes whole, its shift facts too (a closed shift's Z keeps its figures).
     void forget(const QString& clientSideGuid);
 
     // Unsent and refused sales, oldest first.

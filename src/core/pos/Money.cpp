@@ -74,6 +74,15 @@ QString moneyText(double amount, const CurrencyFormat& currency, const QLocale& 
     return number + QChar(0x00A0) + currency.code;  // the code never wraps away
 }
 
+std::int64_t toMinor(double amount, const CurrencyFormat& currency) {
+    if (!std::isfinite(amount)) return 0;
+    return std::llround(amount * std::pow(10.0, currency.decimals));
+}
+
+double fromMinor(std::int64_t minor, const CurrencyFormat& currency) {
+    return static_cast<double>(minor) / std::pow(10.0, currency.decimals);
+}
+
 QString quantityText(double quantity, const QLocale& locale) {
     if (!std::isfinite(quantity)) quantity = 0.0;
     QString text = locale.toString(std::round(quantity * 1000.0) / 1000.0, 'f', 3);

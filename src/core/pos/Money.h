@@ -56,6 +56,15 @@ inline QString moneyText(double amount, const CurrencyFormat& currency) {
     return moneyText(amount, currency, languageLocale());
 }
 
+// An amount in the currency's smallest unit (1,150 YER -> 1150; 3.25 USD ->
+// 325), rounded half away from zero, and back. Shift figures are kept so.
+std::int64_t toMinor(double amount, const CurrencyFormat& currency);
+double fromMinor(std::int64_t minor, const CurrencyFormat& currency);
+// The amount of `minor` as moneyText writes it.
+inline QString minorText(std::int64_t minor, const CurrencyFormat& currency) {
+    return moneyText(fromMinor(minor, currency), currency);
+}
+
 // A quantity as a cashier reads it: no ".0" on whole numbers, up to three
 // decimals otherwise ("0", "2.5", "0.125"), in the locale's digits.
 QString quantityText(double quantity, const QLocale& locale);

@@ -467,10 +467,37 @@ QCoro::Task<bool> PointOfSaleInvoiceViewModelDataBloc::send(PointOfSaleInvoiceRe
     auto sale = request.toSale();
     const PointOfSaleInvoice invoice = std::move(sale.first);
     const std::vector<InventoryTransaction> lines = std::move(sale.second);
+    // What the till's shift counts of this sale, in the currency's smallest unit.
+    ShiftSaleEntry facts;
+    facts.currencyId = invoice.CurrencyId;
+    facts.totalMinor = toMinor(request.TotalAmount, currency_);
+    if (request.PaymentMethodId == 2) {
+        facts.method = ShiftSaleEntry::kDebit;
+        facts.cashInMinor = std::min(facts.totalMinor, toMinor(receiptAmount.value(), currency_));
+    } else if (!paidInCash()) {
+        facts.method = paymentMethodSystemName.value().value_or(QString());
+        facts.methodName = chosenMethodName();
+        facts.feeMinor = toMinor(paymentPrice.value().value_or(0.0), currency_);
+    } else {
+        facts.cashInMinor = facts.totalMinor;
+    }
+    facts.customerName = customerName;
+    facts.lineCount = static_cast<std::int64_t>(lines.size());
     try {
         auto recording = OpenDatabase::worker().run(
-            [invoice, lines, waitsFor, at = QDateTime::currentDateTimeUtc().toString(Qt::ISODate)](
-                MyAppDatabase& db) { SaleJournal(db).record(invoice, lines, at, waitsFor); });
+            [invoice, lines, waitsFor, facts, at = QDateTime::currentDateTimeUtc().toString(Qt::ISODate)](
+                MyAppDatabase& db) mutable {
+                // Found by its products' names and barcodes too.
+                std::vector<std::int64_t> ids;
+                for (const auto& line : lines) ids.push_back(line.ProductId);
+                if (facts.customerName.isEmpty() && invoice.CustomerId.value_or(0) > 0)
+                    if (auto base = db.baseObjectDao().findBaseObjectById(*invoice.CustomerId))
+                        facts.customerName = base->Name;
+                QStringList words{facts.customerName};
+                for (const auto& p : db.productDao().findProductsByIds(ids)) words << p.Name << p.Barcode;
+                facts.searchText = words.join(QLatin1Char('\n'));
+                SaleJournal(db).record(invoice, lines, at, waitsFor, facts);
+            });
         co_await recording;
     } catch (const std::exception& e) {
         // Not kept, so not sent: the cashier may try again.

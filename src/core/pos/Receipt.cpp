@@ -153,6 +153,44 @@ public:
         leaveFrame();
     }
 
+    // Label and amount pairs, the amounts on the trailing side; a bold
+    // pair stands out (the difference).
+    struct Pair {
+        QString label;
+        QString value;
+        bool bold = false;
+    };
+    void pairs(const std::vector<Pair>& rows) {
+        if (rows.empty()) return;
+        const bool mirrored = direction_ == Qt::RightToLeft;
+        QTextTableFormat format;
+        format.setLayoutDirection(direction_);
+        format.setBorder(0);
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+        format.setCellSpacing(0);
+        format.setCellPadding(points(1.0));
+        format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        QList<QTextLength> widths(2);
+        widths[mirrored ? 1 : 0] = QTextLength(QTextLength::PercentageLength, 55);
+        widths[mirrored ? 0 : 1] = QTextLength(QTextLength::PercentageLength, 45);
+        format.setColumnWidthConstraints(widths);
+        startBlock(Qt::AlignLeading);
+        QTextTable* table = cursor_.insertTable(static_cast<int>(rows.size()), 2, format);
+        int row = 0;
+        for (const auto& pair : rows) {
+            for (int column = 0; column < 2; ++column) {
+                QTextCursor at = table->cellAt(row, mirrored ? 1 - column : column).firstCursorPosition();
+                QTextBlockFormat block;
+                block.setAlignment(column == 0 ? Qt::AlignLeading : Qt::AlignTrailing);
+                block.setLayoutDirection(direction_);
+                at.setBlockFormat(block);
+                at.insertText(column == 0 ? pair.label : pair.value, charFormat(kBodyPoints, pair.bold));
+            }
+            ++row;
+        }
+        leaveFrame();
+    }
+
 private:
     // Margins, paddings and borders are given in pixels of a 96 dpi screen;
     // the layout scales them to the device.
@@ -261,8 +299,24 @@ std::unique_ptr<QTextDocument> receiptDocument(const Receipt& receipt, QPaintDev
     return doc;
 }
 
+namespace {
+
+// A laid-out document on the roll: pages as long as it, up to a metre each.
+bool paintOnRoll(QTextDocument* doc, QPagedPaintDevice& device);
+// The same on A4 pages.
+bool paintOnA4(QTextDocument* doc, QPagedPaintDevice& device);
+bool paintPages(QTextDocument* doc, QPagedPaintDevice& device);
+
+}  // namespace
+
 bool paintReceipt(const Receipt& receipt, QPagedPaintDevice& device) {
     auto doc = receiptDocument(receipt, device);
+    return paintOnRoll(doc.get(), device);
+}
+
+namespace {
+
+bool paintOnRoll(QTextDocument* doc, QPagedPaintDevice& device) {
     const double unitsPerMm = device.logicalDpiY() / kMillimetresPerInch;
     // A millimetre to spare, so that rounding never opens a second page.
     double lengthMm = doc->size().height() / unitsPerMm + 2 * kReceiptMarginMm + 1.0;
@@ -273,7 +327,20 @@ bool paintReceipt(const Receipt& receipt, QPagedPaintDevice& device) {
                                  QString(), QPageSize::ExactMatch));
     const double m = kReceiptMarginMm;
     device.setPageMargins(QMarginsF(m, m, m, m), QPageLayout::Millimeter);
+    return paintPages(doc, device);
+}
 
+constexpr double kA4WidthMm = 210.0;
+constexpr double kA4MarginMm = 15.0;
+
+bool paintOnA4(QTextDocument* doc, QPagedPaintDevice& device) {
+    device.setPageSize(QPageSize(QPageSize::A4));
+    const double m = kA4MarginMm;
+    device.setPageMargins(QMarginsF(m, m, m, m), QPageLayout::Millimeter);
+    return paintPages(doc, device);
+}
+
+bool paintPages(QTextDocument* doc, QPagedPaintDevice& device) {
     // What the device took: the roll, or a paper of its own.
     const QRectF paper = device.pageLayout().paintRectPixels(device.logicalDpiY());
     const double width = std::min(doc->textWidth(), paper.width());
@@ -300,6 +367,8 @@ bool paintReceipt(const Receipt& receipt, QPagedPaintDevice& device) {
     return painter.end();
 }
 
+}  // namespace
+
 QString writeReceiptPdf(const Receipt& receipt, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return file.errorString();
@@ -310,6 +379,104 @@ QString writeReceiptPdf(const Receipt& receipt, const QString& path) {
                             ? Messages::text("invoice_title").arg(receipt.invoiceId)
                             : receipt.storeName);
         if (!paintReceipt(receipt, writer)) {
+            file.cancelWriting();
+            return QStringLiteral("the PDF could not be written");
+        }
+    }
+    if (!file.commit()) return file.errorString();
+    return {};
+}
+
+// ---------------------------------------------------------------- Z report
+
+std::unique_ptr<QTextDocument> zReportDocument(const ZReceipt& z, QPaintDevice& device,
+                                               double widthMm) {
+    auto doc = std::make_unique<QTextDocument>();
+    doc->documentLayout()->setPaintDevice(&device);
+    doc->setDocumentMargin(0);
+    QFont font;
+    font.setFamilies(kFontFamilies);
+    font.setPointSizeF(kBodyPoints);
+    doc->setDefaultFont(font);
+    QTextOption option = doc->defaultTextOption();
+    option.setTextDirection(z.direction);
+    doc->setDefaultTextOption(option);
+    const double unitsPerMm = device.logicalDpiX() / kMillimetresPerInch;
+    const double margin = widthMm > kReceiptPaperWidthMm ? kA4MarginMm : kReceiptMarginMm;
+    doc->setTextWidth((widthMm - 2 * margin) * unitsPerMm);
+    doc->setUndoRedoEnabled(false);
+
+    // Times as an ISO date and time read the same in both languages.
+    const auto when = [](const QString& utc) {
+        const QDateTime t = QDateTime::fromString(utc, Qt::ISODate);
+        const QString text = t.isValid() ? t.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) : utc;
+        return QStringLiteral("\u2066") + text + QStringLiteral("\u2069");
+    };
+    const ZReport& r = z.z;
+    ReceiptWriter w(*doc, z.direction);
+    w.paragraph(z.storeName, Qt::AlignHCenter, kStorePoints, true);
+    w.paragraph(Messages::text("z_title").arg(r.number), Qt::AlignHCenter, kTotalPoints, true);
+    w.paragraph(Messages::text("z_point_of_sale").arg(z.pointOfSaleName), Qt::AlignHCenter);
+    w.paragraph(Messages::text("z_opened").arg(when(r.report.shift.openedAtUtc), r.report.shift.employeeName));
+    w.paragraph(Messages::text("z_closed").arg(when(r.closedAtUtc), r.closedByName));
+    for (const auto& f : r.report.currencies) {
+        const CurrencyFormat c = CurrencyFormat::find(z.currencies, f.currencyId);
+        const auto money = [&](std::int64_t minor) { return price(fromMinor(minor, c), c); };
+        w.rule();
+        w.paragraph(c.code.isEmpty() ? QString::number(f.currencyId) : c.code, Qt::AlignLeading,
+                    kTotalPoints, true);
+        std::vector<ReceiptWriter::Pair> rows{
+            {Messages::text("z_float"), money(f.floatMinor)},
+            {Messages::text("z_cash_sales").arg(f.cashCount), money(f.cashMinor)},
+            {Messages::text("z_debit_sales").arg(f.debitCount), money(f.debitMinor)},
+            {Messages::text("z_debit_cash"), money(f.debitCashInMinor)},
+        };
+        for (const auto& m : f.methods) {
+            rows.push_back({Messages::text("z_method").arg(m.name.isEmpty() ? m.method : m.name).arg(m.count),
+                            money(m.amountMinor)});
+            rows.push_back({Messages::text("z_fees"), money(m.feesMinor)});
+        }
+        rows.push_back({Messages::text("z_expected"), money(f.expectedCashMinor), true});
+        if (f.countedMinor) {
+            rows.push_back({Messages::text("z_counted"), money(*f.countedMinor), true});
+            rows.push_back({Messages::text("z_difference"), money(f.differenceMinor), true});
+        }
+        rows.push_back({Messages::text("z_sales_count"), QString::number(f.salesCount)});
+        rows.push_back({Messages::text("z_pending").arg(f.pendingCount), money(f.pendingMinor)});
+        rows.push_back({Messages::text("z_refused").arg(f.refusedCount), money(f.refusedMinor)});
+        w.pairs(rows);
+        if (!f.note.isEmpty()) w.paragraph(Messages::text("z_note").arg(f.note));
+    }
+    if (!r.report.unsettled.empty()) {
+        w.rule();
+        w.paragraph(Messages::text("z_unsettled"), Qt::AlignLeading, kBodyPoints, true);
+        std::vector<ReceiptWriter::Pair> rows;
+        for (const auto& u : r.report.unsettled) {
+            const CurrencyFormat c = CurrencyFormat::find(z.currencies, u.currencyId);
+            rows.push_back({when(u.savedAtUtc) + QLatin1Char(' ') +
+                                (u.refused ? Messages::text("z_unsettled_refused").arg(u.reason)
+                                           : Messages::text("z_unsettled_waiting")),
+                            price(fromMinor(u.totalMinor, c), c)});
+        }
+        w.pairs(rows);
+    }
+    w.finish();
+    return doc;
+}
+
+bool paintZReport(const ZReceipt& z, QPagedPaintDevice& device, bool a4) {
+    auto doc = zReportDocument(z, device, a4 ? kA4WidthMm : kReceiptPaperWidthMm);
+    return a4 ? paintOnA4(doc.get(), device) : paintOnRoll(doc.get(), device);
+}
+
+QString writeZReportPdf(const ZReceipt& z, const QString& path, bool a4) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return file.errorString();
+    {
+        QPdfWriter writer(&file);
+        writer.setCreator(QStringLiteral("Zeltra Stores"));
+        writer.setTitle(Messages::text("z_title").arg(z.z.number));
+        if (!paintZReport(z, writer, a4)) {
             file.cancelWriting();
             return QStringLiteral("the PDF could not be written");
         }

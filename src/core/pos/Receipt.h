@@ -1,5 +1,6 @@
 #pragma once
 
+#include "db/Shifts.h"
 #include "pos/PaymentBlocs.h"
 
 #include <QDateTime>
@@ -59,5 +60,25 @@ bool paintReceipt(const Receipt& receipt, QPagedPaintDevice& device);
 // Writes the receipt as a PDF file at `path`; the file is replaced whole or
 // not at all. Empty on success, else the reason.
 QString writeReceiptPdf(const Receipt& receipt, const QString& path);
+
+// What the printed Z report of a closed shift shows: the till, the shift,
+// and per currency the figures at the close, the counted drawer, the
+// difference and its note; then the sales the server had not taken.
+struct ZReceipt {
+    QString storeName;
+    QString pointOfSaleName;
+    ZReport z;
+    std::vector<StoreCurrencyMapping> currencies;  // the store's records
+    Qt::LayoutDirection direction = Qt::LeftToRight;
+};
+
+// The Z report laid out as a receipt is, for the 80 mm roll or, with
+// `widthMm` 210 less margins, for A4.
+std::unique_ptr<QTextDocument> zReportDocument(const ZReceipt& z, QPaintDevice& device,
+                                               double widthMm = kReceiptPaperWidthMm);
+// Painted and written as a receipt is (paintReceipt, writeReceiptPdf); `a4`
+// lays it out on A4 pages instead of the roll.
+bool paintZReport(const ZReceipt& z, QPagedPaintDevice& device, bool a4 = false);
+QString writeZReportPdf(const ZReceipt& z, const QString& path, bool a4 = false);
 
 }  // namespace zeltra

@@ -52,4 +52,16 @@ QCoro::Task<void> WaitingSales::removeAsync(QString clientSideGuid) {
     if (self) co_await self->refreshAsync();
 }
 
+QCoro::Task<void> WaitingSales::sendAgainAsync(QString clientSideGuid) {
+    QPointer<WaitingSales> self(this);
+    try {
+        auto marking = OpenDatabase::worker().run(
+            [clientSideGuid](MyAppDatabase& db) { SaleJournal(db).sendAgain(clientSideGuid); });
+        co_await marking;
+    } catch (const std::exception& e) {
+        ToastHelper::danger(errorText(e));
+    }
+    if (self) co_await self->refreshAsync();
+}
+
 }  // namespace zeltra

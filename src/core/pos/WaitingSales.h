@@ -27,6 +27,9 @@ public:
     // Deletes a refused sale (a waiting one is not deleted here).
     Q_INVOKABLE void remove(const QString& clientSideGuid) { removeAsync(clientSideGuid); }
     QCoro::Task<void> removeAsync(QString clientSideGuid);
+    // A refused sale waits to be sent again with the next upload.
+    Q_INVOKABLE void sendAgain(const QString& clientSideGuid) { sendAgainAsync(clientSideGuid); }
+    QCoro::Task<void> sendAgainAsync(QString clientSideGuid);
 
 Q_SIGNALS:
     void changed();

@@ -5,6 +5,7 @@
 #include "db/OpenDatabase.h"
 #include "db/QuantityCache.h"
 #include "db/SaleJournal.h"
+#include "db/Shifts.h"
 #include "foundation/Connectivity.h"
 #include "foundation/DeviceInfo.h"
 #include "foundation/Engine.h"
@@ -147,6 +148,7 @@ QCoro::Task<void> PostLogoutEvent::process() {
         db.inventoryTransactionDao().deleteAll();
         SaleJournal(db).clear();
         QuantityCache(db).clear();
+        Shifts(db).signOut();
         db.journalVoucherDao().deleteAll();
         db.journalVoucherEntryDao().deleteAll();
         db.journalVoucherEntryDetailDao().deleteAll();

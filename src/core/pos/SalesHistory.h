@@ -1,0 +1,75 @@
+#pragma once
+
+// The sales made on one point of sale, newest first, over a range of days
+// (today by default), as the history list shows them: number (the server's
+// invoice id, or pending), time, customer, line count, total in its currency,
+// payment method and state (sent, waiting to be sent, refused with the
+// server's reason). A search text finds a sale by its number, its customer's
+// name, or a product's name or barcode (any letter case).
+
+#include "business/framework/FilteredListBloc.h"
+#include "business/framework/RowFilterModel.h"
+#include "db/Shifts.h"
+
+#include <QDate>
+
+namespace zeltra {
+
+// The total stays a number in its currency's smallest unit: the list writes
+// it (SalesHistoryBloc::money) for the rows it shows, not for every row read.
+#define ZELTRA_ROW_SaleHistoryRow(F)                                                          \
+    F(QString, clientSideGuid) F(qint64, serverId) F(QString, number) F(QString, time)        \
+        F(QString, customerName) F(qint64, lineCount) F(qint64, totalMinor) F(qint64, currencyId) \
+            F(QString, methodText) F(int, state) F(QString, reason) F(QString, search)
+struct SaleHistoryRow {
+    ZELTRA_ROW(SaleHistoryRow)
+};
+
+class SalesHistoryBloc : public ListBloc {
+    Q_OBJECT
+    Q_PROPERTY(qint64 pointOfSaleId READ pointOfSaleId WRITE setPointOfSaleId NOTIFY rangeChanged)
+    Q_PROPERTY(QDate from READ from NOTIFY rangeChanged)
+    Q_PROPERTY(QDate to READ to NOTIFY rangeChanged)
+    Q_PROPERTY(QString search READ search NOTIFY searchChanged)
+public:
+    explicit SalesHistoryBloc(QObject* parent = nullptr);
+
+    // The search text is lower case (the rows' search field is).
+    static bool matches(const SaleHistoryRow& row, const QString& text);
+    // The rows of the sales of `pointOfSaleId` made on the local days
+    // [from, to] (any thread, any connection).
+    static std::vector<SaleHistoryRow> readRows(MyAppDatabase& db, std::int64_t pointOfSaleId,
+                                                QDate from, QDate to);
+
+    RowListModel<SaleHistoryRow> model;
+    RowFilterModel<SaleHistoryRow, bool (*)(const SaleHistoryRow&, const QString&)> shown{
+        &model, &SalesHistoryBloc::matches};
+
+    QAbstractItemModel* rowsModel() override { return &shown; }
+    qint64 pointOfSaleId() const { return pointOfSaleId_; }
+    void setPointOfSaleId(qint64 id);
+    QDate from() const { return from_; }
+    QDate to() const { return to_; }
+    QString search() const { return search_; }
+    // The days shown (local dates, both included); the rows are read again.
+    Q_INVOKABLE void changeRange(QDate from, QDate to);
+    Q_INVOKABLE void changeSearch(const QString& text);
+    // A total of a row as the store's currency record writes it.
+    Q_INVOKABLE QString money(qint64 totalMinor, qint64 currencyId) const;
+
+Q_SIGNALS:
+    void rangeChanged();
+    void searchChanged();
+
+protected:
+    WorkerRead workerRead() override;
+
+private:
+    qint64 pointOfSaleId_ = 0;
+    QDate from_ = QDate::currentDate();
+    QDate to_ = QDate::currentDate();
+    QString search_;
+    std::vector<StoreCurrencyMapping> currencies_;
+};
+
+}  // namespace zeltra
