@@ -348,9 +348,24 @@ public:
         return waitUntil([&] { return panel && panel->property("position").toDouble() == 1.0; }) ||
                fail(QStringLiteral("the filter panel did not open"));
     }
-    bool closeFilterPanel() {
-        if (!click("closePanel")) return false;
-        QTest::qWait(400);
+    bool closeFilterPanel() { return click("closePanel") && quiet(); }
+
+    // Waits until nothing moves: the page stack is not busy, every popup
+    // shown (drawer, dialog, panel, menu, toast) is fully open or gone, and a
+    // frame has been drawn since. What a fixed pause hoped for, however busy
+    // the machine.
+    bool quiet(int timeoutMs = 20000) {
+        const auto moving = [&] {
+            for (QObject* o : w_.window()->findChildren<QObject*>()) {
+                if (o->inherits("QQuickPopup") && o->property("visible").toBool() &&
+                    !o->property("opened").toBool())
+                    return true;
+            }
+            return false;
+        };
+        if (!w_.settled(timeoutMs) || !waitUntil([&] { return !moving(); }, timeoutMs) ||
+            !w_.rendered())
+            return fail(QStringLiteral("the screen did not come to rest"));
         return true;
     }
 
@@ -591,7 +606,7 @@ public:
 
     bool shot(const char* name) {
         if (textCheck) {
-            QTest::qWait(300);  // transitions end, texts are retranslated
+            if (!quiet()) return false;  // transitions end, texts are retranslated
             textCheck->check(w_.window(), w_.app()->getSelectedLangauge(),
                              QString::fromLatin1(name));
         }

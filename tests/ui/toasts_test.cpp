@@ -23,21 +23,26 @@ struct Shown {
 
 TEST(ToastQueueTest, ShowsToastsOneAfterAnotherInOrder) {
     Services services;
-    Window w;
-    ASSERT_TRUE(w.started());
-    auto* queue = w.app()->toasts();
-    auto* label = w.window()->findChild<QQuickItem*>(QStringLiteral("toastText"));
-    ASSERT_NE(label, nullptr);
-
+    // The times are taken as the queue starts each phase: these handlers are
+    // connected before the window's own, so they run first, before whatever
+    // the window does with the change (which takes its time on a busy machine).
     QElapsedTimer clock;
     std::vector<Shown> shown;
     std::vector<qint64> fades;
-    QObject::connect(queue, &ToastQueue::currentChanged, queue, [&] {
-        if (queue->showing()) shown.push_back({queue->text(), queue->color(), clock.elapsed()});
+    ToastQueue* queue = nullptr;
+    Window w(QStringLiteral("ar"), [&](MyApp* app) {
+        queue = app->toasts();
+        QObject::connect(queue, &ToastQueue::currentChanged, queue, [&] {
+            if (queue->showing()) shown.push_back({queue->text(), queue->color(), clock.elapsed()});
+        });
+        QObject::connect(queue, &ToastQueue::fadingChanged, queue, [&] {
+            if (queue->fading()) fades.push_back(clock.elapsed());
+        });
     });
-    QObject::connect(queue, &ToastQueue::fadingChanged, queue, [&] {
-        if (queue->fading()) fades.push_back(clock.elapsed());
-    });
+    ASSERT_TRUE(w.started());
+    ASSERT_NE(queue, nullptr);
+    auto* label = w.window()->findChild<QQuickItem*>(QStringLiteral("toastText"));
+    ASSERT_NE(label, nullptr);
 
     clock.start();
     ToastHelper::success(QStringLiteral("one"));
@@ -65,14 +70,14 @@ TEST(ToastQueueTest, ShowsToastsOneAfterAnotherInOrder) {
 
     // Each stays its 3 s, fades for 0.35 s, and only then the next one shows.
     // Precise timers may fire late on a busy machine, never early, so only
-    // the shortest times are checked; the signals seen here come after the
-    // window has followed the change, up to some 100 ms after the timer started.
+    // the shortest times are checked, with a few milliseconds for the
+    // rounding of the timers' clock.
     ASSERT_EQ(fades.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const qint64 next = i + 1 < shown.size() ? shown[i + 1].at : end;
-        EXPECT_GE(fades[i] - shown[i].at, ToastQueue::kShowMs - 100);
-        EXPECT_GE(next - fades[i], ToastQueue::kFadeMs - 100);
+        EXPECT_GE(fades[i] - shown[i].at, ToastQueue::kShowMs - 5);
+        EXPECT_GE(next - fades[i], ToastQueue::kFadeMs - 5);
     }
 }
 
