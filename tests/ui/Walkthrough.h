@@ -399,11 +399,20 @@ public:
                 continue;
             auto* content = qvariant_cast<QQuickItem*>(p->property("contentItem"));
             if (!content) continue;
-            const double middle = item->mapToItem(content, QPointF(0, item->height() / 2)).y();
-            const double most = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
-            p->setProperty("contentY", std::clamp(middle - p->height() / 2, 0.0, most));
-            drainPosted();
-            return true;
+            // Scrolled again until the item's middle is in the window: a page
+            // still being laid out (on a busy machine) grows after a scroll.
+            const auto inView = [&] {
+                const double middle =
+                    item->mapToItem(content, QPointF(0, item->height() / 2)).y();
+                const double most =
+                    std::max(0.0, p->property("contentHeight").toDouble() - p->height());
+                p->setProperty("contentY", std::clamp(middle - p->height() / 2, 0.0, most));
+                drainPosted();
+                const double y = item->mapToScene(QPointF(0, item->height() / 2)).y();
+                return w_.rendered() && y >= 0 && y < w_.window()->height();
+            };
+            return waitUntil(inView, 10000) ||
+                   fail(QStringLiteral("could not scroll to %1").arg(item->objectName()));
         }
         return true;  // not in a flickable: already where it is
     }
