@@ -66,7 +66,9 @@ inline double ms(const QElapsedTimer& t) {
 }
 
 // The longest gap between the turns of a 1 ms timer while it runs (the
-// interval included).
+// interval included). close() ends it with a last tick of its own, so that a
+// stall just before the end of what is measured (after the timer's last
+// turn) is counted too.
 class LoopProbe {
 public:
     LoopProbe() {
@@ -78,6 +80,15 @@ public:
         });
         since_.start();
         timer_.start();
+    }
+    // The closing tick: stops the timer, counts the gap since its last turn
+    // and answers worst(). Call it as soon as the measured work has ended.
+    double close() {
+        if (timer_.isActive()) {
+            timer_.stop();
+            worst_ = std::max(worst_, ms(since_));
+        }
+        return worst_;
     }
     double worst() const { return worst_; }
 
@@ -131,6 +142,54 @@ T wait(QCoro::Task<T> task) {
     return QCoro::waitFor(std::move(task));
 }
 
+// Set by checkBuild for this process and the runs it starts: "1" when the
+// figures may be held against their targets.
+inline constexpr char kJudgedVariable[] = "ZELTRA_BENCH_JUDGED";
+
+// Whether this run's figures are held against their targets: a Release build
+// without sanitizers that checkBuild passed without --any-build. A process
+// that checkBuild did not pass (nor a parent of it) is not judged.
+inline bool judgedBuild() {
+    return qgetenv(kJudgedVariable) == "1";
+}
+
+// The verdict on one target, the only place a benchmark says "met": a figure
+// that was measured (`measured`: the run had samples, or did the work it
+// names) and is within its target (`within`), on a judged build. A run that
+// measured nothing is never "met", whatever its figure reads; a build that is
+// not judged (a debug or sanitizer build, or --any-build) gives its figure
+// without a verdict.
+enum class Verdict { Met, Missed, NotMeasured, NotJudged };
+
+inline Verdict verdict(bool measured, bool within) {
+    if (!measured) return Verdict::NotMeasured;
+    if (!judgedBuild()) return Verdict::NotJudged;
+    return within ? Verdict::Met : Verdict::Missed;
+}
+
+inline const char* verdictText(Verdict v) {
+    switch (v) {
+        case Verdict::Met:
+            return "met";
+        case Verdict::Missed:
+            return "MISSED";
+        case Verdict::NotMeasured:
+            return "NOT MEASURED";
+        case Verdict::NotJudged:
+            return "not judged (not a Release build, or --any-build)";
+    }
+    return "?";
+}
+
+// Prints "target: WHAT: VERDICT" and answers the exit status it asks for: 0
+// when met or not judged, 3 when missed or not measured.
+inline int reportTarget(const QByteArray& what, bool measured, bool within) {
+    const Verdict v = verdict(measured, within);
+    std::printf("target: %s: %s\n", what.constData(), verdictText(v));
+    std::fflush(stdout);
+    return v == Verdict::Met || v == Verdict::NotJudged ? 0 : 3;
+}
+
 // Benchmarks of a debug or sanitizer build measure the instrumentation.
 // `buildType` is this program's CMAKE_BUILD_TYPE; `binaries` are the programs
 // of the same build that the benchmark starts (the sandbox, ...).
@@ -153,6 +212,8 @@ inline bool checkBuild(const char* program, const char* buildType, bool anyBuild
         if (image.contains("__asan_init") || image.contains("__ubsan_handle_"))
             problems << QStringLiteral("%1 is a sanitizer build").arg(file.fileName());
     }
+    // Children started from here (one run each) inherit the answer.
+    qputenv(kJudgedVariable, problems.isEmpty() && !anyBuild ? "1" : "0");
     if (problems.isEmpty()) return true;
     for (const QString& p : problems)
         std::fprintf(stderr, "%s: %s\n", anyBuild ? "WARNING" : "refused", qPrintable(p));

@@ -1,7 +1,7 @@
 // Local database benchmark: batch saving of a large catalogue and the point of
 // sale's product list.
 //
-//   db_bench [products]      (default 100000)
+//   db_bench [products] [--any-build]      (default 100000)
 //
 // Works in a temporary folder; prints one line per measurement. The product
 // list is measured in child processes (db_bench --list FILE LANG N), each a
@@ -152,7 +152,10 @@ int main(int argc, char** argv) {
     if (argc == 5 && std::strcmp(argv[1], "--list") == 0)
         return listProducts(QString::fromLocal8Bit(argv[2]), std::atoll(argv[3]),
                             std::atoi(argv[4]));
-    const int n = argc > 1 ? std::atoi(argv[1]) : 100'000;
+    QStringList args = app.arguments();
+    const bool anyBuild = args.removeAll(QStringLiteral("--any-build")) > 0;
+    if (!bench::checkBuild("db_bench", ZELTRA_BENCH_BUILD_TYPE, anyBuild, {})) return 2;
+    const int n = args.size() > 1 ? args[1].toInt() : 100'000;
     QTemporaryDir dir;
 
     Clock t;

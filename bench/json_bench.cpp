@@ -1,7 +1,7 @@
 // JSON benchmark: the answers the client reads whole, built in memory as the
 // server writes them, parsed and decoded as the client does.
 //
-//   json_bench [--records N]
+//   json_bench [--records N] [--any-build]
 //
 // Prints as lines "name: value unit", for a quantities answer of N records
 // (150,000 by default, what a store of 100,000 products answers): its size,
@@ -50,15 +50,19 @@ QByteArray quantitiesAnswer(int records) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     int records = 150000;
+    bool anyBuild = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--records") && i + 1 < args.size())
             records = std::max(1, args[++i].toInt());
+        else if (args[i] == QLatin1String("--any-build"))
+            anyBuild = true;
         else {
-            std::fprintf(stderr, "usage: json_bench [--records N]\n");
+            std::fprintf(stderr, "usage: json_bench [--records N] [--any-build]\n");
             return 2;
         }
     }
+    if (!checkBuild("json_bench", ZELTRA_BENCH_BUILD_TYPE, anyBuild, {})) return 2;
     const QByteArray body = quantitiesAnswer(records);
     line("json quantities records", records, "", 0);
     line("json quantities size", double(body.size()) / (1024.0 * 1024.0), "MiB", 1);

@@ -1,7 +1,7 @@
 // Drop-down benchmark: the searchable drop-down of a form over many options
 // (a store's customers), drawn in a window.
 //
-//   popup_bench [options]      (default 5000)
+//   popup_bench [options] [--any-build]      (default 5000)
 //
 // Prints the time from opening the drop-down's search to the first frame that
 // shows it with its first matches (the first opening and the median of
@@ -58,7 +58,10 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 5000;
+    QStringList args = app.arguments();
+    const bool anyBuild = args.removeAll(QStringLiteral("--any-build")) > 0;
+    if (!bench::checkBuild("popup_bench", ZELTRA_BENCH_BUILD_TYPE, anyBuild, {})) return 2;
+    const int count = args.size() > 1 ? args[1].toInt() : 5000;
     Messages::load(QStringLiteral("en"));
     app::registerCoreQmlTypes();
 

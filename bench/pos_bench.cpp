@@ -17,7 +17,9 @@
 //     worst and the median.
 // Targets: open at most 1000 ms, a keystroke at most 16 ms, a +1 at most
 // 2 ms, a barcode look-up at most 1 ms, no wait over 50 ms, the cart at most
-// 60 MiB. Exits 3 when one is missed.
+// 60 MiB, each a line "target: ...: met" (see BenchSupport.h's verdict: a
+// target without samples is NOT MEASURED). Exits 3 when one is missed or not
+// measured.
 
 #include "BenchSupport.h"
 
@@ -133,8 +135,9 @@ int run(const Options& o) {
         clock.start();
         cart->setGuid(points.front().ObjectGuid);
         loop.exec();
+        // The wait beyond the interval, up to the end of the opening.
+        openGap = std::max(0.0, probe.close() - 1.0);
         openMs = ms(clock);
-        openGap = std::max(0.0, probe.worst() - 1.0);  // the wait beyond the interval
     }
     if (!cart->state().isSuccess() || cart->rows()->rowCount() == 0) {
         std::fprintf(stderr, "the cart did not open: %s\n",
@@ -222,13 +225,20 @@ int run(const Options& o) {
     cart.reset();
     sandbox.stop();
 
-    const bool met = openMs <= 1000 && worstKey <= 16 && worstAdd <= 2 && worstLookup <= 1 &&
-                     openGap <= 50 && cartMiB <= 60;
-    std::printf(
-        "targets (open 1000 ms, keystroke 16 ms, +1 2 ms, barcode 1 ms, wait 50 ms, 60 MiB): "
-        "%s\n",
-        met ? "met" : "MISSED");
-    return met ? 0 : 3;
+    // A target without samples (no line to add to, no barcode to look up)
+    // was not measured, whatever its figure of 0 reads.
+    const bool opened = n > 0;
+    int code = 0;
+    code = std::max(code, reportTarget("pos open at most 1000 ms", opened, openMs <= 1000));
+    code = std::max(code, reportTarget("pos longest event-loop wait while opening at most 50 ms",
+                                       opened, openGap <= 50));
+    code = std::max(code, reportTarget("pos cart memory at most 60 MiB", opened, cartMiB <= 60));
+    code = std::max(
+        code, reportTarget("pos search keystroke at most 16 ms", !keys.empty(), worstKey <= 16));
+    code = std::max(code, reportTarget("pos +1 at most 2 ms", !adds.empty(), worstAdd <= 2));
+    code = std::max(
+        code, reportTarget("pos barcode lookup at most 1 ms", !lookups.empty(), worstLookup <= 1));
+    return code;
 }
 
 }  // namespace

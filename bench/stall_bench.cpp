@@ -23,7 +23,9 @@
 // A stall probe (a 1 ms precise timer on the main thread) records the longest
 // gap between its ticks, less the interval, while a scenario runs.
 // Targets: every longest stall at most 50 ms; start-up at most 1.5 times the
-// reference. The program exits 3 when a target is missed.
+// reference. The restart case counts only when the upload on reconnect was
+// set off and the start's work ended (else NOT MEASURED). The program exits 3
+// when a target is missed or not measured.
 
 #include "BenchSupport.h"
 
@@ -167,9 +169,10 @@ private:
     std::vector<std::pair<QString, qint64>> steps_;
 };
 
-// The probe's figures, prefixed with the scenario's name; answers whether the
-// target was met.
-bool reportStalls(const char* scenario, const StallProbe& probe, double cpu) {
+// The probe's figures, prefixed with the scenario's name, and the verdict on
+// its target; `measured` is false when the scenario did not do the work it
+// names. Answers the exit status (BenchSupport.h's reportTarget).
+int reportStalls(const char* scenario, const StallProbe& probe, double cpu, bool measured = true) {
     const QByteArray s(scenario);
     line((s + " longest stall").constData(), probe.longestMs(), "ms", 1);
     std::printf("%s longest stall during: %s\n", scenario, qPrintable(probe.longestDuring()));
@@ -179,11 +182,9 @@ bool reportStalls(const char* scenario, const StallProbe& probe, double cpu) {
     std::printf("%s five longest stalls: %s\n", scenario, qPrintable(probe.longest(5)));
     line((s + " wall").constData(), probe.wallSeconds(), "s");
     line((s + " cpu").constData(), cpu, "s");
-    const bool met = probe.longestMs() <= kStallTargetMs;
-    std::printf("target: %s longest stall at most %.0f ms: %s\n", scenario, kStallTargetMs,
-                met ? "met" : "MISSED");
-    std::fflush(stdout);
-    return met;
+    return reportTarget(QByteArray(scenario) + " longest stall at most " +
+                            QByteArray::number(kStallTargetMs, 'f', 0) + " ms",
+                        measured && probe.ticks() > 0, probe.longestMs() <= kStallTargetMs);
 }
 
 // Waits without holding the loop (the probe keeps ticking) until `done`, or
@@ -269,7 +270,7 @@ QCoro::Task<int> download(Child& c) {
     line("download products", double(count("Product")), "", 0);
     line("download customers", double(count("StoreCustomer")), "", 0);
     line("download probe ticks", double(c.probe.ticks()), "", 0);
-    co_return reportStalls("download", c.probe, cpu) ? 0 : 3;
+    co_return reportStalls("download", c.probe, cpu);
 }
 
 // From the first turn of the event loop to the store list's rows and the end
@@ -332,7 +333,10 @@ QCoro::Task<int> restart(Child& c) {
     line("restart products in the database", double(count("Product")), "", 0);
     line("restart check of the server answered after the restore (upload on reconnect ran)",
          c.checkedAfterRestore ? 1 : 0, "", 0);
-    co_return reportStalls("restart", c.probe, cpu) ? 0 : 3;
+    // The case measures the start's work only when the upload on reconnect
+    // was set off (the check answered after the restore that subscribes it)
+    // and that work ended.
+    co_return reportStalls("restart", c.probe, cpu, c.checkedAfterRestore && quiet);
 }
 
 // N rows changed as an editor saves them: a new name and the transfer status
@@ -395,7 +399,7 @@ QCoro::Task<int> upload(Child& c, int marked) {
         std::fprintf(stderr, "upload failed: %s\n", qPrintable(last.failureText()));
         co_return 1;
     }
-    co_return reportStalls("upload", c.probe, cpu) ? 0 : 3;
+    co_return reportStalls("upload", c.probe, cpu);
 }
 
 QCoro::Task<int> signOut(Child& c) {
@@ -419,7 +423,7 @@ QCoro::Task<int> signOut(Child& c) {
         co_return 1;
     }
     line("sign-out products left", double(count("Product")), "", 0);
-    co_return reportStalls("sign-out", c.probe, cpu) ? 0 : 3;
+    co_return reportStalls("sign-out", c.probe, cpu);
 }
 
 QCoro::Task<void> drive(Child& c, int marked) {
@@ -595,14 +599,14 @@ int measureStartup(const QString& profile, int runs, Figures& figures) {
         figures.print("start-up reference first frame, its own clock", r->processMs, "ms", 0);
         std::fflush(stdout);
     }
+    const QByteArray target =
+        "start-up at most " + QByteArray::number(kStartupTarget, 'f', 1) + " x the reference";
+    if (app.empty() || ref.empty()) return reportTarget(target, false, false);
     const double ratio = median(app) / median(ref);
     figures.print("start-up program median", median(app), "ms", 0);
     figures.print("start-up reference median", median(ref), "ms", 0);
     figures.print("start-up ratio program/reference", ratio, "");
-    std::printf("target: start-up at most %.1f x the reference: %s\n", kStartupTarget,
-                ratio <= kStartupTarget ? "met" : "MISSED");
-    std::fflush(stdout);
-    return ratio <= kStartupTarget ? 0 : 3;
+    return reportTarget(target, true, ratio <= kStartupTarget);
 }
 
 // ---- the parent ----

@@ -16,8 +16,9 @@
 //   3. bare insert: the rows of the download (decoded once beforehand, not
 //      timed) into an empty file, one prepared INSERT per table, all in one
 //      transaction.
-// The bound is 2 + 3, what the download cannot go below: the transfer of the
-// same answers and the writing of the same rows. Target: 1 <= 1.2 x (2 + 3).
+// The reference is 2 + 3, the transfer of the same answers and the writing of
+// the same rows one after the other. The client overlaps them, so the floor
+// it cannot go below is the larger of 2 and 3. Target: 1 <= 1.3 x max(2, 3).
 // With --tls the sandbox serves https (a certificate from an authority it
 // makes at start, trusted through servers/caCertificates) and the replay of
 // step 2 goes over one kept-alive TLS connection: the way shops connect.
@@ -66,7 +67,7 @@ using namespace zeltra::bench;
 
 namespace {
 
-constexpr double kTarget = 1.2;
+constexpr double kTarget = 1.3;
 
 // Wall time, CPU time of this process and of the sandbox over one step.
 struct StepClock {
@@ -471,17 +472,24 @@ int runOnce(const QUrl& base, const QString& logFile, qint64 sandboxPid) {
     line("bare insert rows", double(inserted.inserted), "", 0);
     line("bare insert key conflicts", double(inserted.refused), "", 0);
 
-    const double bound = http.wallSeconds + sql.wallSeconds;
-    line("bound wall (requests only + bare insert)", bound, "s");
-    line("bound cpu (requests only + bare insert)", http.cpu + sql.cpu, "s");
-    line("ratio client/(requests+insert) wall", client.wallSeconds / bound, "");
+    // The reference: the two one after the other. The client overlaps them
+    // (a page is written while the next is on the wire), so it can go below
+    // their sum; its floor is the larger of the two.
+    const double reference = http.wallSeconds + sql.wallSeconds;
+    const double floorWall = std::max(http.wallSeconds, sql.wallSeconds);
+    line("reference wall (requests only + bare insert)", reference, "s");
+    line("reference cpu (requests only + bare insert)", http.cpu + sql.cpu, "s");
+    line("ratio client/(requests+insert) wall", client.wallSeconds / reference, "");
     line("ratio client/(requests+insert) cpu", client.cpu / (http.cpu + sql.cpu), "");
+    line("floor wall (the larger of requests only and bare insert)", floorWall, "s");
+    line("ratio client/floor wall", client.wallSeconds / floorWall, "");
     line("load average at end", loadAverage().first, "");
-    std::printf("target: client within %.1f x bound: %s\n", kTarget,
-                client.wallSeconds <= kTarget * bound ? "met" : "MISSED");
-    std::fflush(stdout);
+    const int code =
+        reportTarget("client within " + QByteArray::number(kTarget, 'f', 1) + " x floor",
+                     rows > 0 && inserted.inserted > 0 && floorWall > 0,
+                     client.wallSeconds <= kTarget * floorWall);
     OpenDatabase::close();
-    return client.wallSeconds <= kTarget * bound ? 0 : 3;
+    return code;
 }
 
 // ---- the parent: sandbox, runs, summary ----

@@ -102,7 +102,9 @@ TEST_F(ApiFaults, EachFaultEndsInAnErrorThatSaysWhatFailed) {
         const Call& call;
         QStringList says;  // every one must be in the error text
     };
-    // Every error names the full address asked, with "/api".
+    // Every error names the full address asked, with "/api"; where an error
+    // of one kind could end as another (a cut answer or a closed connection
+    // as a hang that ends in the time-out), the text names the kind too.
     const QString erpApi = sandbox->base() + QStringLiteral("/api");
     const QString getStores = QStringLiteral("GET ") + erpApi + "/DownloadData/GetStores";
     const QString getQuantities = QStringLiteral("GET ") + erpApi + "/DownloadData/GetQuantities";
@@ -144,12 +146,12 @@ TEST_F(ApiFaults, EachFaultEndsInAnErrorThatSaysWhatFailed) {
          "/api/DownloadData/GetStores",
          {{"truncate", true}},
          stores,
-         {getStores}},
+         {"The connection to the server failed (" + getStores}},
         {"a truncated answer to a POST",
          "/api/Sync/RegisterSyncDevice",
          {{"truncate", 5}},
          device,
-         {"POST " + erpApi + "/Sync/RegisterSyncDevice"}},
+         {"The connection to the server failed (POST " + erpApi + "/Sync/RegisterSyncDevice"}},
         {"quantities that are not JSON",
          "/api/DownloadData/GetQuantities",
          {{"body", "<html>Welcome</html>"}},
@@ -216,12 +218,12 @@ TEST_F(ApiFaults, EachFaultEndsInAnErrorThatSaysWhatFailed) {
          "/api/DownloadData/GetStores",
          {{"close", true}, {"count", 0}},
          stores,
-         {getStores}},
+         {"The server could not be reached (" + getStores}},
         {"a closed connection on a POST",
          "/api/Sync/RegisterSyncDevice",
          {{"close", true}, {"count", 0}},
          device,
-         {"POST " + erpApi + "/Sync/RegisterSyncDevice"}},
+         {"The server could not be reached (POST " + erpApi + "/Sync/RegisterSyncDevice"}},
         {"no answer within the time-out",
          "/api/DownloadData/GetStores",
          {{"delayMs", 4000}},

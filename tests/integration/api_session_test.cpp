@@ -8,6 +8,7 @@
 #include "foundation/Engine.h"
 #include "foundation/Profile.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -141,18 +142,22 @@ TEST_F(ApiSession, ARequestUnderWayKeepsItsOwnSession) {
 }
 
 TEST_F(ApiSession, ARequestUnderWayTimesOutCleanlyAfterItsClientWasReplaced) {
-    AppSettings::setValue(QStringLiteral("servers/timeoutMs"), 400);
+    // Long enough that a busy machine replaces the client within it.
+    AppSettings::setValue(QStringLiteral("servers/timeoutMs"), 1500);
     user->setToken(sandbox->signIn());
     ASSERT_TRUE(finish(store->setStoreId(100)));
-    ASSERT_TRUE(sandbox->fault({{"path", "/api/DownloadData/GetStores"}, {"delayMs", 3000}}));
+    ASSERT_TRUE(sandbox->fault({{"path", "/api/DownloadData/GetStores"}, {"delayMs", 6000}}));
 
     auto slow = settle(Constants::apiClient()->getStores(501));
+    QElapsedTimer sent;
+    sent.start();
     ASSERT_TRUE(spinUntil([] { return tap->requests().size() == 1; }));
     ASSERT_TRUE(finish(store->setStoreId(101)));  // the old client is gone now
+    ASSERT_LT(sent.elapsed(), 1500) << "the client was replaced after the time-out";
 
     const auto out = QCoro::waitFor(std::move(slow));
     ASSERT_FALSE(out);
-    EXPECT_TRUE(out.error.contains(
-        "did not answer GET " + tap->base() + "/api/DownloadData/GetStores within 0.4 seconds"))
+    EXPECT_TRUE(out.error.contains("did not answer GET " + tap->base() +
+                                   "/api/DownloadData/GetStores within 1.5 seconds"))
         << out.error.toStdString();
 }

@@ -155,15 +155,14 @@ TEST(PlainHttp, KeptConnectionsAreReusedAndAClosedOneIsReplaced) {
 }
 
 TEST(PlainHttp, FailuresAndRedirects) {
-    const HttpSession session = [] {
-        HttpSession s = HttpSession::plain();
-        s.timeoutMs = 300;
-        return s;
-    }();
+    // An answer that comes may take its time on a busy machine: only the
+    // cases without one have a short time-out.
+    constexpr int kShortMs = 300;
     struct Case {
         const char* what;
         std::vector<Script> scripts;
         QString says;  // empty: answered with "[1]"
+        int timeoutMs = 30000;
     };
     const QByteArray one = "HTTP/1.1 200 OK\r\nContent-Length: 3\r\n\r\n[1]";
     const std::vector<Case> cases = {
@@ -172,11 +171,11 @@ TEST(PlainHttp, FailuresAndRedirects) {
         {"closed twice before any answer", {{{}, true}, {{}, true}},
          "The server could not be reached (GET "},
         {"closed once before any answer: sent again", {{{}, true}, {{one}}}, ""},
-        {"no answer", {{{"HTTP/1.1 200 OK\r\n"}}}, "did not answer GET "},
+        {"no answer", {{{"HTTP/1.1 200 OK\r\n"}}}, "did not answer GET ", kShortMs},
         {"a refusal", {{{"HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n"}}},
          "refused GET "},
         // Qt's stack waits for an HTTP answer that never comes.
-        {"not HTTP", {{{"SSH-2.0-OpenSSH\r\n\r\n"}}}, "did not answer GET "},
+        {"not HTTP", {{{"SSH-2.0-OpenSSH\r\n\r\n"}}}, "did not answer GET ", kShortMs},
         {"a redirect",
          {{{"HTTP/1.1 302 Found\r\nLocation: /b\r\nContent-Length: 0\r\n\r\n"}}, {{one}}},
          ""},
@@ -190,6 +189,8 @@ TEST(PlainHttp, FailuresAndRedirects) {
         SCOPED_TRACE(c.what);
         ScriptedServer server;
         server.scripts.assign(c.scripts.begin(), c.scripts.end());
+        HttpSession session = HttpSession::plain();
+        session.timeoutMs = c.timeoutMs;
         const HttpClient http(session, server.base());
         const auto out = finish(http.send("GET", "/a"));
         if (c.says.isEmpty()) {

@@ -5,6 +5,7 @@
 #include "hub_fake_server.h"
 
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -39,6 +40,9 @@ bool waitFor(const std::function<bool()>& condition, int ms = 5000) {
 
 HubConnectionOptions testOptions() {
     HubConnectionOptions options;
+    // An answer that comes may take its time on a busy machine; the cases
+    // of no answer set a short time-out of their own.
+    options.requestTimeout = 10s;
     options.headers = []() -> QCoro::Task<HubHeaders> {
         co_return HubHeaders{{QStringLiteral("X-Test"), QStringLiteral("yes")}};
     };
@@ -148,7 +152,7 @@ TEST_F(HubConnectionTest, AFailedStartSaysWhyAndLeavesTheConnectionStopped) {
         hub.answerHandshake = c.answerHandshake;
         if (!c.handshakeAnswer.isEmpty()) hub.handshakeAnswer = c.handshakeAnswer;
         HubConnectionOptions options = testOptions();
-        options.serverTimeout = 500ms;
+        options.serverTimeout = 2s;  // "no handshake answer" waits for it
         auto connection = HubConnection::create(QUrl(hub.hubUrl()), options);
         bool closed = false;
         connection->onClosed([&](const auto&) { closed = true; });
@@ -163,7 +167,9 @@ TEST_F(HubConnectionTest, AFailedStartSaysWhyAndLeavesTheConnectionStopped) {
 
 TEST_F(HubConnectionTest, NegotiationGivesUpAfterTheRequestTimeOut) {
     hub.negotiate = FakeHub::Negotiate::Hang;
-    auto connection = HubConnection::create(QUrl(hub.hubUrl()), testOptions());  // default 2000 ms
+    HubConnectionOptions options = testOptions();
+    options.requestTimeout = 1s;
+    auto connection = HubConnection::create(QUrl(hub.hubUrl()), options);
     const auto error = startError(*connection);
     ASSERT_TRUE(error);
     EXPECT_TRUE(error->contains("timed out")) << error->toStdString();
@@ -278,29 +284,35 @@ TEST_F(HubConnectionTest, AnswersInvocationsThatWaitForAResult) {
 
 TEST_F(HubConnectionTest, PingsBothWaysAndTimesOutASilentServer) {
     HubConnectionOptions options = testOptions();
-    options.keepAliveInterval = 100ms;
-    options.serverTimeout = 400ms;
+    // The server pings at the client's interval, far within the time-out, so
+    // that a busy machine's late turns of the event loop never end the
+    // connection while it pings.
+    options.keepAliveInterval = 200ms;
+    options.serverTimeout = 2s;
     auto connection = connected(options);
 
     QTimer serverPing;
     QObject::connect(&serverPing, &QTimer::timeout, [&] { hub.send(R"({"type":6})" + kSep); });
-    serverPing.start(100);
-    // Well past the server time-out, the client has kept pinging and the
-    // server's pings have kept it connected.
+    serverPing.start(200);
+    // Well past the server time-out (15 client pings: 3 s), the client has
+    // kept pinging and the server's pings have kept it connected.
     const auto pings = [&] {
         return std::count(hub.last()->received.begin(), hub.last()->received.end(),
                           R"({"type":6})" + kSep);
     };
+    QElapsedTimer pinging;
+    pinging.start();
     ASSERT_TRUE(waitFor(
-        [&] { return pings() >= 10 || connection->state() != HubConnection::State::Connected; },
-        10000));
+        [&] { return pings() >= 15 || connection->state() != HubConnection::State::Connected; },
+        30000));
     EXPECT_EQ(connection->state(), HubConnection::State::Connected);
-    EXPECT_GE(pings(), 10);
+    EXPECT_GE(pings(), 15);
+    EXPECT_GT(pinging.elapsed(), 2000);
     EXPECT_TRUE(closes.empty());
 
     serverPing.stop();
     ASSERT_TRUE(
-        waitFor([&] { return connection->state() == HubConnection::State::Disconnected; }, 3000));
+        waitFor([&] { return connection->state() == HubConnection::State::Disconnected; }, 15000));
     ASSERT_EQ(closes.size(), 1u);
     ASSERT_TRUE(closes[0]);
     EXPECT_TRUE(closes[0]->contains("timeout")) << closes[0]->toStdString();

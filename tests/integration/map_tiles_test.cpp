@@ -6,6 +6,7 @@
 #include "map/TileSource.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -125,25 +126,35 @@ TEST_F(TileSourceTest, AFailedTileLeavesNothingAndIsAskedForAgainLater) {
         TileSource::Options o;
         o.urlTemplate = tap.base() + "/tiles/{z}/{x}/{y}.png";
         o.diskFolder = own.path();
-        // Long enough that a busy machine still asks again "at once" within it.
-        o.retryAfter = std::chrono::milliseconds(2000);
+        // Long enough that a busy machine asks again, and has a tile of
+        // another place answered, well within it.
+        constexpr qint64 kRetryMs = 4000;
+        o.retryAfter = std::chrono::milliseconds(kRetryMs);
         TileSource s(o);
         QSignalSpy failed(&s, &TileSource::tileFailed);
         tap.clear();
+        QElapsedTimer sinceAsked;
+        sinceAsked.start();
         EXPECT_TRUE(load(s, id).isNull());
         EXPECT_EQ(failed.count(), 1);
         EXPECT_FALSE(QFile::exists(s.diskPathOf(id)));
 
-        // Asked again at once: no new request while the failure is fresh.
+        // Asked again at once: no new request while the failure is fresh. A
+        // tile asked for after it comes first: had the failed one been asked
+        // for again, its request would be on the wire before it.
         const int asked = tileRequests();
         EXPECT_TRUE(s.tile(id).isNull());
-        QTest::qWait(100);
-        EXPECT_EQ(tileRequests(), asked);
+        EXPECT_FALSE(load(s, {4, 9, 7}).isNull());
+        EXPECT_EQ(tileRequests(), asked + 1);
+        EXPECT_EQ(tap.last().path, "/tiles/4/9/7.png");
+        EXPECT_EQ(failed.count(), 1);
+        ASSERT_LT(sinceAsked.elapsed(), kRetryMs) << "the check fell outside the window";
 
-        // Later the tile is fetched again and comes (the fault is used up).
+        // Once the window is over the tile is asked for again and comes (the
+        // fault is gone), not before.
         ASSERT_TRUE(s_sandbox->adminDelete("faults"));
-        QTest::qWait(2100);
-        EXPECT_FALSE(load(s, id).isNull());
+        EXPECT_TRUE(spinUntil([&] { return !s.tile(id).isNull(); }, 30000));
+        EXPECT_GE(sinceAsked.elapsed(), kRetryMs);
         EXPECT_TRUE(QFile::exists(s.diskPathOf(id)));
     }
 }
@@ -163,9 +174,13 @@ TEST_F(TileSourceTest, NoServerNoTemplateAndTilesOutsideTheWorldGiveNothingQuiet
     for (const TileId id : {TileId{19, 0, 0}, TileId{-1, 0, 0}, TileId{3, 8, 0}, TileId{3, 0, -1},
                             TileId{0, 1, 0}})
         EXPECT_TRUE(s->tile(id).isNull()) << id.z << "/" << id.x << "/" << id.y;
-    QTest::qWait(100);
-    EXPECT_EQ(tileRequests(), 0);
-    EXPECT_EQ(ready.count() + failed.count(), 0);
+    // A tile of the world asked for after them comes with the only request:
+    // any request for those would be on the wire before it.
+    EXPECT_FALSE(load(*s, {3, 1, 1}).isNull());
+    EXPECT_EQ(tileRequests(), 1);
+    EXPECT_EQ(tap.last().path, "/tiles/3/1/1.png");
+    EXPECT_EQ(ready.count(), 1);
+    EXPECT_EQ(failed.count(), 0);
 }
 
 TEST_F(TileSourceTest, TheDiskPathHoldsOnlyNumbersWhateverTheTemplateSays) {

@@ -348,9 +348,24 @@ public:
         return waitUntil([&] { return panel && panel->property("position").toDouble() == 1.0; }) ||
                fail(QStringLiteral("the filter panel did not open"));
     }
-    bool closeFilterPanel() {
-        if (!click("closePanel")) return false;
-        QTest::qWait(400);
+    bool closeFilterPanel() { return click("closePanel") && quiet(); }
+
+    // Waits until nothing moves: the page stack is not busy, every popup
+    // shown (drawer, dialog, panel, menu, toast) is fully open or gone, and a
+    // frame has been drawn since. What a fixed pause hoped for, however busy
+    // the machine.
+    bool quiet(int timeoutMs = 20000) {
+        const auto moving = [&] {
+            for (QObject* o : w_.window()->findChildren<QObject*>()) {
+                if (o->inherits("QQuickPopup") && o->property("visible").toBool() &&
+                    !o->property("opened").toBool())
+                    return true;
+            }
+            return false;
+        };
+        if (!w_.settled(timeoutMs) || !waitUntil([&] { return !moving(); }, timeoutMs) ||
+            !w_.rendered())
+            return fail(QStringLiteral("the screen did not come to rest"));
         return true;
     }
 
@@ -384,11 +399,20 @@ public:
                 continue;
             auto* content = qvariant_cast<QQuickItem*>(p->property("contentItem"));
             if (!content) continue;
-            const double middle = item->mapToItem(content, QPointF(0, item->height() / 2)).y();
-            const double most = std::max(0.0, p->property("contentHeight").toDouble() - p->height());
-            p->setProperty("contentY", std::clamp(middle - p->height() / 2, 0.0, most));
-            drainPosted();
-            return true;
+            // Scrolled again until the item's middle is in the window: a page
+            // still being laid out (on a busy machine) grows after a scroll.
+            const auto inView = [&] {
+                const double middle =
+                    item->mapToItem(content, QPointF(0, item->height() / 2)).y();
+                const double most =
+                    std::max(0.0, p->property("contentHeight").toDouble() - p->height());
+                p->setProperty("contentY", std::clamp(middle - p->height() / 2, 0.0, most));
+                drainPosted();
+                const double y = item->mapToScene(QPointF(0, item->height() / 2)).y();
+                return w_.rendered() && y >= 0 && y < w_.window()->height();
+            };
+            return waitUntil(inView, 10000) ||
+                   fail(QStringLiteral("could not scroll to %1").arg(item->objectName()));
         }
         return true;  // not in a flickable: already where it is
     }
@@ -591,7 +615,7 @@ public:
 
     bool shot(const char* name) {
         if (textCheck) {
-            QTest::qWait(300);  // transitions end, texts are retranslated
+            if (!quiet()) return false;  // transitions end, texts are retranslated
             textCheck->check(w_.window(), w_.app()->getSelectedLangauge(),
                              QString::fromLatin1(name));
         }

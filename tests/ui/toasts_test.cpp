@@ -23,21 +23,29 @@ struct Shown {
 
 TEST(ToastQueueTest, ShowsToastsOneAfterAnotherInOrder) {
     Services services;
-    Window w;
-    ASSERT_TRUE(w.started());
-    auto* queue = w.app()->toasts();
-    auto* label = w.window()->findChild<QQuickItem*>(QStringLiteral("toastText"));
-    ASSERT_NE(label, nullptr);
-
+    // The times are taken as the queue starts each phase, from the first
+    // signal it gives then: a fade starts and ends with fadingChanged (its end
+    // is the next toast's start), and these handlers are connected before the
+    // window's own, so they run first, before whatever the window does with
+    // the change (which takes its time on a busy machine). The first toast
+    // starts within the first call below, after the clock's start.
     QElapsedTimer clock;
     std::vector<Shown> shown;
-    std::vector<qint64> fades;
-    QObject::connect(queue, &ToastQueue::currentChanged, queue, [&] {
-        if (queue->showing()) shown.push_back({queue->text(), queue->color(), clock.elapsed()});
+    std::vector<qint64> fades, fadeEnds;
+    ToastQueue* queue = nullptr;
+    Window w(QStringLiteral("ar"), [&](MyApp* app) {
+        queue = app->toasts();
+        QObject::connect(queue, &ToastQueue::currentChanged, queue, [&] {
+            if (queue->showing()) shown.push_back({queue->text(), queue->color(), clock.elapsed()});
+        });
+        QObject::connect(queue, &ToastQueue::fadingChanged, queue, [&] {
+            (queue->fading() ? fades : fadeEnds).push_back(clock.elapsed());
+        });
     });
-    QObject::connect(queue, &ToastQueue::fadingChanged, queue, [&] {
-        if (queue->fading()) fades.push_back(clock.elapsed());
-    });
+    ASSERT_TRUE(w.started());
+    ASSERT_NE(queue, nullptr);
+    auto* label = w.window()->findChild<QQuickItem*>(QStringLiteral("toastText"));
+    ASSERT_NE(label, nullptr);
 
     clock.start();
     ToastHelper::success(QStringLiteral("one"));
@@ -53,7 +61,6 @@ TEST(ToastQueueTest, ShowsToastsOneAfterAnotherInOrder) {
     EXPECT_EQ(queue->pending(), 1);
 
     ASSERT_TRUE(waitUntil([&] { return !queue->showing(); }, 30000));
-    const qint64 end = clock.elapsed();
 
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0].text, QStringLiteral("one"));
@@ -65,14 +72,15 @@ TEST(ToastQueueTest, ShowsToastsOneAfterAnotherInOrder) {
 
     // Each stays its 3 s, fades for 0.35 s, and only then the next one shows.
     // Precise timers may fire late on a busy machine, never early, so only
-    // the shortest times are checked; the signals seen here come after the
-    // window has followed the change, up to some 100 ms after the timer started.
+    // the shortest times are checked, with a few milliseconds for the
+    // rounding of the timers' clock.
     ASSERT_EQ(fades.size(), 3u);
+    ASSERT_EQ(fadeEnds.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        const qint64 next = i + 1 < shown.size() ? shown[i + 1].at : end;
-        EXPECT_GE(fades[i] - shown[i].at, ToastQueue::kShowMs - 100);
-        EXPECT_GE(next - fades[i], ToastQueue::kFadeMs - 100);
+        const qint64 start = i == 0 ? 0 : fadeEnds[i - 1];
+        EXPECT_GE(fades[i] - start, ToastQueue::kShowMs - 5);
+        EXPECT_GE(fadeEnds[i] - fades[i], ToastQueue::kFadeMs - 5);
     }
 }
 

@@ -32,7 +32,7 @@ void editStore(Window& w, Walk& walk, QString& storeGuid) {
     ASSERT_TRUE(waitUntil([&] { return !w.app()->toasts()->showing(); }, 10000));
     ASSERT_FALSE(walk.openDrawer().empty());
     ASSERT_TRUE(walk.openEntry("storeList", "StoreListPage")) << walk.failure.toStdString();
-    QTest::qWait(500);
+    ASSERT_TRUE(walk.quiet()) << walk.failure.toStdString();
     ASSERT_TRUE(walk.editFirstRow("StoreEditPage")) << walk.failure.toStdString();
     auto* editor = qvariant_cast<QObject*>(w.currentPage()->property("editor"));
     ASSERT_NE(editor, nullptr);
@@ -107,7 +107,7 @@ void addProduct(Window& w, Walk& walk) {
     ASSERT_TRUE(waitUntil([&] { return !w.app()->toasts()->showing(); }, 10000));
     ASSERT_FALSE(walk.openDrawer().empty());
     ASSERT_TRUE(walk.openEntry("productList", "ProductListPage")) << walk.failure.toStdString();
-    QTest::qWait(500);
+    ASSERT_TRUE(walk.quiet()) << walk.failure.toStdString();
     ASSERT_TRUE(waitUntil([&] { return walk.listRows() > 0; }));
     const int before = walk.listRows();
     ASSERT_TRUE(walk.click("addButton") && walk.on("ProductEditPage")) << walk.failure.toStdString();
@@ -139,7 +139,7 @@ void addCustomerAndUpload(test::Sandbox& sandbox, Window& w, Walk& walk, const Q
     ASSERT_TRUE(waitUntil([&] { return !w.app()->toasts()->showing(); }, 10000));
     ASSERT_FALSE(walk.openDrawer().empty());
     ASSERT_TRUE(walk.openEntry("customersList", "CustomerListPage")) << walk.failure.toStdString();
-    QTest::qWait(500);  // the drawer's closing ends before the next click
+    ASSERT_TRUE(walk.quiet()) << walk.failure.toStdString();  // the drawer has closed
     const int before = walk.listRows();
     ASSERT_GT(before, 0);
 
@@ -251,7 +251,7 @@ void addCustomerAndUpload(test::Sandbox& sandbox, Window& w, Walk& walk, const Q
 void cashierSale(test::Sandbox& sandbox, Window& w, Walk& walk) {
     ASSERT_TRUE(walk.openEntry("pointofSalseList", "PointOfSaleListPage"))
         << walk.failure.toStdString();
-    QTest::qWait(500);
+    ASSERT_TRUE(walk.quiet()) << walk.failure.toStdString();
     ASSERT_TRUE(walk.sellAtFirstPointOfSale()) << walk.failure.toStdString();
 
     ASSERT_TRUE(walk.click("customerButton")) << walk.failure.toStdString();
@@ -262,7 +262,7 @@ void cashierSale(test::Sandbox& sandbox, Window& w, Walk& walk) {
     ASSERT_TRUE(walk.choose(combo, 1));
     const auto customer = combo->property("currentValue").toLongLong();
     QTest::keyClick(w.window(), Qt::Key_Escape);  // the dialog closes
-    QTest::qWait(400);
+    ASSERT_TRUE(walk.quiet()) << walk.failure.toStdString();
     ASSERT_TRUE(walk.addToCart(0) && walk.addToCart(0)) << walk.failure.toStdString();
     // The cart's currency hides the others' products, and says so.
     auto* lock = w.find(QStringLiteral("currencyLockText"));

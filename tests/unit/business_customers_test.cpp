@@ -50,7 +50,7 @@ protected:
         shared->storeCustomerDao().insertStoreCustomer(c);
     }
     static bool loaded(CustomerDataBloc& bloc) {
-        return QTest::qWaitFor([&] { return bloc.loaded(); }, 5000);
+        return QTest::qWaitFor([&] { return bloc.loaded(); }, 5000) && !bloc.missing();
     }
 };
 
@@ -136,7 +136,8 @@ TEST_F(CustomersTest, SavingAnExistingCustomerMarksItForUploadAgain) {
 
 TEST_F(CustomersTest, AGuidWithoutARowLeavesTheFieldsWaitingAndWritesNothing) {
     CustomerDataBloc bloc(QStringLiteral("missing"));
-    QTest::qWait(50);
+    // Both loads have run and found nothing.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.missing(); }, 5000));
     EXPECT_FALSE(bloc.loaded());
     EXPECT_FALSE(bloc.currencyValue().isValid());
     EXPECT_FALSE(bloc.baseObject()->nameValue().isValid());
@@ -159,10 +160,13 @@ TEST_F(CustomersTest, LeavingTheScreenWhileItsSaveRuns) {
         [&] { return shared->storeCustomerDao().findStoreCustomerByGuid(guid).has_value(); },
         5000));
 
-    // And leaving while it still loads.
+    // And leaving while it still loads. An editor opened after it ends its
+    // load after the freed one's steps have come (the database takes turns in
+    // order): by then those have met their guard.
     auto* loading = new CustomerDataBloc(QStringLiteral("c-x"));
     delete loading;
-    QTest::qWait(20);
+    CustomerDataBloc after(QStringLiteral("c-x"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return after.missing(); }, 5000));
 }
 
 TEST_F(CustomersTest, TheListShowsTheStoresCustomersAndFiltersFromTheFirstChange) {

@@ -49,7 +49,7 @@ protected:
         shared->categoryDao().insertCategory(c);
     }
     static bool loaded(ProductDataBloc& bloc) {
-        return QTest::qWaitFor([&] { return bloc.loaded(); }, 5000);
+        return QTest::qWaitFor([&] { return bloc.loaded(); }, 5000) && !bloc.missing();
     }
     static std::vector<std::int64_t> values(const OptionList& options) {
         std::vector<std::int64_t> out;
@@ -237,7 +237,8 @@ TEST_F(ProductsTest, AGuidWithoutBothRowsLeavesTheFieldsWaitingAndWritesNothing)
     for (const char* guid : {"missing", "p-orphan"}) {
         SCOPED_TRACE(guid);
         ProductDataBloc bloc(QString::fromLatin1(guid));
-        QTest::qWait(50);
+        // The load has run and found nothing to edit.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return bloc.missing(); }, 5000));
         EXPECT_FALSE(bloc.loaded());
         EXPECT_FALSE(bloc.nameValue().isValid());
         EXPECT_FALSE(bloc.PriceValue().isValid());
@@ -320,7 +321,11 @@ TEST_F(ProductsTest, LeavingTheScreenWhileWorkRuns) {
     auto* list = new ProductListBloc;
     list->getList();
     delete list;
-    QTest::qWait(50);
+    // An editor opened after both ends its load after their reads have come
+    // back (the database thread takes its jobs in order): by then the freed
+    // ones have met their guards.
+    ProductDataBloc after(QStringLiteral("missing"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return after.missing(); }, 5000));
 }
 
 }  // namespace

@@ -30,13 +30,22 @@ QCoro::Task<void> BaseObjectDataBloc::start() {
             found = db->baseObjectDao().findBaseObjectByGuid(self->guid_);
     } catch (const std::exception& e) {
         qDebug() << "zeltra: base object not loaded:" << e.what();
+        if (self) self->endLoad();
         co_return;
     }
-    if (!self || !found) co_return;  // a guid without a row: the inputs keep waiting
-    self->object = *found;
-    self->loadFields(self->object);
-    self->loaded_ = true;
-    Q_EMIT self->loadedChanged();
+    if (!self) co_return;
+    if (found) {  // a guid without a row: the inputs keep waiting
+        self->object = *found;
+        self->loadFields(self->object);
+        self->loaded_ = true;
+        Q_EMIT self->loadedChanged();
+    }
+    self->endLoad();
+}
+
+void BaseObjectDataBloc::endLoad() {
+    loadEnded_ = true;
+    Q_EMIT loadEndedChanged();
 }
 
 BaseObject BaseObjectDataBloc::getObject() {
@@ -51,6 +60,8 @@ BaseObjectEditorBloc::BaseObjectEditorBloc(QString guid, std::int64_t baseObject
       guid_(std::move(guid)) {
     connect(baseObject_, &BaseObjectDataBloc::loadedChanged, this,
             &BaseObjectEditorBloc::loadedChanged);
+    connect(baseObject_, &BaseObjectDataBloc::loadEndedChanged, this,
+            &BaseObjectEditorBloc::missingChanged);
     start();
 }
 
@@ -68,13 +79,14 @@ QCoro::Task<void> BaseObjectEditorBloc::start() {
         const auto db = co_await databaseTurn();
         if (!self) co_return;
         self->loadExtras(*db);
-        if (!self->loadOwn(*db, self->guid_)) co_return;
+        self->ownLoaded_ = self->loadOwn(*db, self->guid_);
     } catch (const std::exception& e) {
         qDebug() << "zeltra: record not loaded:" << e.what();
-        co_return;
     }
-    self->ownLoaded_ = true;
-    Q_EMIT self->loadedChanged();
+    if (!self) co_return;
+    self->ownEnded_ = true;
+    if (self->ownLoaded_) Q_EMIT self->loadedChanged();
+    Q_EMIT self->missingChanged();
 }
 
 void BaseObjectEditorBloc::setSaving(bool s) {

@@ -21,7 +21,8 @@ namespace zeltra {
 // The editor core of the shared base-object row: its name and active flag.
 // A new row (empty guid) is the empty BaseObject of the given kind; otherwise
 // the row with that ObjectGuid is loaded. A guid without a row leaves the
-// fields without values (the inputs keep waiting) and loaded() false.
+// fields without values (the inputs keep waiting) and loaded() false;
+// loadEnded() turns true once the load has run, whether or not it found one.
 class BaseObjectDataBloc : public Bloc {
     Q_OBJECT
     ZELTRA_EDITOR_FIELDS(BaseObjectDataBloc)
@@ -32,6 +33,7 @@ public:
     // The row with the current field values.
     BaseObject getObject();
     bool loaded() const { return loaded_; }
+    bool loadEnded() const { return loadEnded_; }
     const QString& guid() const { return guid_; }
     void setGuid(const QString& guid) { guid_ = guid; }
 
@@ -39,10 +41,14 @@ public:
 
 Q_SIGNALS:
     void loadedChanged();
+    void loadEndedChanged();
 
 private:
+    void endLoad();
+
     QString guid_;
     bool loaded_ = false;
+    bool loadEnded_ = false;
 };
 
 // How the store-specific record of a base object is read and written: its
@@ -88,6 +94,7 @@ class BaseObjectEditorBloc : public Bloc {
     // (the load reads it after the constructor); saving a new record sets it.
     Q_PROPERTY(QString guid READ guid WRITE setGuid NOTIFY guidChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
+    Q_PROPERTY(bool missing READ missing NOTIFY missingChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
 public:
     BaseObjectEditorBloc(QString guid, std::int64_t baseObjectTypeId, QObject* parent = nullptr);
@@ -97,6 +104,9 @@ public:
     void setGuid(const QString& guid);
     // The own record and the base object are loaded (a missing row: never).
     bool loaded() const { return ownLoaded_ && baseObject_->loaded(); }
+    // Both loads have run and one found no row (or could not read it): there
+    // is nothing to edit, and loaded() stays false.
+    bool missing() const { return ownEnded_ && baseObject_->loadEnded() && !loaded(); }
     bool saving() const { return saving_; }
 
     QCoro::Task<void> saveAsync();
@@ -106,6 +116,7 @@ public:
 Q_SIGNALS:
     void guidChanged();
     void loadedChanged();
+    void missingChanged();
     void savingChanged();
     // After a save has written both rows.
     void saved();
@@ -127,6 +138,7 @@ private:
     BaseObjectDataBloc* baseObject_;
     QString guid_;
     bool ownLoaded_ = false;
+    bool ownEnded_ = false;
     bool saving_ = false;
 };
 

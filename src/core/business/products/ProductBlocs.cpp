@@ -189,9 +189,14 @@ QCoro::Task<void> ProductDataBloc::start() {
         loaded = co_await reading;
     } catch (const std::exception& e) {
         qDebug() << "zeltra: product not loaded:" << e.what();
+        if (self) self->setMissing();
         co_return;
     }
-    if (!self || !loaded.record) co_return;  // nothing to edit: the inputs keep waiting
+    if (!self) co_return;
+    if (!loaded.record) {  // nothing to edit: the inputs keep waiting
+        self->setMissing();
+        co_return;
+    }
     self->record = std::move(*loaded.record);
     self->baseProductsList.add(loaded.baseProducts);
     self->loadFields(self->record);
@@ -199,6 +204,11 @@ QCoro::Task<void> ProductDataBloc::start() {
     self->categoryIds.add(std::move(loaded.categories));
     self->loaded_ = true;
     Q_EMIT self->loadedChanged();
+}
+
+void ProductDataBloc::setMissing() {
+    missing_ = true;
+    Q_EMIT missingChanged();
 }
 
 QCoro::Task<bool> ProductDataBloc::saveAsync() {

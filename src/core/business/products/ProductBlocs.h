@@ -101,6 +101,7 @@ class ProductDataBloc : public Bloc {
     Q_PROPERTY(QVariantList categoryIds READ categoryIdsValue NOTIFY categoryIdsChanged)
     Q_PROPERTY(QString guid READ guid WRITE setGuid NOTIFY guidChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
+    Q_PROPERTY(bool missing READ missing NOTIFY missingChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
 public:
     explicit ProductDataBloc(const QString& guid = {}, QObject* parent = nullptr);
@@ -118,6 +119,9 @@ public:
     QString guid() const { return guid_; }
     void setGuid(const QString& guid);
     bool loaded() const { return loaded_; }
+    // The load has run and found no product with its mapping for the store
+    // (or could not read them): there is nothing to edit.
+    bool missing() const { return missing_; }
     bool saving() const { return saving_; }
 
     // True when both rows were written.
@@ -129,14 +133,17 @@ Q_SIGNALS:
     void categoryIdsChanged();
     void guidChanged();
     void loadedChanged();
+    void missingChanged();
     void savingChanged();
     void saved();
 
 private:
     QCoro::Task<void> start();
     void setSaving(bool s);
+    void setMissing();
     QString guid_;
     bool loaded_ = false;
+    bool missing_ = false;
     bool saving_ = false;
 };
 
