@@ -103,6 +103,8 @@ QCoro::Task<int> login(QString email, bool passwordStdin) {
     });
     bloc.changeUserName(email);
     bloc.changePassword(password);
+    // Each command is a process of its own: the sign-in is kept for the next.
+    bloc.changeRememberMe(true);
     if (!co_await bloc.login()) {
         err(QStringLiteral("zeltra-sync: sign-in failed"));
         co_return Failed;
