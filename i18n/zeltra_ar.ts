@@ -947,6 +947,46 @@
         <source>Upload updates</source>
         <translation>ارسال التحديثات</translation>
     </message>
+    <message id="serverAddressMissing">
+        <source>Enter the ERP server&apos;s address, for example https://erp.example.com.</source>
+        <translation>أدخل عنوان خادم ERP، مثلاً https://erp.example.com.</translation>
+    </message>
+    <message id="serverChange">
+        <source>Change server</source>
+        <translation>تغيير الخادم</translation>
+    </message>
+    <message id="serverCheckAndSave">
+        <source>Check and save</source>
+        <translation>تحقق واحفظ</translation>
+    </message>
+    <message id="serverErpAddress">
+        <source>ERP server address</source>
+        <translation>عنوان خادم ERP</translation>
+    </message>
+    <message id="serverFirstRun">
+        <source>Enter the address of your shop&apos;s ERP server. It is checked before it is saved.</source>
+        <translation>أدخل عنوان خادم ERP الخاص بمتجرك. يُتحقق منه قبل حفظه.</translation>
+    </message>
+    <message id="serverIdentityAddress">
+        <source>Identity server address (only when it differs)</source>
+        <translation>عنوان خادم الهوية (فقط إن كان مختلفاً)</translation>
+    </message>
+    <message id="serverNotErp">
+        <source>%1 does not answer as the ERP server does (%2 to a request without a sign-in). Check that this is the ERP server&apos;s own address, without /api.</source>
+        <translation>العنوان %1 لا يجيب كما يجيب خادم ERP (%2 لطلب دون تسجيل دخول). تأكد أنه عنوان خادم ERP نفسه، دون ‎/api.</translation>
+    </message>
+    <message id="serverNotIdentity">
+        <source>%1 does not answer as the identity server does (%2 for its sign-in). Check the identity server&apos;s address, or leave it empty when the ERP server signs in too.</source>
+        <translation>العنوان %1 لا يجيب كما يجيب خادم الهوية (%2 لتسجيل الدخول فيه). تأكد من عنوان خادم الهوية، أو اتركه فارغاً إن كان خادم ERP يتولى تسجيل الدخول أيضاً.</translation>
+    </message>
+    <message id="serverSaved">
+        <source>Server saved: %1</source>
+        <translation>حُفظ الخادم: %1</translation>
+    </message>
+    <message id="serverTitle">
+        <source>Server</source>
+        <translation>الخادم</translation>
+    </message>
     <message id="settings">
         <source>Settings</source>
         <translation>الإعدادات</translation>

@@ -947,6 +947,46 @@
         <source>Upload updates</source>
         <translation>Upload updates</translation>
     </message>
+    <message id="serverAddressMissing">
+        <source>Enter the ERP server&apos;s address, for example https://erp.example.com.</source>
+        <translation>Enter the ERP server&apos;s address, for example https://erp.example.com.</translation>
+    </message>
+    <message id="serverChange">
+        <source>Change server</source>
+        <translation>Change server</translation>
+    </message>
+    <message id="serverCheckAndSave">
+        <source>Check and save</source>
+        <translation>Check and save</translation>
+    </message>
+    <message id="serverErpAddress">
+        <source>ERP server address</source>
+        <translation>ERP server address</translation>
+    </message>
+    <message id="serverFirstRun">
+        <source>Enter the address of your shop&apos;s ERP server. It is checked before it is saved.</source>
+        <translation>Enter the address of your shop&apos;s ERP server. It is checked before it is saved.</translation>
+    </message>
+    <message id="serverIdentityAddress">
+        <source>Identity server address (only when it differs)</source>
+        <translation>Identity server address (only when it differs)</translation>
+    </message>
+    <message id="serverNotErp">
+        <source>%1 does not answer as the ERP server does (%2 to a request without a sign-in). Check that this is the ERP server&apos;s own address, without /api.</source>
+        <translation>%1 does not answer as the ERP server does (%2 to a request without a sign-in). Check that this is the ERP server&apos;s own address, without /api.</translation>
+    </message>
+    <message id="serverNotIdentity">
+        <source>%1 does not answer as the identity server does (%2 for its sign-in). Check the identity server&apos;s address, or leave it empty when the ERP server signs in too.</source>
+        <translation>%1 does not answer as the identity server does (%2 for its sign-in). Check the identity server&apos;s address, or leave it empty when the ERP server signs in too.</translation>
+    </message>
+    <message id="serverSaved">
+        <source>Server saved: %1</source>
+        <translation>Server saved: %1</translation>
+    </message>
+    <message id="serverTitle">
+        <source>Server</source>
+        <translation>Server</translation>
+    </message>
     <message id="settings">
         <source>Settings</source>
         <translation>Settings</translation>

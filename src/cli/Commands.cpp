@@ -15,6 +15,7 @@
 #include "foundation/Toast.h"
 #include "i18n/Messages.h"
 #include "session/LoginBloc.h"
+#include "session/ServerSetup.h"
 #include "session/UtilHelper.h"
 #include "startup/Startup.h"
 #include "sync/SyncClass.h"
@@ -34,6 +35,9 @@ const char* kUsage =
     "usage: zeltra-sync [--profile DIR] COMMAND [OPTIONS]\n"
     "\n"
     "Commands:\n"
+    "  server [URL [--identity URL]]       show the servers, or check and store the ERP\n"
+    "                                      server's address (and the identity server's\n"
+    "                                      where it differs)\n"
     "  login --email E [--password-stdin]  sign in; the password is asked without echo,\n"
     "                                      or read from the first line of standard input\n"
     "  download                            download the master data of every store\n"
@@ -279,6 +283,26 @@ int status(bool asJson) {
     return Ok;
 }
 
+// Without an address: the servers of the settings. With one: checked, then stored.
+QCoro::Task<int> server(QString erp, QString identity, bool identityGiven) {
+    if (erp.isEmpty()) {
+        if (identityGiven) co_return usage(QStringLiteral("--identity needs the ERP address too"));
+        const AppSettings settings = AppSettings::load();
+        out(QStringLiteral("erp: %1").arg(settings.erpBaseUrl));
+        out(QStringLiteral("identity: %1").arg(settings.identityBaseUrl));
+        if (!ServerSetup::configured())
+            out(QStringLiteral("(the defaults: no server stored in %1)")
+                    .arg(Profile::current().settingsFile()));
+        co_return Ok;
+    }
+    co_await ServerSetup::checkAndStore(erp, identity);
+    const AppSettings settings = AppSettings::load();
+    out(Messages::text("serverSaved").arg(settings.erpBaseUrl));
+    if (settings.identityBaseUrl != settings.erpBaseUrl)
+        out(QStringLiteral("identity: %1").arg(settings.identityBaseUrl));
+    co_return Ok;
+}
+
 QCoro::Task<int> logout(bool discard) {
     // A user's row whose sign-in expired or cannot be read can still be
     // signed out: the local data is emptied even though the device cannot
@@ -316,7 +340,9 @@ QCoro::Task<int> run(QStringList args) {
                                       QStringLiteral("password"));
     const QCommandLineOption json(QStringLiteral("json"));
     const QCommandLineOption discard(QStringLiteral("discard"));
-    parser.addOptions({verboseOption, help, version, email, passwordStdin, password, json, discard});
+    const QCommandLineOption identity(QStringLiteral("identity"), QString(), QStringLiteral("URL"));
+    parser.addOptions(
+        {verboseOption, help, version, email, passwordStdin, password, json, discard, identity});
     parser.addPositionalArgument(QStringLiteral("command"), QString());
     if (!parser.parse(QStringList{QStringLiteral("zeltra-sync")} + args))
         co_return usage(parser.errorText());
@@ -336,15 +362,19 @@ QCoro::Task<int> run(QStringList args) {
                                        "type it at the prompt or use --password-stdin"));
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) co_return usage(QStringLiteral("no command given"));
-    if (positional.size() > 1)
-        co_return usage(QStringLiteral("one command at a time: %1").arg(positional.join(' ')));
     const QString command = positional.front();
-    const QStringList known = {"login", "download", "upload", "fetch-updates", "status", "logout"};
+    // "server" takes the address; every other command stands alone.
+    const qsizetype allowed = command == QLatin1String("server") ? 2 : 1;
+    if (positional.size() > allowed)
+        co_return usage(QStringLiteral("one command at a time: %1").arg(positional.join(' ')));
+    const QStringList known = {"server", "login",  "download", "upload",
+                               "fetch-updates", "status", "logout"};
     if (!known.contains(command))
         co_return usage(QStringLiteral("unknown command: %1").arg(command));
     // Each option belongs to one command.
     const std::pair<const QCommandLineOption*, const char*> owners[] = {
-        {&email, "login"}, {&passwordStdin, "login"}, {&json, "status"}, {&discard, "logout"}};
+        {&email, "login"}, {&passwordStdin, "login"}, {&json, "status"}, {&discard, "logout"},
+        {&identity, "server"}};
     for (const auto& [option, owner] : owners)
         if (parser.isSet(*option) && command != QLatin1String(owner))
             co_return usage(QStringLiteral("unknown option for %1: --%2")
@@ -360,6 +390,9 @@ QCoro::Task<int> run(QStringList args) {
         SecretProtector::instance().loadKey();
         // Each command is one explicit step: no upload starts behind it.
         startApplicationCore({.welcomeToast = false, .hub = false, .uploadOnReconnect = false});
+        if (command == QLatin1String("server"))
+            co_return co_await server(positional.value(1), parser.value(identity),
+                                      parser.isSet(identity));
         co_await UtilHelper::initialize();
         if (command == QLatin1String("login"))
             co_return co_await login(parser.value(email), parser.isSet(passwordStdin));
