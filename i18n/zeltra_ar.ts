@@ -511,6 +511,14 @@
         <source>Manage</source>
         <translation>ادارة</translation>
     </message>
+    <message id="mapAttributionOsm">
+        <source>© OpenStreetMap contributors</source>
+        <translation>© مساهمو OpenStreetMap</translation>
+    </message>
+    <message id="mapWheelHint">
+        <source>Hold Ctrl and turn the wheel to zoom the map</source>
+        <translation>اضغط Ctrl مع تدوير العجلة لتكبير الخريطة أو تصغيرها</translation>
+    </message>
     <message id="maxCreditLimit">
         <source>Max Credit Limit</source>
         <translation>الحد الاعلي</translation>

@@ -511,6 +511,14 @@
         <source>Manage</source>
         <translation>Manage</translation>
     </message>
+    <message id="mapAttributionOsm">
+        <source>© OpenStreetMap contributors</source>
+        <translation>© OpenStreetMap contributors</translation>
+    </message>
+    <message id="mapWheelHint">
+        <source>Hold Ctrl and turn the wheel to zoom the map</source>
+        <translation>Hold Ctrl and turn the wheel to zoom the map</translation>
+    </message>
     <message id="maxCreditLimit">
         <source>Max Credit Limit</source>
         <translation>Max Credit Limit</translation>
