@@ -92,6 +92,7 @@ ServerSetupBloc::ServerSetupBloc(QObject* parent) : Bloc(parent) {
     expose(identity_, &ServerSetupBloc::identityAddressChanged);
     firstRun_ = !ServerSetup::configured();
     const AppSettings settings = AppSettings::load();
+    stored_ = settings.erpBaseUrl;
     erp_.add(firstRun_ ? QString() : settings.erpBaseUrl);
     // The identity address is shown only where it differs.
     identity_.add(!firstRun_ && settings.identityBaseUrl != settings.erpBaseUrl
@@ -129,6 +130,8 @@ QCoro::Task<bool> ServerSetupBloc::save() {
         co_return false;
     }
     const AppSettings settings = AppSettings::load();
+    stored_ = settings.erpBaseUrl;
+    Q_EMIT storedAddressChanged();
     erp_.add(settings.erpBaseUrl);
     identity_.add(settings.identityBaseUrl != settings.erpBaseUrl ? settings.identityBaseUrl
                                                                   : QString());

@@ -36,6 +36,8 @@ class ServerSetupBloc : public Bloc {
     Q_PROPERTY(QString identityAddress READ identityAddress NOTIFY identityAddressChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
+    // The ERP address in use (stored, or the default), whatever is typed.
+    Q_PROPERTY(QString storedAddress READ storedAddress NOTIFY storedAddressChanged)
     // zeltra.ini names no server yet: the entry opens by itself.
     Q_PROPERTY(bool firstRun READ firstRun CONSTANT)
 public:
@@ -46,6 +48,7 @@ public:
     bool busy() const { return busy_; }
     QString error() const { return error_; }
     bool firstRun() const { return firstRun_; }
+    QString storedAddress() const { return stored_; }
     Q_INVOKABLE void changeErpAddress(const QString& v) { erp_.add(v); }
     Q_INVOKABLE void changeIdentityAddress(const QString& v) { identity_.add(v); }
 
@@ -58,6 +61,7 @@ Q_SIGNALS:
     void identityAddressChanged();
     void busyChanged();
     void errorChanged();
+    void storedAddressChanged();
     // Stored: the text that says so.
     void saved(const QString& text);
 
@@ -68,6 +72,7 @@ private:
     bool busy_ = false;
     bool firstRun_ = false;
     QString error_;
+    QString stored_;
 };
 
 }  // namespace zeltra
