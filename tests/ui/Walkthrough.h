@@ -453,9 +453,11 @@ public:
     // From the sign-in home screen to the sync screen.
     bool signIn(const QString& email, const QString& password) {
         if (!on("HomePage") || !click("loginButton") || !on("SignInPage")) return false;
+        // The server entry first: closed again, the page is as a person signs in.
+        if (!serverEntry()) return false;
         if (!type("userName", email) || !type("password", password)) return false;
         shot("signin");
-        return serverEntry() && click("loginButton") && on("SyncPage");
+        return click("loginButton") && on("SyncPage");
     }
 
     // The sign-in screen's "Server" entry opened, an address where nothing
