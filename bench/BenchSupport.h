@@ -357,6 +357,7 @@ inline bool signInAsOwner() {
     LoginBloc login;
     login.changeUserName(QStringLiteral("owner@zeltra.test"));
     login.changePassword(QStringLiteral("owner123"));
+    login.changeRememberMe(true);
     if (wait(login.login())) return true;
     std::fprintf(stderr, "sign-in failed\n");
     return false;

@@ -523,6 +523,14 @@
         <source>Manage</source>
         <translation>Manage</translation>
     </message>
+    <message id="mapAttributionOsm">
+        <source>© OpenStreetMap contributors</source>
+        <translation>© OpenStreetMap contributors</translation>
+    </message>
+    <message id="mapWheelHint">
+        <source>Hold Ctrl and turn the wheel to zoom the map</source>
+        <translation>Hold Ctrl and turn the wheel to zoom the map</translation>
+    </message>
     <message id="maxCreditLimit">
         <source>Max Credit Limit</source>
         <translation>Max Credit Limit</translation>
@@ -543,6 +551,18 @@
         <source>Enter your name</source>
         <translation>Enter your name</translation>
     </message>
+    <message id="netAddressEmpty">
+        <source>(empty)</source>
+        <translation>(empty)</translation>
+    </message>
+    <message id="netAddressInvalid">
+        <source>The server address %1 is not a web address (http://host:port).</source>
+        <translation>The server address %1 is not a web address (http://host:port).</translation>
+    </message>
+    <message id="netAddressInvalidSetting">
+        <source>The server address %1 is not a web address (http://host:port): correct %2 in %3.</source>
+        <translation>The server address %1 is not a web address (http://host:port): correct %2 in %3.</translation>
+    </message>
     <message id="netAnswerTooLarge">
         <source>The answer to %1 is larger than %2 MiB, the limit set by servers/maxAnswerMiB in %3; nothing of it was kept.</source>
         <translation>The answer to %1 is larger than %2 MiB, the limit set by servers/maxAnswerMiB in %3; nothing of it was kept.</translation>
@@ -559,6 +579,10 @@
         <source>The certificate of %1 was refused: %2. If the server uses a certificate authority of its own, name that authority's certificate (a PEM file) in servers/caCertificates in %3.</source>
         <translation>The certificate of %1 was refused: %2. If the server uses a certificate authority of its own, name that authority's certificate (a PEM file) in servers/caCertificates in %3.</translation>
     </message>
+    <message id="netConnectionFailed">
+        <source>The connection to the server failed (%1)</source>
+        <translation>The connection to the server failed (%1)</translation>
+    </message>
     <message id="netHeaderLineBreak">
         <source>The header %1 of %2 holds a line break, so the request was not sent.</source>
         <translation>The header %1 of %2 holds a line break, so the request was not sent.</translation>
@@ -566,6 +590,10 @@
     <message id="netHubRedirectDowngrade">
         <source>The hub at %1 sent the connection on to %2, which is not encrypted; it was not followed.</source>
         <translation>The hub at %1 sent the connection on to %2, which is not encrypted; it was not followed.</translation>
+    </message>
+    <message id="netInvalidJson">
+        <source>The server&apos;s answer to %1 is not valid JSON (%2).</source>
+        <translation>The server&apos;s answer to %1 is not valid JSON (%2).</translation>
     </message>
     <message id="netPlainHttpRefused">
         <source>%1 is a plain http:// address of another machine: the password, the sign-in and every sale would cross the network unencrypted, so nothing was sent. Use its https:// address, or set servers/allowPlainHttp=true in %2 to allow plain http.</source>
@@ -578,6 +606,22 @@
     <message id="netRedirectRefused">
         <source>%1 was sent on to %2, another server; it was not followed, so that the sign-in, the cookies and the data stay with their server. If the server has moved, correct its address in the settings.</source>
         <translation>%1 was sent on to %2, another server; it was not followed, so that the sign-in, the cookies and the data stay with their server. If the server has moved, correct its address in the settings.</translation>
+    </message>
+    <message id="netSignInExpired">
+        <source>Your sign-in has expired and could not be renewed: please sign in again.</source>
+        <translation>Your sign-in has expired and could not be renewed: please sign in again.</translation>
+    </message>
+    <message id="netStatusRefused">
+        <source>The server refused %1 with status %2</source>
+        <translation>The server refused %1 with status %2</translation>
+    </message>
+    <message id="netTimedOut">
+        <source>The server did not answer %1 within %2 seconds.</source>
+        <translation>The server did not answer %1 within %2 seconds.</translation>
+    </message>
+    <message id="netUnreachable">
+        <source>The server could not be reached (%1)</source>
+        <translation>The server could not be reached (%1)</translation>
     </message>
     <message id="newPassword">
         <source>New password</source>
@@ -922,6 +966,46 @@
     <message id="send_update">
         <source>Upload updates</source>
         <translation>Upload updates</translation>
+    </message>
+    <message id="serverAddressMissing">
+        <source>Enter the ERP server&apos;s address, for example https://erp.example.com.</source>
+        <translation>Enter the ERP server&apos;s address, for example https://erp.example.com.</translation>
+    </message>
+    <message id="serverChange">
+        <source>Change server</source>
+        <translation>Change server</translation>
+    </message>
+    <message id="serverCheckAndSave">
+        <source>Check and save</source>
+        <translation>Check and save</translation>
+    </message>
+    <message id="serverErpAddress">
+        <source>ERP server address</source>
+        <translation>ERP server address</translation>
+    </message>
+    <message id="serverFirstRun">
+        <source>Enter the address of your shop&apos;s ERP server. It is checked before it is saved.</source>
+        <translation>Enter the address of your shop&apos;s ERP server. It is checked before it is saved.</translation>
+    </message>
+    <message id="serverIdentityAddress">
+        <source>Identity server address (only when it differs)</source>
+        <translation>Identity server address (only when it differs)</translation>
+    </message>
+    <message id="serverNotErp">
+        <source>%1 does not answer as the ERP server does (%2 to a request without a sign-in). Check that this is the ERP server&apos;s own address, without /api.</source>
+        <translation>%1 does not answer as the ERP server does (%2 to a request without a sign-in). Check that this is the ERP server&apos;s own address, without /api.</translation>
+    </message>
+    <message id="serverNotIdentity">
+        <source>%1 does not answer as the identity server does (%2 for its sign-in). Check the identity server&apos;s address, or leave it empty when the ERP server signs in too.</source>
+        <translation>%1 does not answer as the identity server does (%2 for its sign-in). Check the identity server&apos;s address, or leave it empty when the ERP server signs in too.</translation>
+    </message>
+    <message id="serverSaved">
+        <source>Server saved: %1</source>
+        <translation>Server saved: %1</translation>
+    </message>
+    <message id="serverTitle">
+        <source>Server</source>
+        <translation>Server</translation>
     </message>
     <message id="settings">
         <source>Settings</source>

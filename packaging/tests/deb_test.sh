@@ -142,7 +142,7 @@ for program in zeltra-stores zeltra-sync zeltra-sandbox; do
     grep -qF -- "$option" "$tmp/$program.txt" || fail "$program(1) does not name $option"
   done
 done
-for command in login download upload fetch-updates status logout shift; do
+for command in server login download upload fetch-updates status logout shift; do
   grep -qE "^ +$command( |$)" "$tmp/zeltra-sync.txt" || fail "zeltra-sync(1) does not describe $command"
 done
 

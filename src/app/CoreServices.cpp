@@ -10,6 +10,7 @@
 #include "foundation/Toast.h"
 #include "pos/WaitingSales.h"
 #include "session/LoginBloc.h"
+#include "session/ServerSetup.h"
 #include "session/SessionEvents.h"
 #include "session/UtilHelper.h"
 #include "sync/SyncBloc.h"
@@ -123,6 +124,7 @@ void registerCoreQmlTypes() {
     done = true;
     qRegisterMetaType<BlocState>();
     qmlRegisterType<LoginBloc>("Zeltra.Core", 1, 0, "LoginBloc");
+    qmlRegisterType<ServerSetupBloc>("Zeltra.Core", 1, 0, "ServerSetupBloc");
     qmlRegisterType<ChangePasswordBloc>("Zeltra.Core", 1, 0, "ChangePasswordBloc");
     qmlRegisterType<SyncBloc>("Zeltra.Core", 1, 0, "SyncBloc");
     qmlRegisterType<UploadBloc>("Zeltra.Core", 1, 0, "UploadBloc");

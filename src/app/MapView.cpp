@@ -95,6 +95,15 @@ void MapView::setTileSource(std::shared_ptr<map::TileSource> source) {
         sourceConnection_ = connect(source_.get(), &map::TileSource::tileReady, this,
                                     [this] { polish(); });
     polish();
+    Q_EMIT tileSourceChanged();
+}
+
+bool MapView::openStreetMapTiles() const {
+    return source_ && map::isOpenStreetMap(source_->options().urlTemplate);
+}
+
+QString MapView::attribution() const {
+    return source_ ? source_->options().attribution : QString();
 }
 
 void MapView::componentComplete() {
@@ -395,6 +404,13 @@ void MapView::wheelEvent(QWheelEvent* event) {
     const QPoint steps = event->angleDelta();
     if (steps.y() == 0) {
         event->ignore();
+        return;
+    }
+    // Embedded in a page, the map leaves the wheel to the page unless Ctrl
+    // is held: the owner scrolls past it to the fields and the tabs.
+    if (!(event->modifiers() & Qt::ControlModifier)) {
+        event->ignore();
+        Q_EMIT wheelNeedsCtrl();
         return;
     }
     setCamera(camera().zoomedAround(event->position(),

@@ -15,8 +15,10 @@
 namespace zeltra::app {
 
 // A slippy map: raster tiles of the shared tile source drawn on a light grey
-// ground, moved by dragging, zoomed by the wheel, and a tap reported as the
-// exact point under it. The marker is drawn by QML at markerPoint.
+// ground, moved by dragging, zoomed by the wheel with Ctrl held (without it
+// the wheel is left to the page around the map, and wheelNeedsCtrl tells
+// the map to say so), and a tap reported as the exact point under it. The
+// marker is drawn by QML at markerPoint.
 //
 // Drawing: updatePolish (GUI thread) decides which tile pictures cover the
 // view, standing in an enlarged part of a cached lower-zoom tile for one not
@@ -37,6 +39,10 @@ class MapView : public QQuickItem {
     Q_PROPERTY(int drawnTiles READ drawnTiles NOTIFY drawnTilesChanged)
     // Whether this run of the program has been granted the device's position.
     Q_PROPERTY(bool locationGranted READ locationGranted WRITE setLocationGranted NOTIFY locationGrantedChanged)
+    // The tiles are OpenStreetMap's (their credit is shown on the map).
+    Q_PROPERTY(bool openStreetMapTiles READ openStreetMapTiles NOTIFY tileSourceChanged)
+    // The credit of the settings for other tiles; empty when none.
+    Q_PROPERTY(QString attribution READ attribution NOTIFY tileSourceChanged)
 
 public:
     explicit MapView(QQuickItem* parent = nullptr);
@@ -57,6 +63,8 @@ public:
     int drawnTiles() const { return drawnTiles_; }
     bool locationGranted() const;
     void setLocationGranted(bool granted);
+    bool openStreetMapTiles() const;
+    QString attribution() const;
 
     map::MapCamera camera() const;
     void setCamera(const map::MapCamera& camera);
@@ -84,6 +92,9 @@ Q_SIGNALS:
     void drawnTilesChanged();
     void locationGrantedChanged();
     void tapped(double latitude, double longitude);
+    void tileSourceChanged();
+    // The wheel turned over the map without Ctrl: the page scrolled instead.
+    void wheelNeedsCtrl();
 
 protected:
     void componentComplete() override;

@@ -17,6 +17,7 @@
 #include "i18n/Messages.h"
 #include "pos/Money.h"
 #include "session/LoginBloc.h"
+#include "session/ServerSetup.h"
 #include "session/UtilHelper.h"
 #include "startup/Startup.h"
 #include "sync/SyncClass.h"
@@ -38,6 +39,9 @@ const char* kUsage =
     "usage: zeltra-sync [--profile DIR] COMMAND [OPTIONS]\n"
     "\n"
     "Commands:\n"
+    "  server [URL [--identity URL]]       show the servers, or check and store the ERP\n"
+    "                                      server's address (and the identity server's\n"
+    "                                      where it differs)\n"
     "  login --email E [--password-stdin]  sign in; the password is asked without echo,\n"
     "                                      or read from the first line of standard input\n"
     "  download                            download the master data of every store\n"
@@ -112,6 +116,8 @@ QCoro::Task<int> login(QString email, bool passwordStdin) {
     });
     bloc.changeUserName(email);
     bloc.changePassword(password);
+    // Each command is a process of its own: the sign-in is kept for the next.
+    bloc.changeRememberMe(true);
     if (!co_await bloc.login()) {
         err(QStringLiteral("zeltra-sync: sign-in failed"));
         co_return Failed;
@@ -412,6 +418,24 @@ int shift(const QString& what, const QString& pointOfSale, const QString& number
         return Ok;
     }
     return usage(QStringLiteral("shift takes x, list or z, not %1").arg(what));
+// Without an address: the servers of the settings. With one: checked, then stored.
+QCoro::Task<int> server(QString erp, QString identity, bool identityGiven) {
+    if (erp.isEmpty()) {
+        if (identityGiven) co_return usage(QStringLiteral("--identity needs the ERP address too"));
+        const AppSettings settings = AppSettings::load();
+        out(QStringLiteral("erp: %1").arg(settings.erpBaseUrl));
+        out(QStringLiteral("identity: %1").arg(settings.identityBaseUrl));
+        if (!ServerSetup::configured())
+            out(QStringLiteral("(the defaults: no server stored in %1)")
+                    .arg(Profile::current().settingsFile()));
+        co_return Ok;
+    }
+    co_await ServerSetup::checkAndStore(erp, identity);
+    const AppSettings settings = AppSettings::load();
+    out(Messages::text("serverSaved").arg(settings.erpBaseUrl));
+    if (settings.identityBaseUrl != settings.erpBaseUrl)
+        out(QStringLiteral("identity: %1").arg(settings.identityBaseUrl));
+    co_return Ok;
 }
 
 QCoro::Task<int> logout(bool discard) {
@@ -454,8 +478,9 @@ QCoro::Task<int> run(QStringList args) {
     const QCommandLineOption pointOfSale(QStringLiteral("point-of-sale"), QString(),
                                          QStringLiteral("id"));
     const QCommandLineOption number(QStringLiteral("number"), QString(), QStringLiteral("number"));
+    const QCommandLineOption identity(QStringLiteral("identity"), QString(), QStringLiteral("URL"));
     parser.addOptions({verboseOption, help, version, email, passwordStdin, password, json, discard,
-                       pointOfSale, number});
+                       pointOfSale, number, identity});
     parser.addPositionalArgument(QStringLiteral("command"), QString());
     if (!parser.parse(QStringList{QStringLiteral("zeltra-sync")} + args))
         co_return usage(parser.errorText());
@@ -476,20 +501,23 @@ QCoro::Task<int> run(QStringList args) {
     const QStringList positional = parser.positionalArguments();
     if (positional.isEmpty()) co_return usage(QStringLiteral("no command given"));
     const QString command = positional.front();
-    // `shift` alone takes a word after it (x, list, z).
-    const int words = command == QLatin1String("shift") ? 2 : 1;
+    // `shift` takes a word after it (x, list, z) and `server` an address;
+    // every other command stands alone.
+    const int words =
+        command == QLatin1String("shift") || command == QLatin1String("server") ? 2 : 1;
     if (positional.size() > words)
         co_return usage(QStringLiteral("one command at a time: %1").arg(positional.join(' ')));
-    const QStringList known = {"login",  "download", "upload", "fetch-updates",
-                               "status", "logout",   "shift"};
+    const QStringList known = {"server", "login",  "download", "upload",
+                               "fetch-updates", "status", "logout", "shift"};
     if (!known.contains(command))
         co_return usage(QStringLiteral("unknown command: %1").arg(command));
     if (command == QLatin1String("shift") && positional.size() < 2)
         co_return usage(QStringLiteral("shift needs x, list or z"));
     // Each option belongs to its commands.
     const std::pair<const QCommandLineOption*, QStringList> owners[] = {
-        {&email, {"login"}},           {&passwordStdin, {"login"}},   {&json, {"status", "shift"}},
-        {&discard, {"logout"}},        {&pointOfSale, {"shift"}},     {&number, {"shift"}}};
+        {&email, {"login"}},     {&passwordStdin, {"login"}}, {&json, {"status", "shift"}},
+        {&discard, {"logout"}},  {&pointOfSale, {"shift"}},   {&number, {"shift"}},
+        {&identity, {"server"}}};
     for (const auto& [option, owner] : owners)
         if (parser.isSet(*option) && !owner.contains(command))
             co_return usage(QStringLiteral("unknown option for %1: --%2")
@@ -505,6 +533,9 @@ QCoro::Task<int> run(QStringList args) {
         SecretProtector::instance().loadKey();
         // Each command is one explicit step: no upload starts behind it.
         startApplicationCore({.welcomeToast = false, .hub = false, .uploadOnReconnect = false});
+        if (command == QLatin1String("server"))
+            co_return co_await server(positional.value(1), parser.value(identity),
+                                      parser.isSet(identity));
         co_await UtilHelper::initialize();
         if (command == QLatin1String("login"))
             co_return co_await login(parser.value(email), parser.isSet(passwordStdin));

@@ -141,6 +141,7 @@ TEST_F(SessionCutsTest, TokenRenewalAtStartAndASignInDoNotInterleave) {
     LoginBloc signIn;
     signIn.changeUserName(QStringLiteral("cashier@zeltra.test"));
     signIn.changePassword(QStringLiteral("cashier123"));
+    signIn.changeRememberMe(true);
     auto signingIn = settle(signIn.login());
     ASSERT_TRUE(QCoro::waitFor(std::move(restoring)));
     const auto signedIn = QCoro::waitFor(std::move(signingIn));

@@ -255,6 +255,38 @@ TEST_F(SessionTest, RefusedRenewalLeavesASessionWithoutToken) {
     w.freshSession();
 }
 
+// "Remember me" left unticked: the session works while the program runs,
+// but neither the secret nor the token reaches the file, so the next start
+// asks to sign in; and the token that expires is not renewed. Ticked, the
+// next start restores the session.
+TEST_F(SessionTest, RememberMeDecidesWhetherTheNextStartIsSignedIn) {
+    for (const bool remember : {false, true}) {
+        SCOPED_TRACE(remember ? "remembered" : "not remembered");
+        w.freshSession({{"stores", 1}, {"products", 5}});
+        ASSERT_TRUE(w.signOut());
+        ASSERT_TRUE(w.signIn("owner@zeltra.test", "owner123", nullptr, remember));
+        EXPECT_EQ(Engine::get<IUserContext>()->userId(), 1);
+        EXPECT_TRUE(w.download().succeeded());
+        const User row = w.db().userDao().findAllUsers().front();
+        EXPECT_EQ(row.Email, "owner@zeltra.test");
+        EXPECT_EQ(row.Password.isEmpty(), !remember);
+        EXPECT_EQ(row.Token.isEmpty(), !remember);
+        if (!remember) {
+            // Not even a protected form of the secrets is written.
+            for (const char* column : {"Password", "Token"})
+                EXPECT_TRUE(rawUserColumn(w, column).isEmpty()) << column;
+            // A refused request cannot be renewed without the secret.
+            EXPECT_FALSE(errorOf(UtilHelper::renewSession()).isEmpty());
+        }
+        w.sandbox.adminDelete("requests");
+        w.restart();
+        EXPECT_EQ(loginRequests(w), 0u);
+        EXPECT_EQ(Engine::get<IUserContext>()->userId(), remember ? 1 : 0);
+        EXPECT_EQ(currentUser().UserId, 501);  // who signed in is kept either way
+    }
+    w.freshSession();
+}
+
 // Once a session exists, the server becoming reachable sends what is pending.
 TEST_F(SessionTest, ReachableServerTriggersAnUpload) {
     w.freshSession({{"stores", 1}, {"products", 5}});

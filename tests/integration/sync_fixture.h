@@ -96,8 +96,10 @@ public:
 
     // The interactive sign-in of the sign-in screen; true when it went through.
     bool signIn(const QString& email = QStringLiteral("owner@zeltra.test"),
-                const QString& password = QStringLiteral("owner123"), QString* snack = nullptr) {
+                const QString& password = QStringLiteral("owner123"), QString* snack = nullptr,
+                bool remember = true) {
         LoginBloc bloc;
+        bloc.changeRememberMe(remember);
         QObject::connect(&bloc, &LoginBloc::snackBar, [snack](const QString& text, int) {
             if (snack) *snack = text;
         });

@@ -21,6 +21,7 @@
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 #include <QXmlStreamReader>
 
 #include <cstdio>
@@ -31,13 +32,16 @@
 namespace zeltra::uitest {
 
 // The core as main() sets it up, in a fresh profile whose zeltra.ini points
-// both servers at `serverUrl`. One per process.
+// both servers and the map's tiles at `serverUrl`. One per process.
 class RealCore {
 public:
     explicit RealCore(const QString& serverUrl) {
         Profile::init(profile_.path());
         AppSettings::setValue(QStringLiteral("servers/erp"), serverUrl);
         AppSettings::setValue(QStringLiteral("servers/identity"), serverUrl);
+        // The sandbox's tiles: a test never asks a tile server on the internet.
+        AppSettings::setValue(QStringLiteral("map/tileTemplate"),
+                              serverUrl + QStringLiteral("/tiles/{z}/{x}/{y}.png"));
         AppSettings::setValue(QStringLiteral("secrets/useKeyring"), false);
         setDiagnostics(!qEnvironmentVariableIsEmpty("ZELTRA_TEST_VERBOSE"));
         SecretProtector::instance().loadKey();
@@ -180,8 +184,8 @@ public:
     // The first store's form, each of its three tabs, from the store list and back.
     bool storeForm() {
         return editFirstRow("StoreEditPage") && shot("store-form") && click("addressTab") &&
-               shot("store-form-address") && click("billTab") && shot("store-form-bill") &&
-               back("StoreListPage");
+               shot("store-form-address") && wheelOverMap() && shot("store-form-map-wheel") &&
+               click("billTab") && shot("store-form-bill") && back("StoreListPage");
     }
 
     // Each list of the store with its form, from the store home and back:
@@ -380,6 +384,17 @@ public:
             QStringLiteral("expected the page %1, found %2").arg(wanted, w_.currentPageType()));
     }
 
+    // A turn of the wheel (without Ctrl) over the store's map.
+    bool wheelOverMap() {
+        auto* map = w_.find(QStringLiteral("storeMap"));
+        if (!map || !scrollTo(map)) return fail(QStringLiteral("no store map"));
+        const QPointF at = map->mapToScene(QPointF(map->width() / 2, map->height() / 2));
+        QWheelEvent event(at, at, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(w_.window(), &event);
+        return true;
+    }
+
     // A left click in the middle of the item, as the mouse would.
     bool click(QQuickItem* item, const QString& what) {
         if (!item) return fail(QStringLiteral("no %1 on the screen").arg(what));
@@ -462,9 +477,23 @@ public:
     // From the sign-in home screen to the sync screen.
     bool signIn(const QString& email, const QString& password) {
         if (!on("HomePage") || !click("loginButton") || !on("SignInPage")) return false;
+        // The server entry first: closed again, the page is as a person signs in.
+        if (!serverEntry()) return false;
         if (!type("userName", email) || !type("password", password)) return false;
         shot("signin");
         return click("loginButton") && on("SyncPage");
+    }
+
+    // The sign-in screen's "Server" entry opened, an address where nothing
+    // answers refused with its reason (nothing stored), and closed again.
+    bool serverEntry() {
+        if (!click("serverButton") || !type("serverErpInput", QStringLiteral("http://127.0.0.1:1")) ||
+            !click("serverSaveButton"))
+            return false;
+        auto* error = w_.find(QStringLiteral("serverError"));
+        if (!error || !waitUntil([&] { return error->isVisible(); }, 20000))
+            return fail(QStringLiteral("the server entry said nothing of an address that does not answer"));
+        return shot("signin-server") && click("serverButton");
     }
 
     // The download's progress, then "Done": the store list.

@@ -10,6 +10,7 @@
 #include <QQmlContext>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -105,13 +106,13 @@ TEST_F(MapTest, WaitsForBothValuesThenATapSendsThePointUnderIt) {
     }
     auto* view = mapView();
     ASSERT_TRUE(view);
-    EXPECT_EQ(view->height(), 560);  // the window's width less 40
+    EXPECT_EQ(view->height(), 480);  // 60 % of the window's height: the page stays within reach
     EXPECT_EQ(view->zoom(), 2);
     EXPECT_EQ(view->centerLatitude(), 50.5);
     EXPECT_EQ(view->centerLongitude(), 30.51);
 
     // A tap in the middle of the view is the view's centre, exactly.
-    tap({300, 280});
+    tap({300, 240});
     const QVariantList lat = picker->property("latitudeCalls").toList();
     const QVariantList lon = picker->property("longitudeCalls").toList();
     ASSERT_EQ(lat.size(), 1);
@@ -121,12 +122,12 @@ TEST_F(MapTest, WaitsForBothValuesThenATapSendsThePointUnderIt) {
     EXPECT_EQ(picker->property("pickedPoints").toList().size(), 1);
     // The values came back: the marker stands on the tapped point.
     EXPECT_NEAR(view->markerPoint().x(), 300, 1e-6);
-    EXPECT_NEAR(view->markerPoint().y(), 280, 1e-6);
+    EXPECT_NEAR(view->markerPoint().y(), 240, 1e-6);
     // The view stays where it was.
     EXPECT_EQ(view->centerLatitude(), 50.5);
 
     // A drag moves the view and sends nothing.
-    const QPoint from = picker->mapToScene({300, 280}).toPoint();
+    const QPoint from = picker->mapToScene({300, 240}).toPoint();
     QTest::mousePress(&window, Qt::LeftButton, {}, from);
     for (int i = 1; i <= 10; ++i) QTest::mouseMove(&window, from + QPoint(i * 10, i * 5));
     QTest::mouseRelease(&window, Qt::LeftButton, {}, from + QPoint(100, 50));
@@ -135,18 +136,84 @@ TEST_F(MapTest, WaitsForBothValuesThenATapSendsThePointUnderIt) {
     EXPECT_GT(view->centerLatitude(), 50.5);
 }
 
-TEST_F(MapTest, OpensOnTheStoredPosition) {
-    auto* picker = load(kPicker);
+// A store at 15.37 N, 44.19 E: the map opens there with its marker in the
+// middle, whichever of the two values arrives last (a form delivers the
+// longitude first), and a tap away from the middle stores exactly the point
+// under it.
+TEST_F(MapTest, OpensOnTheStoredPositionAndATapStoresThePointUnderIt) {
+    for (const bool longitudeFirst : {true, false}) {
+        SCOPED_TRACE(longitudeFirst ? "longitude first" : "latitude first");
+        auto* picker = load(kPicker);
+        ASSERT_TRUE(picker);
+        if (longitudeFirst) picker->setProperty("longitude", 44.19);
+        picker->setProperty("latitude", 15.37);
+        if (!longitudeFirst) picker->setProperty("longitude", 44.19);
+        auto* view = mapView();
+        ASSERT_TRUE(view);
+        EXPECT_NEAR(view->centerLatitude(), 15.37, 1e-9);
+        EXPECT_NEAR(view->centerLongitude(), 44.19, 1e-9);
+        EXPECT_EQ(view->zoom(), 13);
+        EXPECT_NEAR(view->markerPoint().x(), 300, 1e-6);
+        EXPECT_NEAR(view->markerPoint().y(), 240, 1e-6);
+        auto* marker = Window::findVisual(view, QStringLiteral("mapMarker"));
+        ASSERT_TRUE(marker);
+        EXPECT_TRUE(marker->isVisible());
+
+        const QVariantMap under = view->coordinateAt(120, 60);
+        tap({120, 60});
+        const QVariantList lat = picker->property("latitudeCalls").toList();
+        const QVariantList lon = picker->property("longitudeCalls").toList();
+        ASSERT_EQ(lat.size(), 1);
+        ASSERT_EQ(lon.size(), 1);
+        EXPECT_EQ(lat[0].toDouble(), under.value("latitude").toDouble());
+        EXPECT_EQ(lon[0].toDouble(), under.value("longitude").toDouble());
+        // North-west of the store, within the few kilometres the view shows.
+        EXPECT_GT(lat[0].toDouble(), 15.37);
+        EXPECT_LT(lat[0].toDouble(), 15.45);
+        EXPECT_LT(lon[0].toDouble(), 44.19);
+        EXPECT_GT(lon[0].toDouble(), 44.11);
+        EXPECT_NEAR(view->markerPoint().x(), 120, 1e-6);
+        EXPECT_NEAR(view->markerPoint().y(), 60, 1e-6);
+    }
+}
+
+// Inside a page, the wheel scrolls the page and the map says that Ctrl
+// zooms; with Ctrl held the wheel zooms the map and the page stays.
+TEST_F(MapTest, TheWheelScrollsThePageUnlessCtrlIsHeld) {
+    auto* page = load(R"(
+Flickable {
+    width: 600; height: 800
+    contentHeight: 2000
+    property alias picker: picker
+    StreamMap { id: picker; y: 100; width: 600; latitude: 15.37; longitude: 44.19 }
+}
+)");
+    ASSERT_TRUE(page);
+    auto* picker = qvariant_cast<QQuickItem*>(page->property("picker"));
     ASSERT_TRUE(picker);
-    picker->setProperty("latitude", 33.8938);
-    picker->setProperty("longitude", 35.5018);
-    auto* view = mapView();
+    auto* view = qvariant_cast<app::MapView*>(picker->property("map"));
     ASSERT_TRUE(view);
-    EXPECT_NEAR(view->centerLatitude(), 33.8938, 1e-9);
-    EXPECT_NEAR(view->centerLongitude(), 35.5018, 1e-9);
+    auto* hint = Window::findVisual(view, QStringLiteral("mapWheelHint"));
+    ASSERT_TRUE(hint);
+    EXPECT_FALSE(hint->isVisible());
+    const auto wheel = [&](Qt::KeyboardModifiers modifiers) {
+        const QPointF at = picker->mapToScene({300, 200});
+        QWheelEvent event(at, at, QPoint(), QPoint(0, -120), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QGuiApplication::sendEvent(&window, &event);
+        QTest::qWait(50);
+    };
+    wheel(Qt::NoModifier);
     EXPECT_EQ(view->zoom(), 13);
-    EXPECT_NEAR(view->markerPoint().x(), 300, 1e-6);
-    EXPECT_NEAR(view->markerPoint().y(), 280, 1e-6);
+    EXPECT_TRUE(hint->isVisible());
+    EXPECT_TRUE(waitUntil([&] {
+        return page->property("contentY").toDouble() > 0 && !page->property("moving").toBool();
+    }));
+    const double scrolled = page->property("contentY").toDouble();
+    wheel(Qt::ControlModifier);
+    EXPECT_LT(view->zoom(), 13);
+    QTest::qWait(300);
+    EXPECT_EQ(page->property("contentY").toDouble(), scrolled);
 }
 
 TEST_F(MapTest, ButtonsZoomWithinTheirRangeAndTheLocationButtonExplainsWhyNot) {

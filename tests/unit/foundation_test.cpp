@@ -4,6 +4,7 @@
 #include "foundation/Engine.h"
 #include "foundation/Ids.h"
 #include "foundation/Profile.h"
+#include "map/TileSource.h"
 #include "foundation/Streams.h"
 
 #include <QCoreApplication>
@@ -246,15 +247,29 @@ TEST(Device, FingerprintAndFixedFields) {
     EXPECT_EQ(&DeviceInfoUpdate::get(), &DeviceInfoUpdate::get());
 }
 
-// The tile servers are told the project version (what --version and the
-// package show) unless zeltra.ini names another User-Agent.
-TEST(Settings, TileUserAgentCarriesTheProjectVersion) {
+// The tiles come from OpenStreetMap's standard server, which is told the
+// project version (what --version and the package show), whatever the ERP
+// address; zeltra.ini may name another tile server and User-Agent.
+TEST(Settings, TilesComeFromOpenStreetMapUnlessTheSettingsSayOtherwise) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     Profile::init(dir.path());
-    EXPECT_EQ(AppSettings::load().tileUserAgent, QStringLiteral("ZeltraStores/" ZELTRA_VERSION));
+    AppSettings::setValue(QStringLiteral("servers/erp"), QStringLiteral("https://erp.shop.test"));
+    AppSettings settings = AppSettings::load();
+    EXPECT_EQ(settings.tileTemplate, "https://tile.openstreetmap.org/{z}/{x}/{y}.png");
+    EXPECT_EQ(settings.tileUserAgent, QStringLiteral("ZeltraStores/" ZELTRA_VERSION));
+    EXPECT_TRUE(map::isOpenStreetMap(settings.tileTemplate));
     AppSettings::setValue(QStringLiteral("map/userAgent"), QStringLiteral("Shop/2"));
-    EXPECT_EQ(AppSettings::load().tileUserAgent, QStringLiteral("Shop/2"));
+    AppSettings::setValue(QStringLiteral("map/tileTemplate"),
+                          QStringLiteral("http://127.0.0.1:5080/tiles/{z}/{x}/{y}.png"));
+    settings = AppSettings::load();
+    EXPECT_EQ(settings.tileUserAgent, QStringLiteral("Shop/2"));
+    EXPECT_EQ(settings.tileTemplate, "http://127.0.0.1:5080/tiles/{z}/{x}/{y}.png");
+    EXPECT_FALSE(map::isOpenStreetMap(settings.tileTemplate));
+    for (const char* other : {"https://tile.openstreetmap.org.evil.test/{z}/{x}/{y}.png",
+                              "https://a.tile.openstreetmap.fr/{z}/{x}/{y}.png", ""})
+        EXPECT_FALSE(map::isOpenStreetMap(QString::fromLatin1(other))) << other;
+    EXPECT_TRUE(map::isOpenStreetMap("https://a.tile.openstreetmap.org/{z}/{x}/{y}.png"));
     Profile::init();
 }
 

@@ -1,5 +1,7 @@
 #include "ApiRestClient.h"
 
+#include "i18n/Messages.h"
+
 #include "foundation/Elsewhere.h"
 #include "foundation/Engine.h"
 #include "foundation/JsonRead.h"
@@ -48,8 +50,7 @@ void setAuthorization(HeaderList& headers, const QString& value) {
 }  // namespace
 
 SignInExpired::SignInExpired()
-    : AppError(QStringLiteral("Your sign-in has expired and could not be renewed: "
-                              "please sign in again.")) {}
+    : AppError(Messages::text("netSignInExpired")) {}
 
 void SessionRenewal::install(Renew renew) {
     renewal() = std::move(renew);

@@ -82,7 +82,7 @@ QString serverMessage(const QByteArray& body) {
 }
 
 QString invalidJsonText(const QString& where, const QString& reason) {
-    return QStringLiteral("The server's answer to %1 is not valid JSON (%2).").arg(where, reason);
+    return Messages::text("netInvalidJson").arg(where, reason);
 }
 
 HttpSession HttpSession::plain() {
@@ -98,13 +98,9 @@ std::optional<QString> HttpClient::addressProblem(const QString& baseUrl, const 
     if (url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
         !url.host().isEmpty())
         return std::nullopt;
-    const QString shown = baseUrl.isEmpty() ? QStringLiteral("(empty)") : baseUrl;
-    if (setting.isEmpty())
-        return QStringLiteral("The server address %1 is not a web address (http://host:port).")
-            .arg(shown);
-    return QStringLiteral(
-               "The server address %1 is not a web address (http://host:port): correct %2 "
-               "in %3.")
+    const QString shown = baseUrl.isEmpty() ? Messages::text("netAddressEmpty") : baseUrl;
+    if (setting.isEmpty()) return Messages::text("netAddressInvalid").arg(shown);
+    return Messages::text("netAddressInvalidSetting")
         .arg(shown, setting, Profile::current().settingsFile());
 }
 
@@ -277,14 +273,14 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray method, QString path, QueryL
 
     if (answer.status == 0 || (got.failed && answer.status < 400)) {
         if (got.timedOut)
-            throw AppError(QStringLiteral("The server did not answer %1 within %2 seconds.")
+            throw AppError(Messages::text("netTimedOut")
                                .arg(where)
                                .arg(timeoutMs / 1000.0));
         if (got.sslFailed || !got.sslErrors.isEmpty())
             throw AppError(certificateRefusedText(url.host(), got.sslErrors));
         throw AppError(withReason(answer.status == 0
-                                      ? QStringLiteral("The server could not be reached (%1)").arg(where)
-                                      : QStringLiteral("The connection to the server failed (%1)")
+                                      ? Messages::text("netUnreachable").arg(where)
+                                      : Messages::text("netConnectionFailed")
                                             .arg(where),
                                   got.errorString));
     }
@@ -304,7 +300,7 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray method, QString path, QueryL
         }
         const QString message = serverMessage(answer.body);
         QString text =
-            QStringLiteral("The server refused %1 with status %2").arg(where).arg(answer.status);
+            Messages::text("netStatusRefused").arg(where).arg(answer.status);
         if (!reason.isEmpty()) text += QLatin1Char(' ') + reason;
         if (!message.isEmpty()) text += QStringLiteral(": ") + message;
         throw HttpStatusError(answer.status, text);

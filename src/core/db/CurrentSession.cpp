@@ -12,4 +12,9 @@ StoreEmployee& currentEmployee() {
     return employee;
 }
 
+bool& rememberSignIn() {
+    static bool remember = true;
+    return remember;
+}
+
 }  // namespace zeltra

@@ -13,4 +13,10 @@ User& currentUser();
 // employee until one is loaded.
 StoreEmployee& currentEmployee();
 
+// Whether the signed-in user's secrets (the password and the token) are kept
+// in the User row for the next start: "Remember me" at the sign-in. When not,
+// the row keeps who signed in and the session lives only in this process
+// until it ends or the token expires. True unless a sign-in said otherwise.
+bool& rememberSignIn();
+
 }  // namespace zeltra

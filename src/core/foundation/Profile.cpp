@@ -95,8 +95,8 @@ AppSettings AppSettings::load() {
     s.requestTimeoutMs = ini.value("servers/timeoutMs", 60000).toInt();
     if (s.requestTimeoutMs <= 0) s.requestTimeoutMs = 60000;
     s.launchUrl = ini.value("notifications/launchUrl", s.erpBaseUrl + "/erp").toString();
-    s.tileTemplate =
-        ini.value("map/tileTemplate", s.erpBaseUrl + "/tiles/{z}/{x}/{y}.png").toString();
+    s.tileTemplate = ini.value("map/tileTemplate", QString::fromLatin1(kOpenStreetMapTiles)).toString();
+    s.tileAttribution = ini.value("map/attribution").toString();
     s.tileUserAgent =
         ini.value("map/userAgent", QStringLiteral("ZeltraStores/" ZELTRA_VERSION)).toString();
     s.useKeyring = ini.value("secrets/useKeyring", true).toBool();

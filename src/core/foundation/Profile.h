@@ -34,7 +34,9 @@ private:
 //   servers/timeoutMs      transfer time-out of a request (default 60000)
 //   notifications/launchUrl address opened from a toast   (default: ERP address + "/erp")
 //   map/tileTemplate       tile URL with {z} {x} {y}
-//                          (default: ERP address + "/tiles/{z}/{x}/{y}.png")
+//                          (default: OpenStreetMap's standard tile server)
+//   map/attribution        the credit shown on the map for other tiles
+//                          (OpenStreetMap's own credit is always shown for its tiles)
 //   map/userAgent          User-Agent of tile requests
 //                          (default "ZeltraStores/" + the project version)
 //   secrets/useKeyring     keep the master key in the user's keyring (default true)
@@ -42,6 +44,10 @@ private:
 //   servers/allowPlainHttp allow http:// to another machine (default false)
 //   servers/caCertificates PEM file of certificate authorities trusted besides
 //                          the system's (default none)
+// The tiles of OpenStreetMap's standard map. Its usage policy asks for a
+// User-Agent naming the program, cached tiles and its credit on the map.
+inline constexpr const char* kOpenStreetMapTiles = "https://tile.openstreetmap.org/{z}/{x}/{y}.png";
+
 struct AppSettings {
     QString erpBaseUrl;
     QString identityBaseUrl;
@@ -49,6 +55,7 @@ struct AppSettings {
     QString launchUrl;
     QString tileTemplate;
     QString tileUserAgent;
+    QString tileAttribution;
     bool useKeyring = true;
     qint64 maxAnswerBytes = qint64(64) * 1024 * 1024;
     bool allowPlainHttp = false;

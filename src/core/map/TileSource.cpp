@@ -68,11 +68,22 @@ TileSource::~TileSource() {
     pool_.waitForDone();
 }
 
+bool isOpenStreetMap(const QString& urlTemplate) {
+    QString probe = urlTemplate;
+    probe.replace(QLatin1String("{z}"), QLatin1String("0"))
+        .replace(QLatin1String("{x}"), QLatin1String("0"))
+        .replace(QLatin1String("{y}"), QLatin1String("0"));
+    const QString host = QUrl(probe).host().toLower();
+    return host == QLatin1String("tile.openstreetmap.org") ||
+           host.endsWith(QLatin1String(".tile.openstreetmap.org"));
+}
+
 std::shared_ptr<TileSource> TileSource::fromSettings() {
     const AppSettings settings = AppSettings::load();
     Options o;
     o.urlTemplate = settings.tileTemplate;
     o.userAgent = settings.tileUserAgent.toUtf8();
+    o.attribution = settings.tileAttribution;
     o.diskFolder = Profile::current().tilesFolder();
     return std::make_shared<TileSource>(std::move(o));
 }

@@ -36,6 +36,10 @@ struct TileId {
     friend bool operator==(const TileId&, const TileId&) = default;
 };
 
+// Whether a tile URL template names OpenStreetMap's own tile servers
+// (tile.openstreetmap.org and its lettered hosts), whose tiles carry its credit.
+bool isOpenStreetMap(const QString& urlTemplate);
+
 // Raster tiles for the map views: from memory, else from the disk cache,
 // else from the tile server named by a URL template with {z}, {x} and {y}.
 //
@@ -54,6 +58,7 @@ public:
         QString urlTemplate;    // empty: nothing is fetched
         QByteArray userAgent;   // sent with every tile request
         QString diskFolder;     // empty: no disk cache
+        QString attribution;    // the credit of other tiles than OpenStreetMap's
         int memoryTiles = 192;  // decoded tiles kept in memory (least recently used go)
         int maxRequests = 6;    // tile requests at the same time
         std::chrono::milliseconds retryAfter{15000};

@@ -1,6 +1,7 @@
 #include "LoginBloc.h"
 
 #include "api/ApiRestClient.h"
+#include "db/CurrentSession.h"
 #include "foundation/Engine.h"
 #include "foundation/Error.h"
 #include "foundation/SessionWork.h"
@@ -54,6 +55,7 @@ QCoro::Task<bool> LoginBloc::login() {
         }
         if (answer.isAuthenticated) {
             Q_EMIT snackBar(Messages::text("signInWait"), 4000);
+            rememberSignIn() = rememberMe_.value();
             auto user = Engine::get<IUserContext>();
             user->setUserId(answer.id);
             user->setToken(answer.token);

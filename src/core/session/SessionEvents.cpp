@@ -56,7 +56,10 @@ QCoro::Task<void> PostLoginEvent::process() {
     user.UserId = info.UserId;
     user.Name = info.Name;
     user.Email = info.Email;
-    user.Password = requireText(data, "UserSecret");
+    // The secret renews the token; a sign-in not remembered renews nothing
+    // and lasts as long as its token.
+    const QString secret = requireText(data, "UserSecret");
+    user.Password = rememberSignIn() ? secret : QString();
     user.LangId = 1;
     user.Token = requireText(data, "Token");
     user.TokenExpiryDate = requireText(data, "ExpiresDate");
@@ -87,7 +90,7 @@ QCoro::Task<void> PostLoginEvent::addDevice(RegisterSyncDevice device) {
     const auto answer = co_await Constants::apiClient()->registerDevice(device);
     currentUser().DeviceToken = answer.pushToken;
     currentUser().DeviceId = answer.id;
-    OpenDatabase::get().userDao().updateUser(currentUser());
+    UtilHelper::saveCurrentUser();
 }
 
 QCoro::Task<bool> SyncDeviceLogout::check() {

@@ -72,11 +72,17 @@ QVariantMap UtilHelper::columnMap(const User& u) {
 }
 
 void UtilHelper::saveCurrentUser() {
+    User stored = currentUser();
+    if (!rememberSignIn()) {
+        // Not remembered: the next start finds no sign-in to restore.
+        stored.Password.clear();
+        stored.Token.clear();
+    }
     auto& dao = OpenDatabase::get().userDao();
-    if (dao.findUserById(currentUser().Id))
-        dao.updateUser(currentUser());
+    if (dao.findUserById(stored.Id))
+        dao.updateUser(stored);
     else
-        dao.insertUser(currentUser());
+        dao.insertUser(stored);
 }
 
 void UtilHelper::reloadEmployee() {
@@ -133,7 +139,7 @@ QCoro::Task<void> UtilHelper::renewToken() {
     } else {
         currentUser().Token = QString();
     }
-    OpenDatabase::get().userDao().updateUser(currentUser());
+    saveCurrentUser();
 }
 
 QCoro::Task<QString> UtilHelper::renewSession() {
@@ -161,6 +167,8 @@ QCoro::Task<void> UtilHelper::initialize() {
         std::shared_ptr<MyAppDatabase> db = MyAppDatabase::open();
         const auto users = db->userDao().findAllUsers();
         OpenDatabase::set(db);
+        // A restored session is one that was remembered.
+        rememberSignIn() = true;
         if (users.empty()) {
             currentUser() = blankUser(0);
             OpenDatabase::get().userDao().insertUser(currentUser());

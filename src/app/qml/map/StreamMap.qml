@@ -13,13 +13,16 @@ import Zeltra
 //   }
 //
 // While either value is undefined (not delivered yet) a progress indicator
-// stands in for the map; an absent (null) value counts as 0. The map is as
-// high as the window is wide less 40. It opens on the stored position when
-// there is one (not 0, 0), else on 50.5, 30.51 at zoom 2. The marker stands
-// at the values given; a tap sends the tapped latitude and longitude to the
-// setters (and emits picked), and the marker moves when they come back.
-// The location button centres the view on the device's position at zoom 13,
-// without touching the values.
+// stands in for the map; an absent (null) value counts as 0. The map is no
+// higher than it is wide nor than 60 % of the visible height (the window's),
+// so the page's fields and tabs stay within reach. It opens on the stored
+// position when there is one (not 0, 0), whichever value came last, else on
+// 50.5, 30.51 at zoom 2. The marker stands at the values given; a tap sends
+// the tapped latitude and longitude to the setters (and emits picked), and
+// the marker moves when they come back. The location button centres the
+// view on the device's position at zoom 13, without touching the values.
+// The wheel zooms with Ctrl held; without it the page scrolls and the map
+// says how to zoom. The tiles' credit stands in the bottom corner.
 Item {
     id: root
 
@@ -33,7 +36,9 @@ Item {
     readonly property bool ready: latitude !== undefined && longitude !== undefined
     readonly property real shownLatitude: root.numberOf(latitude)
     readonly property real shownLongitude: root.numberOf(longitude)
-    readonly property real mapHeight: Math.max(0, (Window.window ? Window.window.width : width) - 40)
+    // The height the map must fit in: the window's, unless the page says otherwise.
+    property real visibleHeight: Window.window ? Window.window.height : 600
+    readonly property real mapHeight: Math.max(160, Math.min(width, visibleHeight * 0.6))
     // The map view once it is shown, else null.
     readonly property MapView map: loader.item
 
@@ -72,10 +77,15 @@ Item {
             markerLatitude: root.shownLatitude
             markerLongitude: root.shownLongitude
             onTapped: (latitude, longitude) => root.pick(latitude, longitude)
+            onWheelNeedsCtrl: wheelHint.show()
 
             Component.onCompleted: {
-                if (root.shownLatitude !== 0 || root.shownLongitude !== 0)
-                    centreOn(root.shownLatitude, root.shownLongitude, root.storedPositionZoom)
+                // The values themselves: the view is made while the last of
+                // them arrives, before the bindings above have seen it.
+                const latitude = root.numberOf(root.latitude)
+                const longitude = root.numberOf(root.longitude)
+                if (latitude !== 0 || longitude !== 0)
+                    centreOn(latitude, longitude, root.storedPositionZoom)
             }
 
             MaterialIcon {
@@ -106,9 +116,63 @@ Item {
                     objectName: "gpsButton"
                     iconName: view.locationGranted ? Icons.gpsFixed : Icons.gpsNotFixed
                     anchors.right: parent.right
-                    anchors.bottom: parent.bottom
+                    anchors.bottom: credit.visible ? credit.top : parent.bottom
                     anchors.margins: 10
                     onClicked: locator.locate()
+                }
+
+                // The tiles' credit, as their server asks.
+                Rectangle {
+                    id: credit
+                    objectName: "mapAttribution"
+                    readonly property string text: view.openStreetMapTiles
+                                                   ? qsTrId("mapAttributionOsm") : view.attribution
+                    visible: text !== ""
+                    anchors.right: parent.right
+                    anchors.bottom: parent.bottom
+                    width: creditText.implicitWidth + 8
+                    height: creditText.implicitHeight + 2
+                    color: "#ccffffff"
+                    Text {
+                        id: creditText
+                        anchors.centerIn: parent
+                        text: credit.text
+                        color: "#333333"
+                        font.pixelSize: 11
+                    }
+                }
+            }
+
+            // Said when the wheel turns without Ctrl: the page scrolled.
+            Rectangle {
+                id: wheelHint
+                objectName: "mapWheelHint"
+                function show() {
+                    visible = true
+                    hideHint.restart()
+                }
+                visible: false
+                // Above the marker's usual place, the middle.
+                anchors.top: parent.top
+                anchors.topMargin: 16
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(parent.width - 40, hintText.implicitWidth + 32)
+                height: hintText.implicitHeight + 20
+                radius: 4
+                color: "#cc000000"
+                Text {
+                    id: hintText
+                    anchors.centerIn: parent
+                    width: Math.min(implicitWidth, view.width - 72)
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    color: "white"
+                    text: qsTrId("mapWheelHint")
+                }
+                Timer {
+                    id: hideHint
+                    interval: 1500
+                    onTriggered: wheelHint.visible = false
                 }
             }
 

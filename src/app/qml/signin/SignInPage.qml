@@ -5,8 +5,10 @@ import QtQuick.Controls.Material
 import Zeltra
 import Zeltra.Core
 
-// The sign-in screen: user name, password, "Remember me" and the sign-in,
-// in the labelled inputs and the primary button of the other forms.
+// The sign-in screen: the server (its "Server" entry, open by itself at
+// first run, checks an address before storing it), user name, password,
+// "Remember me" and the sign-in, in the labelled inputs and the primary
+// button of the other forms.
 RoutePage {
     id: page
 
@@ -21,7 +23,19 @@ RoutePage {
         }
         onSnackBar: (text, durationMs) => snack.show(text, durationMs)
     }
-    Component.onDestruction: bloc.dispose()
+    Component.onDestruction: {
+        bloc.dispose()
+        server.dispose()
+    }
+
+    ServerSetupBloc {
+        id: server
+        onSaved: (text) => {
+            snack.show(text, 4000)
+            page.serverOpen = false
+        }
+    }
+    property bool serverOpen: server.firstRun
 
     header: ToolBar {
         background: BarBackground {}
@@ -54,7 +68,84 @@ RoutePage {
             x: (parent.width - width) / 2
             spacing: 0
 
-            Item { Layout.preferredHeight: 40 }
+            Item { Layout.preferredHeight: 24 }
+            // The server this program signs in to, and the entry to change it.
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                ThemedText {
+                    objectName: "serverShown"
+                    Layout.fillWidth: true
+                    elide: Text.ElideMiddle
+                    text: qsTrId("serverTitle") + ": " + server.storedAddress
+                }
+                Button {
+                    objectName: "serverButton"
+                    flat: true
+                    font.capitalization: Font.MixedCase
+                    Material.foreground: Theme.brandText
+                    text: qsTrId("serverChange")
+                    onClicked: page.serverOpen = !page.serverOpen
+                }
+            }
+            ColumnLayout {
+                objectName: "serverEntry"
+                Layout.fillWidth: true
+                visible: page.serverOpen
+                spacing: 0
+                ThemedText {
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: 8
+                    visible: server.firstRun
+                    wrapMode: Text.Wrap
+                    text: qsTrId("serverFirstRun")
+                }
+                Input {
+                    objectName: "serverErpInput"
+                    Layout.fillWidth: true
+                    label: qsTrId("serverErpAddress")
+                    value: server.erpAddress
+                    singleLine: true
+                    followsValue: true
+                    textInputType: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
+                    setter: server.changeErpAddress
+                    onAccepted: server.submit()
+                }
+                Input {
+                    objectName: "serverIdentityInput"
+                    Layout.fillWidth: true
+                    label: qsTrId("serverIdentityAddress")
+                    value: server.identityAddress
+                    singleLine: true
+                    followsValue: true
+                    textInputType: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
+                    setter: server.changeIdentityAddress
+                    onAccepted: server.submit()
+                }
+                ThemedText {
+                    objectName: "serverError"
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: 8
+                    visible: server.error !== ""
+                    wrapMode: Text.Wrap
+                    color: Theme.errorText
+                    text: server.error
+                }
+                PrimaryButton {
+                    objectName: "serverSaveButton"
+                    Layout.fillWidth: true
+                    text: qsTrId("serverCheckAndSave")
+                    enabled: !server.busy
+                    onClicked: server.submit()
+                }
+                SmallProgress {
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: 8
+                    running: server.busy
+                    visible: running
+                }
+                Item { Layout.preferredHeight: 16 }
+            }
             ThemedText {
                 Layout.bottomMargin: 24
                 text: qsTrId("login")
