@@ -132,24 +132,25 @@ TEST_F(ShellTest, RefusedPermissionLeavesThePageInPlace) {
     auto w = signedInWindow();
     auto* home = w->currentPage();
 
-    // Through the navigator and through the tile a person clicks.
+    // Through the navigator; the tile a person would click is not shown.
     EXPECT_FALSE(w->push(QStringLiteral("customersList")));
-    const int answered = services.permissions->answered;
-    ASSERT_TRUE(click(*w, w->find(QStringLiteral("tile_customersList"))));
-    ASSERT_TRUE(waitUntil([&] { return services.permissions->answered == answered + 1; }));
+    auto* tile = w->find(QStringLiteral("tile_customersList"));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_FALSE(tile->isVisible());
     EXPECT_TRUE(w->settled());
     EXPECT_EQ(w->currentPage(), home);
     EXPECT_EQ(w->depth(), 1);
     EXPECT_EQ(w->navigator()->routeNames(), QStringList{QStringLiteral("storeHomePage")});
 
-    // The areas without a permission stay reachable.
+    // The areas without a permission stay reachable. Granted meanwhile, the
+    // tile is there when the home page shows again.
+    services.permissions->grant(QStringLiteral("AccessCustomers"));
     EXPECT_TRUE(w->push(QStringLiteral("usersetting")));
     EXPECT_EQ(w->currentPageType(), QStringLiteral("UserSettingsPage"));
     EXPECT_TRUE(w->navigator()->pop());
     w->settled();
-
-    services.permissions->grant(QStringLiteral("AccessCustomers"));
-    ASSERT_TRUE(click(*w, w->find(QStringLiteral("tile_customersList"))));
+    ASSERT_TRUE(waitUntil([&] { return tile->isVisible(); }));
+    ASSERT_TRUE(click(*w, tile));
     ASSERT_TRUE(waitUntil([&] { return w->currentRoute() == QLatin1String("customersList"); }));
     EXPECT_EQ(w->currentPageType(), QStringLiteral("CustomerListPage"));
     EXPECT_EQ(w->depth(), 2);
@@ -370,6 +371,8 @@ TEST_F(ShellTest, StoreHomeWithoutStoreWarns) {
 // The whole window follows the language: direction and texts at once.
 TEST_F(ShellTest, ArabicIsRightToLeftAndEnglishLeftToRight) {
     auto w = signedInWindow(QStringLiteral("ar"));
+    // A page with one below it: its back arrow is shown.
+    ASSERT_TRUE(w->push(QStringLiteral("storeList")));
     const double half = w->window()->width() / 2.0;
     auto* menu = w->find(QStringLiteral("menuButton"));
     auto* back = w->find(QStringLiteral("backButton"));
@@ -386,7 +389,7 @@ TEST_F(ShellTest, ArabicIsRightToLeftAndEnglishLeftToRight) {
         EXPECT_TRUE(waitUntil([&] {
             return (centreOf(menu).x() > half) == c.rightToLeft &&
                    (centreOf(back).x() < half) == c.rightToLeft &&
-                   title->property("text").toString() == Messages::text("store");
+                   title->property("text").toString() == Messages::text("stores");
         }));
         EXPECT_EQ(w->app()->rightToLeft(), c.rightToLeft);
         EXPECT_EQ(QGuiApplication::layoutDirection(),
@@ -402,7 +405,7 @@ TEST_F(ShellTest, ArabicIsRightToLeftAndEnglishLeftToRight) {
         EXPECT_EQ(arrow->property("mirroredNow").toBool(), !c.rightToLeft);
         EXPECT_EQ(title->property("effectiveHorizontalAlignment").toInt(),
                   c.rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
-        EXPECT_EQ(title->property("text").toString(), Messages::text("store"));
+        EXPECT_EQ(title->property("text").toString(), Messages::text("stores"));
 
         auto* drawer = openDrawer(*w);
         auto* content = qvariant_cast<QQuickItem*>(drawer->property("contentItem"));

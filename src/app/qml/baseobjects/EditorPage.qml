@@ -38,7 +38,8 @@ CustomScaffold {
 
     // The first input of the form (in the order shown) whose text is wrong.
     function firstProblem(item) {
-        for (const child of item.children) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i]
             if (child.problem !== undefined && child.problem !== "")
                 return child
             const inner = firstProblem(child)

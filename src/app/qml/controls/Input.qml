@@ -118,7 +118,8 @@ FocusScope {
         ThemedText {
             objectName: "fieldProblem"
             width: parent.width
-            height: text === "" ? 13 : implicitHeight + 4
+            visible: text !== ""
+            topPadding: 4
             leftPadding: 20
             rightPadding: 20
             text: root.problem
@@ -126,6 +127,11 @@ FocusScope {
             font.pixelSize: 12
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignLeft
+        }
+
+        Item {
+            width: 1
+            height: 13
         }
     }
 

@@ -12,6 +12,8 @@ QtObject {
 
     property string route
     property bool granted: false
+    // Changed to ask again (a page shown once more).
+    property int round: 0
     property int generation: 0
 
     function refresh() {
@@ -27,5 +29,6 @@ QtObject {
     }
 
     onRouteChanged: refresh()
+    onRoundChanged: refresh()
     Component.onCompleted: refresh()
 }

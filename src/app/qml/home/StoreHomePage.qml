@@ -9,6 +9,10 @@ CustomScaffold {
 
     title: qsTrId("store")
 
+    // The tiles ask their permissions again whenever the page shows once more.
+    property int accessRound: 0
+    reload: function () { ++accessRound }
+
     readonly property var tiles: [
         { key: "stores", icon: Icons.store, route: "storeList" },
         { key: "products", icon: Icons.shoppingBasket, route: "productList" },
@@ -47,6 +51,7 @@ CustomScaffold {
                     RouteAccess {
                         id: access
                         route: tile.modelData.route
+                        round: page.accessRound
                     }
                     text: qsTrId(modelData.key)
                     iconName: modelData.icon

@@ -26,6 +26,18 @@ Dialog {
 
     onClosed: MyApp.cancelLogout()
 
+    // Title and buttons on the dialog's own card: the style's bars of
+    // another colour read as a band across it in the dark theme.
+    header: ThemedText {
+        LayoutMirroring.enabled: MyApp.rightToLeft
+        visible: text !== ""
+        text: dialog.title
+        role: Theme.headlineMedium
+        padding: 24
+        bottomPadding: 0
+        horizontalAlignment: Text.AlignLeft
+    }
+
     contentItem: Column {
         LayoutMirroring.enabled: MyApp.rightToLeft
         LayoutMirroring.childrenInherit: true
@@ -50,6 +62,7 @@ Dialog {
     }
 
     footer: DialogButtonBox {
+        background: Item {}
         LayoutMirroring.enabled: MyApp.rightToLeft
         LayoutMirroring.childrenInherit: true
         Button {

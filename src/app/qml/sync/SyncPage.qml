@@ -6,8 +6,9 @@ import Zeltra.Core
 
 // The sync screen: runs the download at once and lists its progress. The
 // rows show the catalogue's text of each step (MyApp.progressMessageId), never
-// the step's key. Once done, the list stays, with what was downloaded (the
-// rows of each kind, the time it took) and the button on to the store list.
+// the step's key. Once done, what was downloaded comes first (the rows of
+// each kind, the time it took, the button on to the store list), the list
+// of steps below it.
 CustomScaffold {
     id: page
     title: qsTrId("Syncing_page")
@@ -37,46 +38,15 @@ CustomScaffold {
             width: parent.width
             spacing: 10
 
-            // The steps stay listed once the download is done.
-            Repeater {
-                id: progressList
-                objectName: "progressList"
-                model: bloc.progress
-                delegate: RowLayout {
-                    required property var modelData
-                    Layout.fillWidth: true
-                    spacing: 12
-                    MaterialIcon {
-                        name: modelData.done ? Icons.check : Icons.hourglass
-                        color: modelData.done ? Theme.success : Theme.muted
-                    }
-                    ThemedText {
-                        objectName: "stepText"
-                        Layout.fillWidth: true
-                        text: qsTrId(MyApp.progressMessageId(modelData.key))
-                        color: modelData.done ? Theme.success : Theme.muted
-                    }
-                    Item {
-                        implicitWidth: Theme.smallSpinner
-                        implicitHeight: Theme.smallSpinner
-                        SmallProgress {
-                            anchors.centerIn: parent
-                            running: modelData.running
-                            visible: running
-                        }
-                    }
-                }
-            }
-
             // What is now on this computer, and how long it took.
             ColumnLayout {
                 objectName: "syncSummary"
                 Layout.fillWidth: true
+                Layout.maximumWidth: 420
                 visible: page.state.success
                 spacing: 6
                 ThemedText {
                     objectName: "syncFinished"
-                    Layout.topMargin: 10
                     text: qsTrId("Syncing_finish")
                     bold: true
                     font.pixelSize: 16
@@ -115,7 +85,39 @@ CustomScaffold {
                     Layout.alignment: Qt.AlignHCenter
                     Layout.maximumWidth: page.width - 40
                 }
+                Item { implicitHeight: 10 }
             }
+            // The steps stay listed once the download is done.
+            Repeater {
+                id: progressList
+                objectName: "progressList"
+                model: bloc.progress
+                delegate: RowLayout {
+                    required property var modelData
+                    Layout.fillWidth: true
+                    spacing: 12
+                    MaterialIcon {
+                        name: modelData.done ? Icons.check : Icons.hourglass
+                        color: modelData.done ? Theme.success : Theme.muted
+                    }
+                    ThemedText {
+                        objectName: "stepText"
+                        Layout.fillWidth: true
+                        text: qsTrId(MyApp.progressMessageId(modelData.key))
+                        color: modelData.done ? Theme.success : Theme.muted
+                    }
+                    Item {
+                        implicitWidth: Theme.smallSpinner
+                        implicitHeight: Theme.smallSpinner
+                        SmallProgress {
+                            anchors.centerIn: parent
+                            running: modelData.running
+                            visible: running
+                        }
+                    }
+                }
+            }
+
         }
     }
 
