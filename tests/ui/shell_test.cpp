@@ -150,6 +150,7 @@ TEST_F(ShellTest, RefusedPermissionLeavesThePageInPlace) {
     EXPECT_TRUE(w->navigator()->pop());
     w->settled();
     ASSERT_TRUE(waitUntil([&] { return tile->isVisible(); }));
+    ASSERT_TRUE(w->rendered());  // the grid has placed the tile that came back
     ASSERT_TRUE(click(*w, tile));
     ASSERT_TRUE(waitUntil([&] { return w->currentRoute() == QLatin1String("customersList"); }));
     EXPECT_EQ(w->currentPageType(), QStringLiteral("CustomerListPage"));
