@@ -292,7 +292,7 @@ TEST_F(SessionTest, PasswordChange) {
         bloc.changeConfirmPassword("sesame-42");
         EXPECT_EQ(must(bloc.changePassword()), c.accepted);
         ASSERT_EQ(w.toasts.size(), 1u);
-        EXPECT_EQ(w.toasts[0].startsWith("success: Done"), c.accepted) << w.toasts[0].toStdString();
+        EXPECT_EQ(w.toasts[0].startsWith("success: " + Messages::text("passwordChanged")), c.accepted) << w.toasts[0].toStdString();
         EXPECT_EQ(Engine::get<IUserContext>()->token() != before, c.accepted);
     }
     EXPECT_FALSE(w.sandbox.signIn("owner@zeltra.test", "sesame-42").isEmpty());
