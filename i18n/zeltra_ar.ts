@@ -56,8 +56,8 @@
         <translation> تعديل بيانات ال%1</translation>
     </message>
     <message id="add_or_link_baseobject">
-        <source>Add or Link Base Object</source>
-        <translation>اضافة او ربط</translation>
+        <source>Find or add</source>
+        <translation>بحث أو إضافة</translation>
     </message>
     <message id="additionalShippingCharge">
         <source>Additional Shipping Charge</source>
@@ -66,6 +66,34 @@
     <message id="addNewItems">
         <source>Add new items</source>
         <translation>إضافة عناصر جديدة</translation>
+    </message>
+    <message id="addOrLinkFailed">
+        <source>Something went wrong; nothing was saved. Try again.</source>
+        <translation>حدث خطأ ولم يُحفظ شيء. حاول مرة أخرى.</translation>
+    </message>
+    <message id="addOrLinkNoServer">
+        <source>No connection to the server; sign in again.</source>
+        <translation>لا يوجد اتصال بالخادم؛ سجّل الدخول مرة أخرى.</translation>
+    </message>
+    <message id="addOrLinkNothingFound">
+        <source>Nobody found. Add a new one with the + button.</source>
+        <translation>لم يُعثر على أحد. أضف جديدًا بزر +.</translation>
+    </message>
+    <message id="addOrLinkSearchFailed">
+        <source>The search did not work: %1</source>
+        <translation>لم ينجح البحث: %1</translation>
+    </message>
+    <message id="addOrLinkSearchHint">
+        <source>Type an e-mail or phone and press the search icon</source>
+        <translation>اكتب بريدًا إلكترونيًا أو رقم هاتف ثم اضغط أيقونة البحث</translation>
+    </message>
+    <message id="addOrLinkSearchTip">
+        <source>Search the server</source>
+        <translation>البحث في الخادم</translation>
+    </message>
+    <message id="addOrLinkSearchTooShort">
+        <source>Type at least three characters of the e-mail or phone</source>
+        <translation>اكتب ثلاثة أحرف على الأقل من البريد الإلكتروني أو الهاتف</translation>
     </message>
     <message id="allowEditExchangeRate">
         <source>Allow Edit Exchange Rate</source>
@@ -94,6 +122,10 @@
     <message id="autodownloaddataupdate">
         <source>Auto download data update</source>
         <translation>تحديث تلقائي</translation>
+    </message>
+    <message id="backTip">
+        <source>Back</source>
+        <translation>رجوع</translation>
     </message>
     <message id="balanceSheet">
         <source>Balance Sheet</source>
@@ -219,6 +251,10 @@
         <source>Starting the download</source>
         <translation>بدء التحميل</translation>
     </message>
+    <message id="editTip">
+        <source>Edit</source>
+        <translation>تعديل</translation>
+    </message>
     <message id="email">
         <source>Email</source>
         <translation>البريد الإلكتروني</translation>
@@ -279,7 +315,23 @@
         <source>Field is required</source>
         <translation>هذا الحقل مطلوب</translation>
     </message>
+    <message id="fieldNotNumber">
+        <source>Only a number, such as 12.5</source>
+        <translation>رقم فقط، مثل 12.5</translation>
+    </message>
+    <message id="fieldNotWholeNumber">
+        <source>Only a whole number, such as 12</source>
+        <translation>رقم صحيح فقط، مثل 12</translation>
+    </message>
+    <message id="fieldNumberMissing">
+        <source>Enter a number</source>
+        <translation>أدخل رقمًا</translation>
+    </message>
     <message id="filter">
+        <source>Filter</source>
+        <translation>تصفية</translation>
+    </message>
+    <message id="filterTip">
         <source>Filter</source>
         <translation>تصفية</translation>
     </message>
@@ -467,6 +519,10 @@
         <source>Language</source>
         <translation>اللغة</translation>
     </message>
+    <message id="layoutTip">
+        <source>Grid or list</source>
+        <translation>شبكة أو قائمة</translation>
+    </message>
     <message id="length">
         <source>Length</source>
         <translation>الطول</translation>
@@ -500,8 +556,12 @@
         <translation>صفحة تسجيل الدخول</translation>
     </message>
     <message id="logoffConfirmMessage">
-        <source>Your data will be deleted, Are you sure to log off?</source>
-        <translation>سوف يتم مسح كل البيانات, هل تريد تسجيل الخروج؟</translation>
+        <source>Signing out deletes this computer's copy of your stores' data. The server keeps everything, and it comes back at the next sign-in. Sign out?</source>
+        <translation>تسجيل الخروج يحذف نسخة بيانات متاجرك من هذا الحاسوب. يحتفظ الخادم بكل شيء، وتعود البيانات عند تسجيل الدخول التالي. هل تريد تسجيل الخروج؟</translation>
+    </message>
+    <message id="logoffWaitingChanges">
+        <source>%1 changes made on this computer still wait for upload and would be lost. Send them first (Settings, Upload updates).</source>
+        <translation>لا تزال %1 من التغييرات التي أُجريت على هذا الحاسوب بانتظار الإرسال وستضيع. أرسلها أولًا (الإعدادات، ارسال التحديثات).</translation>
     </message>
     <message id="logout">
         <source>Logout</source>
@@ -538,6 +598,10 @@
     <message id="maxDebitLimit">
         <source>Max Debit Limit</source>
         <translation>حد الدين</translation>
+    </message>
+    <message id="menuTip">
+        <source>Menu</source>
+        <translation>القائمة</translation>
     </message>
     <message id="message">
         <source>Welcome to Zeltra</source>
@@ -643,6 +707,10 @@
         <source>Notes</source>
         <translation>ملاحظات</translation>
     </message>
+    <message id="notSavedField">
+        <source>Not saved: %1: %2</source>
+        <translation>لم يُحفظ: %1: %2</translation>
+    </message>
     <message id="oldPassword">
         <source>Old password</source>
         <translation>كلمة السر القديمة</translation>
@@ -650,6 +718,14 @@
     <message id="password">
         <source>Password</source>
         <translation>كلمة المرور</translation>
+    </message>
+    <message id="passwordChanged">
+        <source>The password was changed.</source>
+        <translation>تم تغيير كلمة المرور.</translation>
+    </message>
+    <message id="passwordNotChanged">
+        <source>The password was not changed.</source>
+        <translation>لم تُغيَّر كلمة المرور.</translation>
     </message>
     <message id="pay_amount_missing">
         <source>Still missing</source>
@@ -895,9 +971,17 @@
         <source>Product</source>
         <translation>صنف</translation>
     </message>
+    <message id="productBarcodeShown">
+        <source>Barcode %1</source>
+        <translation>الباركود %1</translation>
+    </message>
     <message id="productCategories">
         <source>Categories</source>
         <translation>التصنيفات</translation>
+    </message>
+    <message id="productFilterLabel">
+        <source>Name or barcode</source>
+        <translation>الاسم أو الباركود</translation>
     </message>
     <message id="productPendingUpload">
         <source>Waiting for upload</source>
@@ -910,6 +994,10 @@
     <message id="productsDownloaded">
         <source>Products downloaded</source>
         <translation>تم تحميل المنتجات</translation>
+    </message>
+    <message id="productStockShown">
+        <source>In stock: %1</source>
+        <translation>المخزون: %1</translation>
     </message>
     <message id="purchases">
         <source>Purchases</source>
@@ -955,9 +1043,25 @@
         <source>Sales Return</source>
         <translation>مرتجع مبيعات</translation>
     </message>
+    <message id="saved">
+        <source>Saved</source>
+        <translation>تم الحفظ</translation>
+    </message>
+    <message id="savedSignInUnreadable">
+        <source>The saved sign-in of %1 cannot be read, so nobody is signed in (%2). Sign in again; the data on this computer is kept.</source>
+        <translation>تعذّرت قراءة تسجيل الدخول المحفوظ للمستخدم %1، لذا لا أحد مسجّل الدخول (%2). سجّل الدخول مرة أخرى؛ البيانات على هذا الحاسوب محفوظة.</translation>
+    </message>
+    <message id="saveTip">
+        <source>Save</source>
+        <translation>حفظ</translation>
+    </message>
     <message id="search">
         <source>Search</source>
         <translation>بحث</translation>
+    </message>
+    <message id="selectStoreTip">
+        <source>Work in this store</source>
+        <translation>العمل في هذا المتجر</translation>
     </message>
     <message id="selectTheParent">
         <source>Select The Parent</source>
@@ -1063,6 +1167,10 @@
         <source>Show Tax</source>
         <translation>اظهار الضريبة</translation>
     </message>
+    <message id="signInFieldsMissing">
+        <source>Enter your e-mail and password</source>
+        <translation>أدخل بريدك الإلكتروني وكلمة المرور</translation>
+    </message>
     <message id="signInFinished">
         <source>All finished!</source>
         <translation>اكتمل كل شيء!</translation>
@@ -1139,13 +1247,21 @@
         <source>Sync</source>
         <translation>المزامنة</translation>
     </message>
+    <message id="syncContinue">
+        <source>Continue to the stores</source>
+        <translation>متابعة إلى المتاجر</translation>
+    </message>
     <message id="Syncing_finish">
-        <source>Start</source>
-        <translation> البدء</translation>
+        <source>Download finished</source>
+        <translation>اكتمل التنزيل</translation>
     </message>
     <message id="Syncing_page">
         <source>Syncing</source>
         <translation>مزامنة البيانات</translation>
+    </message>
+    <message id="syncTook">
+        <source>Took %1 s</source>
+        <translation>استغرق %1 ث</translation>
     </message>
     <message id="trialBalance">
         <source>Trial Balance</source>
@@ -1162,6 +1278,14 @@
     <message id="updateNow">
         <source>Fetch Update</source>
         <translation>جلب التحديثات</translation>
+    </message>
+    <message id="updatesAlreadyRunning">
+        <source>Updates are already being fetched; wait for them to finish.</source>
+        <translation>يجري جلب التحديثات الآن؛ انتظر حتى تنتهي.</translation>
+    </message>
+    <message id="uploadDone">
+        <source>Everything was uploaded</source>
+        <translation>تم رفع كل شيء</translation>
     </message>
     <message id="uploadNoReason">
         <source>the server gave no reason</source>

@@ -56,8 +56,8 @@
         <translation>Add/Edit %1</translation>
     </message>
     <message id="add_or_link_baseobject">
-        <source>Add or Link Base Object</source>
-        <translation>Add or Link Base Object</translation>
+        <source>Find or add</source>
+        <translation>Find or add</translation>
     </message>
     <message id="additionalShippingCharge">
         <source>Additional Shipping Charge</source>
@@ -66,6 +66,34 @@
     <message id="addNewItems">
         <source>Add new items</source>
         <translation>Add new items</translation>
+    </message>
+    <message id="addOrLinkFailed">
+        <source>Something went wrong; nothing was saved. Try again.</source>
+        <translation>Something went wrong; nothing was saved. Try again.</translation>
+    </message>
+    <message id="addOrLinkNoServer">
+        <source>No connection to the server; sign in again.</source>
+        <translation>No connection to the server; sign in again.</translation>
+    </message>
+    <message id="addOrLinkNothingFound">
+        <source>Nobody found. Add a new one with the + button.</source>
+        <translation>Nobody found. Add a new one with the + button.</translation>
+    </message>
+    <message id="addOrLinkSearchFailed">
+        <source>The search did not work: %1</source>
+        <translation>The search did not work: %1</translation>
+    </message>
+    <message id="addOrLinkSearchHint">
+        <source>Type an e-mail or phone and press the search icon</source>
+        <translation>Type an e-mail or phone and press the search icon</translation>
+    </message>
+    <message id="addOrLinkSearchTip">
+        <source>Search the server</source>
+        <translation>Search the server</translation>
+    </message>
+    <message id="addOrLinkSearchTooShort">
+        <source>Type at least three characters of the e-mail or phone</source>
+        <translation>Type at least three characters of the e-mail or phone</translation>
     </message>
     <message id="allowEditExchangeRate">
         <source>Allow Edit Exchange Rate</source>
@@ -94,6 +122,10 @@
     <message id="autodownloaddataupdate">
         <source>Auto download data update</source>
         <translation>Auto download data update</translation>
+    </message>
+    <message id="backTip">
+        <source>Back</source>
+        <translation>Back</translation>
     </message>
     <message id="balanceSheet">
         <source>Balance Sheet</source>
@@ -219,6 +251,10 @@
         <source>Starting the download</source>
         <translation>Starting the download</translation>
     </message>
+    <message id="editTip">
+        <source>Edit</source>
+        <translation>Edit</translation>
+    </message>
     <message id="email">
         <source>Email</source>
         <translation>Email</translation>
@@ -279,7 +315,23 @@
         <source>Field is required</source>
         <translation>Field is required</translation>
     </message>
+    <message id="fieldNotNumber">
+        <source>Only a number, such as 12.5</source>
+        <translation>Only a number, such as 12.5</translation>
+    </message>
+    <message id="fieldNotWholeNumber">
+        <source>Only a whole number, such as 12</source>
+        <translation>Only a whole number, such as 12</translation>
+    </message>
+    <message id="fieldNumberMissing">
+        <source>Enter a number</source>
+        <translation>Enter a number</translation>
+    </message>
     <message id="filter">
+        <source>Filter</source>
+        <translation>Filter</translation>
+    </message>
+    <message id="filterTip">
         <source>Filter</source>
         <translation>Filter</translation>
     </message>
@@ -467,6 +519,10 @@
         <source>Language</source>
         <translation>Language</translation>
     </message>
+    <message id="layoutTip">
+        <source>Grid or list</source>
+        <translation>Grid or list</translation>
+    </message>
     <message id="length">
         <source>Length</source>
         <translation>Length</translation>
@@ -500,8 +556,12 @@
         <translation>Login page</translation>
     </message>
     <message id="logoffConfirmMessage">
-        <source>Your data will be deleted, Are you sure to log off?</source>
-        <translation>Your data will be deleted, Are you sure to log off?</translation>
+        <source>Signing out deletes this computer's copy of your stores' data. The server keeps everything, and it comes back at the next sign-in. Sign out?</source>
+        <translation>Signing out deletes this computer's copy of your stores' data. The server keeps everything, and it comes back at the next sign-in. Sign out?</translation>
+    </message>
+    <message id="logoffWaitingChanges">
+        <source>%1 changes made on this computer still wait for upload and would be lost. Send them first (Settings, Upload updates).</source>
+        <translation>%1 changes made on this computer still wait for upload and would be lost. Send them first (Settings, Upload updates).</translation>
     </message>
     <message id="logout">
         <source>Logout</source>
@@ -538,6 +598,10 @@
     <message id="maxDebitLimit">
         <source>Max Debit Limit</source>
         <translation>Max Debit Limit</translation>
+    </message>
+    <message id="menuTip">
+        <source>Menu</source>
+        <translation>Menu</translation>
     </message>
     <message id="message">
         <source>Welcome to Zeltra</source>
@@ -643,6 +707,10 @@
         <source>Notes</source>
         <translation>Notes</translation>
     </message>
+    <message id="notSavedField">
+        <source>Not saved: %1: %2</source>
+        <translation>Not saved: %1: %2</translation>
+    </message>
     <message id="oldPassword">
         <source>Old password</source>
         <translation>Old password</translation>
@@ -650,6 +718,14 @@
     <message id="password">
         <source>Password</source>
         <translation>Password</translation>
+    </message>
+    <message id="passwordChanged">
+        <source>The password was changed.</source>
+        <translation>The password was changed.</translation>
+    </message>
+    <message id="passwordNotChanged">
+        <source>The password was not changed.</source>
+        <translation>The password was not changed.</translation>
     </message>
     <message id="pay_amount_missing">
         <source>Still missing</source>
@@ -895,9 +971,17 @@
         <source>Product</source>
         <translation>Product</translation>
     </message>
+    <message id="productBarcodeShown">
+        <source>Barcode %1</source>
+        <translation>Barcode %1</translation>
+    </message>
     <message id="productCategories">
         <source>Categories</source>
         <translation>Categories</translation>
+    </message>
+    <message id="productFilterLabel">
+        <source>Name or barcode</source>
+        <translation>Name or barcode</translation>
     </message>
     <message id="productPendingUpload">
         <source>Waiting for upload</source>
@@ -910,6 +994,10 @@
     <message id="productsDownloaded">
         <source>Products downloaded</source>
         <translation>Products downloaded</translation>
+    </message>
+    <message id="productStockShown">
+        <source>In stock: %1</source>
+        <translation>In stock: %1</translation>
     </message>
     <message id="purchases">
         <source>Purchases</source>
@@ -955,9 +1043,25 @@
         <source>Sales Return</source>
         <translation>Sales Return</translation>
     </message>
+    <message id="saved">
+        <source>Saved</source>
+        <translation>Saved</translation>
+    </message>
+    <message id="savedSignInUnreadable">
+        <source>The saved sign-in of %1 cannot be read, so nobody is signed in (%2). Sign in again; the data on this computer is kept.</source>
+        <translation>The saved sign-in of %1 cannot be read, so nobody is signed in (%2). Sign in again; the data on this computer is kept.</translation>
+    </message>
+    <message id="saveTip">
+        <source>Save</source>
+        <translation>Save</translation>
+    </message>
     <message id="search">
         <source>Search</source>
         <translation>Search</translation>
+    </message>
+    <message id="selectStoreTip">
+        <source>Work in this store</source>
+        <translation>Work in this store</translation>
     </message>
     <message id="selectTheParent">
         <source>Select The Parent</source>
@@ -1067,6 +1171,10 @@
         <source>Show Tax</source>
         <translation>Show Tax</translation>
     </message>
+    <message id="signInFieldsMissing">
+        <source>Enter your e-mail and password</source>
+        <translation>Enter your e-mail and password</translation>
+    </message>
     <message id="signInFinished">
         <source>All finished!</source>
         <translation>All finished!</translation>
@@ -1143,13 +1251,21 @@
         <source>Sync</source>
         <translation>Sync</translation>
     </message>
+    <message id="syncContinue">
+        <source>Continue to the stores</source>
+        <translation>Continue to the stores</translation>
+    </message>
     <message id="Syncing_finish">
-        <source>Start</source>
-        <translation>Start</translation>
+        <source>Download finished</source>
+        <translation>Download finished</translation>
     </message>
     <message id="Syncing_page">
         <source>Syncing</source>
         <translation>Syncing</translation>
+    </message>
+    <message id="syncTook">
+        <source>Took %1 s</source>
+        <translation>Took %1 s</translation>
     </message>
     <message id="trialBalance">
         <source>Trial Balance</source>
@@ -1166,6 +1282,14 @@
     <message id="updateNow">
         <source>Fetch Update</source>
         <translation>Fetch Update</translation>
+    </message>
+    <message id="updatesAlreadyRunning">
+        <source>Updates are already being fetched; wait for them to finish.</source>
+        <translation>Updates are already being fetched; wait for them to finish.</translation>
+    </message>
+    <message id="uploadDone">
+        <source>Everything was uploaded</source>
+        <translation>Everything was uploaded</translation>
     </message>
     <message id="uploadNoReason">
         <source>the server gave no reason</source>

@@ -35,6 +35,8 @@ void registerAppDefaults() {
         r.registerSingleton<ISessionRestore>(std::make_shared<NoSessionRestore>());
     if (!r.has<ISignOutHook>())
         r.registerSingleton<ISignOutHook>(std::make_shared<NoSignOutSteps>());
+    if (!r.has<IPreferences>())
+        r.registerSingleton<IPreferences>(std::make_shared<InMemoryPreferences>());
 }
 
 }  // namespace zeltra::app

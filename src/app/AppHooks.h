@@ -9,6 +9,8 @@
 
 #include <QCoro/QCoroTask>
 #include <QString>
+#include <QVariant>
+#include <QVariantMap>
 
 #include <cstdint>
 #include <vector>
@@ -16,7 +18,9 @@
 namespace zeltra::app {
 
 // What the session restore tells the window once it has run: the stored
-// user's id (0: nobody signed in) and language (1: English).
+// user's id (0: nobody signed in) and the user row's LangId (the language of
+// the catalogue names the repository reads; the window's own language is the
+// user's choice kept in the preferences).
 struct RestoredSession {
     std::int64_t userId = 0;
     std::int64_t langId = 0;
@@ -42,6 +46,26 @@ public:
     virtual std::int64_t pendingUploads() { return 0; }
     // Runs every step; a failing step does not stop the later ones.
     virtual QCoro::Task<void> process() = 0;
+};
+
+// The choices a user makes in the window that outlive a run (the language,
+// the settings' switches), by key. The program keeps them in zeltra.ini;
+// where nothing else is registered they live in memory for the run.
+class IPreferences {
+public:
+    virtual ~IPreferences() = default;
+    // Invalid when never set.
+    virtual QVariant value(const QString& key) const = 0;
+    virtual void setValue(const QString& key, const QVariant& value) = 0;
+};
+
+class InMemoryPreferences : public IPreferences {
+public:
+    QVariant value(const QString& key) const override { return values_.value(key); }
+    void setValue(const QString& key, const QVariant& value) override { values_[key] = value; }
+
+private:
+    QVariantMap values_;
 };
 
 // One entry of the store selector: a row of the store list.

@@ -7,6 +7,7 @@
 #include "db/CurrentSession.h"
 #include "db/OpenDatabase.h"
 #include "foundation/Engine.h"
+#include "foundation/Profile.h"
 #include "foundation/Toast.h"
 #include "pos/WaitingSales.h"
 #include "session/LoginBloc.h"
@@ -19,6 +20,7 @@
 
 #include <QLoggingCategory>
 #include <QQmlEngine>
+#include <QSettings>
 #include <QtQml>
 
 namespace zeltra::app {
@@ -109,8 +111,23 @@ Q_SIGNALS:
 
 }  // namespace
 
+namespace {
+// The preferences in the [preferences] group of zeltra.ini.
+class IniPreferences : public IPreferences {
+public:
+    QVariant value(const QString& key) const override {
+        return QSettings(Profile::current().settingsFile(), QSettings::IniFormat)
+            .value(QStringLiteral("preferences/") + key);
+    }
+    void setValue(const QString& key, const QVariant& value) override {
+        AppSettings::setValue(QStringLiteral("preferences/") + key, value);
+    }
+};
+}  // namespace
+
 void registerCoreServices() {
     auto& r = Engine::registry();
+    r.registerSingleton<IPreferences>(std::make_shared<IniPreferences>());
     r.registerSingleton<ISessionRestore>(std::make_shared<CoreSessionRestore>());
     r.registerSingleton<ISignOutHook>(std::make_shared<CoreSignOut>());
     r.registerSingleton<IStoreListSource>(std::make_shared<DatabaseStoreList>());

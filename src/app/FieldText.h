@@ -8,6 +8,13 @@
 namespace zeltra::app {
 
 // How the text inputs turn typed text into field values and back.
+//
+// A number is written with Western (0-9) or Arabic-Indic (٠-٩, ۰-۹) digits,
+// an optional sign, and for a real number one decimal mark, "." or the
+// Arabic "٫"; blanks around it and the direction marks an Arabic keyboard
+// puts in are ignored. Anything else (letters, grouping marks, an exponent,
+// an empty text) is not a number: the input says why and sends nothing, so
+// a value is never replaced behind the user's back.
 class FieldText : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -15,12 +22,12 @@ class FieldText : public QObject {
 public:
     explicit FieldText(QObject* parent = nullptr) : QObject(parent) {}
 
-    // A whole number (optional sign, decimal digits, surrounding blanks
-    // allowed); 0 for anything else, including an empty text and numbers
-    // beyond 64 bits.
-    Q_INVOKABLE static qint64 parseInt(const QString& text);
-    // A decimal number; 0 for anything that does not parse.
-    Q_INVOKABLE static double parseReal(const QString& text);
+    // The value of a text for a kind ("int", "real"; any other kind gives the
+    // text itself): a number, or undefined when the text is not one.
+    Q_INVOKABLE static QVariant parse(const QString& text, const QString& kind);
+    // Why the text is not a value of the kind, in the current language; ""
+    // when it is one.
+    Q_INVOKABLE static QString problem(const QString& text, const QString& kind);
     // The text an input starts with for a value of the given kind ("text",
     // "int" or "real"); absent values give "". Reals keep their fraction
     // ("2.0", "2.5").

@@ -85,7 +85,9 @@ MyApp* MyApp::create(QQmlEngine* qml, QJSEngine*) {
 
 void MyApp::changeLanguage(const QString& language) {
     const QString before = Messages::language();
-    Messages::load(language);
+    const QString now = Messages::load(language);
+    if (Engine::has<IPreferences>() && now == language)
+        Engine::get<IPreferences>()->setValue(QStringLiteral("language"), now);
     // The same language again changes nothing, but a window that was built
     // before the catalogue was loaded still needs its direction.
     if (Messages::language() == before) applyLayoutDirection(before);
@@ -95,6 +97,26 @@ void MyApp::chnageThemeMode(bool dark) {
     if (dark_ == dark) return;
     dark_ = dark;
     Q_EMIT themeModeChanged();
+}
+
+QString MyApp::startLanguage(const QVariant& chosen, const QLocale& system) {
+    const QString choice = chosen.toString();
+    if (choice == kArabic || choice == kEnglish) return choice;
+    return system.language() == QLocale::English ? kEnglish : kArabic;
+}
+
+QString MyApp::startLanguage() {
+    const QVariant chosen = Engine::has<IPreferences>()
+                                ? Engine::get<IPreferences>()->value(QStringLiteral("language"))
+                                : QVariant();
+    return startLanguage(chosen, QLocale::system());
+}
+
+QString MyApp::languageName(const QString& language) {
+    // Each language is named in itself, whatever the window shows.
+    if (language == kArabic) return QStringLiteral("العربية");
+    if (language == kEnglish) return QStringLiteral("English");
+    return language;
 }
 
 QString MyApp::getSelectedLangauge() const {
@@ -153,7 +175,6 @@ QCoro::Task<void> MyApp::startAsync() {
         co_return;
     }
 
-    if (session.langId == 1) changeLanguage(kEnglish);
     const QString route =
         session.userId != 0 ? QStringLiteral("storeHomePage") : QStringLiteral("home");
     // On an empty stack this is the first page, shown without a transition.
@@ -170,7 +191,8 @@ void MyApp::finishSync() {
 }
 
 // "Done" on the sync screen: the session is reloaded (employee, hub), then
-// every earlier page goes and the store list opens.
+// every earlier page goes and the store list opens alone: its back arrow
+// never leads to the signed-out pages below.
 QCoro::Task<void> MyApp::finishSyncAsync() {
     QPointer<MyApp> self(this);
     try {
@@ -179,7 +201,7 @@ QCoro::Task<void> MyApp::finishSyncAsync() {
         qWarning() << "zeltra: session not reloaded:" << e.what();
     }
     if (!self) co_return;
-    co_await navigator_->popToFirstAndPush(QStringLiteral("storeList"));
+    co_await navigator_->startOver(QStringLiteral("storeList"));
 }
 
 void MyApp::setLogoutDialogOpen(bool open) {
@@ -190,6 +212,14 @@ void MyApp::setLogoutDialogOpen(bool open) {
 }
 
 void MyApp::logout() {
+    logoutWaiting_ = 0;
+    if (Engine::has<ISignOutHook>()) {
+        try {
+            logoutWaiting_ = Engine::get<ISignOutHook>()->pendingUploads();
+        } catch (const std::exception& e) {
+            qDebug() << "zeltra: waiting changes not counted:" << e.what();
+        }
+    }
     setLogoutDialogOpen(true);
 }
 

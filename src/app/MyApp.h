@@ -3,6 +3,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QCoro/QCoroQmlTask>
 #include <QCoro/QCoroTask>
+#include <QLocale>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -16,7 +17,7 @@ class Navigator;
 class Permissions;
 class ToastQueue;
 
-// The application root's state: language and theme (for this run only), the
+// The application root's state: language (kept) and theme (this run only), the
 // first route and the session restore, the sign-out confirmation and the
 // wait dialog. One per QML engine; the navigator, the toast queue and the
 // permission check hang off it.
@@ -33,6 +34,9 @@ class MyApp : public QObject {
     // Changes that kept the last sign-out from running (0: none); the dialog
     // then offers to discard them.
     Q_PROPERTY(qint64 logoutPending READ logoutPending NOTIFY logoutDialogOpenChanged)
+    // Changes made here that wait for upload when the dialog opened: the
+    // dialog says they would be lost.
+    Q_PROPERTY(qint64 logoutWaiting READ logoutWaiting NOTIFY logoutDialogOpenChanged)
     Q_PROPERTY(bool loaderOpen READ loaderOpen NOTIFY loaderChanged)
     Q_PROPERTY(QString loaderText READ loaderText NOTIFY loaderChanged)
     Q_PROPERTY(QString initialRoute READ initialRoute NOTIFY initialRouteChanged)
@@ -57,8 +61,17 @@ public:
     Permissions* permissions() { return permissions_; }
 
     // Loads the catalogue of the language ("ar" or "en") and re-reads every
-    // text of the window; the layout turns right to left for Arabic.
+    // text of the window; the layout turns right to left for Arabic. The
+    // choice is kept in the preferences for the next start.
     Q_INVOKABLE void changeLanguage(const QString& language);
+    // The language a start shows: the user's last choice; without one,
+    // English on a system in English and Arabic on any other (Arabic is the
+    // program's own language).
+    static QString startLanguage(const QVariant& chosen, const QLocale& system);
+    // The start language of this installation (the registered preferences).
+    static QString startLanguage();
+    // A language's name in that language ("English", "العربية").
+    Q_INVOKABLE static QString languageName(const QString& language);
     Q_INVOKABLE void chnageThemeMode(bool dark);
     Q_INVOKABLE QString getSelectedLangauge() const;
     Q_INVOKABLE bool themeMode() const { return dark_; }
@@ -84,6 +97,7 @@ public:
     QCoro::Task<bool> signOut(bool discardPending = false);
     bool logoutDialogOpen() const { return logoutDialogOpen_; }
     qint64 logoutPending() const { return logoutPending_; }
+    qint64 logoutWaiting() const { return logoutWaiting_; }
 
     // The wait dialog; a click outside does not close it.
     Q_INVOKABLE void showLoaderDialog(const QString& text);
@@ -120,6 +134,7 @@ private:
     bool logoutDialogOpen_ = false;
     bool signingOut_ = false;
     qint64 logoutPending_ = 0;
+    qint64 logoutWaiting_ = 0;
     bool loaderOpen_ = false;
     QString loaderText_;
     QString initialRoute_ = QString::fromLatin1(kFirstRoute);

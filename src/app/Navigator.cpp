@@ -97,6 +97,22 @@ QCoro::Task<bool> Navigator::popToFirstAndPush(QString name, QVariant argument) 
     co_return true;
 }
 
+QCoro::Task<bool> Navigator::startOver(QString name, QVariant argument) {
+    QPointer<Navigator> self(this);
+    auto route = co_await resolve(name, argument);
+    if (!route || !self) co_return false;
+    stack_.clear();
+    stack_.push_back(route->settings);
+    Q_EMIT startOverRequested(route->page, route->properties);
+    Q_EMIT stackChanged();
+    co_return true;
+}
+
+QCoro::Task<bool> Navigator::mayOpen(QString name) {
+    const auto route = co_await resolve(name, {});
+    co_return route.has_value();
+}
+
 bool Navigator::pop(const QVariant& result) {
     if (stack_.size() < 2) return false;
     stack_.pop_back();

@@ -41,6 +41,12 @@ public:
     QCoro::Task<bool> push(QString name, QVariant argument = {});
     QCoro::Task<bool> replace(QString name, QVariant argument = {});
     QCoro::Task<bool> popToFirstAndPush(QString name, QVariant argument = {});
+    // Every page goes and this one is the only one left (nothing to go back to).
+    QCoro::Task<bool> startOver(QString name, QVariant argument = {});
+    // Whether the route may be opened now: it exists and its permission, if
+    // any, is granted. Nothing is shown. QML gets a boolean.
+    QCoro::Task<bool> mayOpen(QString name);
+    Q_INVOKABLE QCoro::QmlTask mayOpenRoute(const QString& name) { return mayOpen(name); }
     // Pops the current route when there is one below it; false otherwise.
     bool pop(const QVariant& result = true);
 
@@ -59,6 +65,8 @@ Q_SIGNALS:
     void popRequested(const QVariant& result);
     // Pop every page but the first, then push this one.
     void resetRequested(const QUrl& page, const QVariantMap& properties);
+    // Replace every page by this one.
+    void startOverRequested(const QUrl& page, const QVariantMap& properties);
 
 private:
     // The route for a name, after its permission check; nothing when it

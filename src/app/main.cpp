@@ -204,7 +204,7 @@ int main(int argc, char** argv) {
     zeltra::startApplicationCore(startup);
     zeltra::app::registerCoreServices();
     zeltra::app::registerAppDefaults();
-    zeltra::Messages::load(QStringLiteral("ar"));
+    zeltra::Messages::load(zeltra::app::MyApp::startLanguage());
 
     QQuickStyle::setStyle(QStringLiteral("Material"));
     QCoro::Qml::registerTypes();

@@ -7,6 +7,7 @@
 
 #include "business/customers/CustomerDataBloc.h"
 #include "business/framework/BaseObjectAddorUpdateBloc.h"
+#include "i18n/Messages.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -48,9 +49,9 @@ TEST(AddOrLink, SearchAndLinkAgainstTheServer) {
     customers.changeName(QStringLiteral("nobody-at-all@nowhere"));
     complete(customers.getData());
     ASSERT_EQ(customers.results.rowCount(), 1);
-    EXPECT_EQ(customers.results.at(0).name, "No User Found Add One");
+    EXPECT_EQ(customers.results.at(0).name, Messages::text("addOrLinkNothingFound"));
 
-    // A registration the server refuses: "Error Occur", nothing written.
+    // A registration the server refuses: the failure toast, nothing written.
     ASSERT_TRUE(w.sandbox.fault(
         QJsonObject{{QStringLiteral("path"), QStringLiteral("/api/UploadData/RegisterVendor")},
                     {QStringLiteral("status"), 500}}));
@@ -58,7 +59,7 @@ TEST(AddOrLink, SearchAndLinkAgainstTheServer) {
     w.toasts.clear();
     const auto refused = must(vendors.add(person));
     EXPECT_FALSE(refused.first);
-    EXPECT_EQ(w.toasts, std::vector<QString>{QStringLiteral("danger: Error Occur")});
+    EXPECT_EQ(w.toasts, std::vector<QString>{QStringLiteral("danger: ") + Messages::text("addOrLinkFailed")});
 }
 
 }  // namespace

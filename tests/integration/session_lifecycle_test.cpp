@@ -3,6 +3,8 @@
 
 #include "sync_fixture.h"
 
+#include "i18n/Messages.h"
+
 #include <QDate>
 #include <QJsonArray>
 
@@ -102,18 +104,18 @@ TEST_F(SessionTest, RefusedSignInStoresNothing) {
         const char* email;
         const char* password;
         bool reachesServer;
-        const char* snack;  // nullptr: the server's message
-    } cases[] = {{"owner@zeltra.test", "wrong", true, nullptr},
-                 {"nobody@zeltra.test", "owner123", true, nullptr},
-                 {"owner@zeltra.test", "", false, "Please enter your username and password"},
-                 {"", "owner123", false, "Please enter your username and password"}};
+        QString snack;  // empty: the server's message
+    } cases[] = {{"owner@zeltra.test", "wrong", true, {}},
+                 {"nobody@zeltra.test", "owner123", true, {}},
+                 {"owner@zeltra.test", "", false, Messages::text("signInFieldsMissing")},
+                 {"", "owner123", false, Messages::text("signInFieldsMissing")}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.email) + "/" + c.password);
         w.sandbox.adminDelete("requests");
         QString snack;
         EXPECT_FALSE(w.signIn(c.email, c.password, &snack));
         EXPECT_EQ(loginRequests(w), c.reachesServer ? 1u : 0u);
-        if (c.snack) {
+        if (!c.snack.isEmpty()) {
             EXPECT_EQ(snack, c.snack);
         } else {
             EXPECT_FALSE(snack.isEmpty());
@@ -322,7 +324,7 @@ TEST_F(SessionTest, PasswordChange) {
         bloc.changeConfirmPassword("sesame-42");
         EXPECT_EQ(must(bloc.changePassword()), c.accepted);
         ASSERT_EQ(w.toasts.size(), 1u);
-        EXPECT_EQ(w.toasts[0].startsWith("success: Done"), c.accepted) << w.toasts[0].toStdString();
+        EXPECT_EQ(w.toasts[0].startsWith("success: " + Messages::text("passwordChanged")), c.accepted) << w.toasts[0].toStdString();
         EXPECT_EQ(Engine::get<IUserContext>()->token() != before, c.accepted);
     }
     EXPECT_FALSE(w.sandbox.signIn("owner@zeltra.test", "sesame-42").isEmpty());

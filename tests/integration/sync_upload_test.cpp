@@ -116,7 +116,7 @@ TEST_F(UploadTest, NothingPendingSendsNothing) {
     const auto states = w.upload();
     EXPECT_EQ(kinds(states), "LPLLLS");
     EXPECT_EQ(partialTexts(states), QStringList{stores});
-    EXPECT_EQ(states.back(), BlocSuccess(QStringLiteral("Done")));
+    EXPECT_EQ(states.back(), BlocSuccess(Messages::text("uploadDone")));
     for (const auto& r : w.sandbox.requestLog())
         EXPECT_FALSE(r.toObject().value("path").toString().startsWith("/api/UploadData"))
             << "a request was sent";
@@ -282,7 +282,7 @@ TEST_F(UploadTest, EachPendingKindIsSentOrReportedAsItsRuleSays) {
         EXPECT_EQ(partialTexts(states), expected);
         // "Done" only when everything was accepted; else the count and the first reason.
         if (c.kinds.endsWith('S')) {
-            EXPECT_EQ(states.back(), BlocSuccess(QStringLiteral("Done")));
+            EXPECT_EQ(states.back(), BlocSuccess(Messages::text("uploadDone")));
         } else {
             const QString text = states.back().failureText();
             EXPECT_TRUE(text.contains("1 ")) << text;
@@ -368,7 +368,7 @@ TEST_F(UploadTest, EditWhileOnTheWireIsKeptAndSentNext) {
     EXPECT_EQ(bloc.tally().changedMeanwhile, 1);
 
     const auto again = w.upload();
-    EXPECT_EQ(again.back(), BlocSuccess(QStringLiteral("Done")));
+    EXPECT_EQ(again.back(), BlocSuccess(Messages::text("uploadDone")));
     const QJsonArray sent = w.sandbox.received("uploads.customer");
     ASSERT_EQ(sent.size(), 2);
     const QJsonObject second = sent.last().toObject();
@@ -398,7 +398,7 @@ TEST_F(UploadTest, CategoryEditWhileOnTheWireIsKeptAndSentNext) {
               (std::vector<std::int64_t>{1, 2}));
     EXPECT_EQ(bloc.tally().changedMeanwhile, 1);
 
-    EXPECT_EQ(w.upload().back(), BlocSuccess(QStringLiteral("Done")));
+    EXPECT_EQ(w.upload().back(), BlocSuccess(Messages::text("uploadDone")));
     const QJsonArray sent = w.sandbox.received("uploads.product");
     ASSERT_EQ(sent.size(), 2);
     const QJsonObject last = sent.last().toObject();
@@ -426,7 +426,7 @@ TEST_F(UploadTest, LostAnswerThenUploadAgainMakesOneRecord) {
     ASSERT_TRUE(spinUntil([&] { return uploads(w, "customer") == 1; }, 10000));
 
     const auto again = w.upload();
-    EXPECT_EQ(again.back(), BlocSuccess(QStringLiteral("Done")));
+    EXPECT_EQ(again.back(), BlocSuccess(Messages::text("uploadDone")));
     const QJsonArray sent = w.sandbox.received("uploads.customer");
     ASSERT_EQ(sent.size(), 2);
     EXPECT_EQ(sent[0]["answer"]["Id"].toInteger(), sent[1]["answer"]["Id"].toInteger());
@@ -446,7 +446,7 @@ TEST_F(UploadTest, NewProductsSendAndKeepOnlyTheirOwnCategories) {
         db().productCategoryDao().replaceProductCategories(productLinkKey(0, p.guid),
                                                            p.categories);
 
-    EXPECT_EQ(w.upload().back(), BlocSuccess(QStringLiteral("Done")));
+    EXPECT_EQ(w.upload().back(), BlocSuccess(Messages::text("uploadDone")));
 
     const QJsonArray sent = w.sandbox.received("uploads.product");
     ASSERT_EQ(sent.size(), 2);

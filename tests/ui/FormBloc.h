@@ -65,6 +65,14 @@ public:
     }
     Q_INVOKABLE void changeFlag(bool v) { record("flag", v); }  // shown only when delivered
 
+    // As an editor's save: counted; answers saved() when `saveWrites`.
+    int saves = 0;
+    bool saveWrites = false;
+    Q_INVOKABLE void save() {
+        ++saves;
+        if (saveWrites) Q_EMIT saved();
+    }
+
     // The calls of one setter, in order.
     QVariantList callsOf(const QString& field) const {
         QVariantList out;
@@ -80,6 +88,7 @@ Q_SIGNALS:
     void choiceChanged();
     void optionsChanged();
     void flagChanged();
+    void saved();
 
 private:
     template <class S>

@@ -196,7 +196,8 @@ public:
                openFilterPanel() && shot("customers-filter") && closeFilterPanel() &&
                editFirstRow("CustomerEditPage") && shot("customer-form") &&
                back("CustomerListPage") && click("addOrLinkButton") && on("AddOrLinkPage") &&
-               shot("add-or-link") && back("CustomerListPage") && back("StoreHomePage") &&
+               shot("add-or-link") && search(QStringLiteral("mail.test")) &&
+               shot("add-or-link-results") && back("CustomerListPage") && back("StoreHomePage") &&
                openPage("vendorList", "VendorListPage") && shot("vendors") &&
                editFirstRow("VendorEditPage") && shot("vendor-form") && back("VendorListPage") &&
                back("StoreHomePage") && openPage("employeeList", "EmployeeListPage") &&
@@ -211,7 +212,9 @@ public:
                back("StoreHomePage") &&
                openPage("productList", "ProductListPage") && shot("products") &&
                editFirstRow("ProductEditPage") && shot("product-form") && click("priceTab") &&
-               shot("product-form-price") && click("shippingTab") &&
+               shot("product-form-price") && type("priceInput", QStringLiteral("twelve")) &&
+               shot("product-form-wrong-price") && click("saveButton") &&
+               shot("product-form-refused") && click("shippingTab") &&
                shot("product-form-shipping") &&
                sectionFollowsSwitch("isShipEnabledSwitch", "weightInput") &&
                back("ProductListPage") && back("StoreHomePage");
@@ -456,6 +459,13 @@ public:
     }
 
     // Focuses the text field, empties it as a person would and types the text.
+    // The add-or-link screen's search, with the search icon's first press.
+    bool search(const QString& text) {
+        if (!type("searchField", text) || !click("searchButton")) return false;
+        return waitUntil([&] { return listRows() > 0; }, 20000) ||
+               fail(QStringLiteral("the search found nobody"));
+    }
+
     bool type(const char* objectName, const QString& text) {
         auto* field = w_.find(QString::fromLatin1(objectName));
         if (!click(field, QString::fromLatin1(objectName))) return false;
@@ -496,7 +506,7 @@ public:
         return shot("signin-server") && click("serverButton");
     }
 
-    // The download's progress, then "Done": the store list.
+    // The download's progress, then its summary and "Continue": the store list.
     bool syncToStoreList() {
         auto* list = w_.find(QStringLiteral("progressList"));
         if (waitUntil([&] { return list && list->isVisible(); }, 20000)) shot("sync-progress");
@@ -505,6 +515,12 @@ public:
                 [&] { return (done = w_.find(QStringLiteral("doneButton"))) && done->isVisible(); },
                 120000))
             return fail(QStringLiteral("the download did not finish"));
+        // The summary: what is now on this computer and the time it took.
+        if (!waitUntil([&] {
+                auto* stores = w_.find(QStringLiteral("count_stores"));
+                return stores && stores->isVisible() && !stores->property("text").toString().isEmpty();
+            }))
+            return fail(QStringLiteral("the download's summary shows no stores"));
         shot("sync-done");
         return click(done, QStringLiteral("Done")) && on("StoreListPage") && storeRows() > 0;
     }

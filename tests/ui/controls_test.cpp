@@ -1,8 +1,11 @@
 // The common inputs bound to a screen-state object: what they show, and what
 // they send back when a person types, chooses or toggles.
 
+#include "FieldText.h"
 #include "FormBloc.h"
+#include "ToastQueue.h"
 #include "UiHarness.h"
+#include "foundation/Toast.h"
 
 #include <QQmlContext>
 #include <QSignalSpy>
@@ -11,6 +14,7 @@
 
 using namespace zeltra;
 using namespace zeltra::uitest;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -57,7 +61,13 @@ protected:
         editor()->forceActiveFocus();
         QTest::keyClick(&window, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(&window, Qt::Key_Backspace);
-        for (const QChar ch : text) QTest::keyClick(&window, ch.toLatin1());
+        for (const QChar ch : text) {
+            if (ch.unicode() < 0x80)
+                QTest::keyClick(&window, ch.toLatin1());
+            else  // an Arabic keyboard's digit or decimal mark
+                QTest::sendKeyEvent(QTest::Click, &window, Qt::Key_unknown, QString(ch),
+                                    Qt::NoModifier);
+        }
         EXPECT_TRUE(drainPosted());  // what was sent has come back through the field
     }
 
@@ -77,37 +87,43 @@ protected:
 };
 
 TEST_F(ControlsTest, InputSendsTheTypedTextAsItsKindOfValue) {
-    bloc.count_.add(7);
-    bloc.price_.add(2);
-    bloc.name_.add(QStringLiteral("Ali"));
+    // `sent`: the value sent for the whole text; undefined when the text is no
+    // value of the kind: then nothing is sent for it, the field keeps the text
+    // and says why under it.
+    const QString intInput =
+        QStringLiteral(R"(Input { valueType: "int"; value: bloc.count; setter: bloc.changeCount })");
+    const QString realInput =
+        QStringLiteral(R"(Input { valueType: "real"; value: bloc.price; setter: bloc.changePrice })");
     const struct {
-        const char* control;
+        QString control;
         const char* field;
         QString initialText;
         QString typed;
         QVariant sent;
     } cases[] = {
-        {R"(Input { valueType: "int"; value: bloc.count; setter: bloc.changeCount })", "count", "7",
-         "12", 12},
-        {R"(Input { valueType: "int"; value: bloc.count; setter: bloc.changeCount })", "count", "7",
-         "-5", -5},
-        {R"(Input { valueType: "int"; value: bloc.count; setter: bloc.changeCount })", "count", "7",
-         "12a", 0},
-        {R"(Input { valueType: "int"; value: bloc.count; setter: bloc.changeCount })", "count", "7",
-         "1.5", 0},
-        {R"(Input { valueType: "int"; value: bloc.count; setter: bloc.changeCount })", "count", "7",
-         "", 0},
-        {R"(Input { valueType: "real"; value: bloc.price; setter: bloc.changePrice })", "price",
-         "2.0", "2.5", 2.5},
-        {R"(Input { valueType: "real"; value: bloc.price; setter: bloc.changePrice })", "price",
-         "2.0", "2.5.1", 0.0},
-        {R"(Input { value: bloc.name; setter: bloc.changeName })", "name", "Ali", "Sara",
-         QStringLiteral("Sara")},
-        {R"(Input { obscureText: true; value: bloc.name; setter: bloc.changeName })", "name", "Ali",
-         "secret", QStringLiteral("secret")},
+        {intInput, "count", "7", "12", 12},
+        {intInput, "count", "7", "-5", -5},
+        {intInput, "count", "7", u"\u0661\u0662"_qs, 12},  // Arabic-Indic digits
+        {intInput, "count", "7", u"\u06F4\u06F5"_qs, 45},  // Eastern Arabic-Indic digits
+        {intInput, "count", "7", "12a", {}},
+        {intInput, "count", "7", "abc5000", {}},
+        {intInput, "count", "7", "1.5", {}},
+        {intInput, "count", "7", "", {}},
+        {realInput, "price", "2.0", "2.5", 2.5},
+        {realInput, "price", "2.0", u"\u0661\u0662\u066B\u0665"_qs, 12.5},  // Arabic decimal mark
+        {realInput, "price", "2.0", u"1\u066B25"_qs, 1.25},
+        {realInput, "price", "2.0", "twelve", {}},
+        {realInput, "price", "2.0", "2.5.1", {}},
+        {realInput, "price", "2.0", "1,500", {}},  // a grouping mark is not a decimal mark
+        {realInput, "price", "2.0", "1e5", {}},
+        {QStringLiteral(R"(Input { value: bloc.name; setter: bloc.changeName })"), "name", "Ali",
+         "Sara", QStringLiteral("Sara")},
+        {QStringLiteral(
+             R"(Input { obscureText: true; value: bloc.name; setter: bloc.changeName })"),
+         "name", "Ali", "secret", QStringLiteral("secret")},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.control + (" typed " + c.typed.toStdString()));
+        SCOPED_TRACE(c.control.toStdString() + " typed " + c.typed.toStdString());
         // Each case starts again from the values above.
         item.reset();
         bloc.count_.add(7);
@@ -116,17 +132,91 @@ TEST_F(ControlsTest, InputSendsTheTypedTextAsItsKindOfValue) {
         ASSERT_TRUE(drainPosted());
         bloc.calls.clear();
 
-        ASSERT_TRUE(load(QString::fromLatin1(c.control)));
+        ASSERT_TRUE(load(c.control));
         ASSERT_TRUE(waitUntil([&] { return editor() != nullptr; }));
         EXPECT_EQ(editor()->property("text").toString(), c.initialText);
         EXPECT_TRUE(bloc.calls.empty());  // filling the field is no change
+        EXPECT_EQ(item->property("problem").toString(), QString());
 
         type(c.typed);
-        const auto sent = bloc.callsOf(QString::fromLatin1(c.field));
-        ASSERT_FALSE(sent.isEmpty());
-        EXPECT_EQ(sent.last(), c.sent);
         EXPECT_EQ(editor()->property("text").toString(), c.typed);
+        const auto sent = bloc.callsOf(QString::fromLatin1(c.field));
+        const QString problem = item->property("problem").toString();
+        if (c.sent.isValid()) {
+            ASSERT_FALSE(sent.isEmpty());
+            EXPECT_EQ(sent.last(), c.sent);
+            EXPECT_EQ(problem, QString());
+        } else {
+            // Never a value the user did not write: no 0 for "twelve".
+            for (const auto& v : sent) EXPECT_NE(v.toDouble(), 0.0) << v.toString().toStdString();
+            EXPECT_FALSE(problem.isEmpty());
+            auto* shown = Window::findVisual(item.get(), QStringLiteral("fieldProblem"));
+            ASSERT_TRUE(shown);
+            EXPECT_EQ(shown->property("text").toString(), problem);
+            EXPECT_TRUE(shown->isVisible());
+        }
     }
+}
+
+// An editor's Save with a field that reads as no number: nothing is saved and
+// the message names the field; once corrected, the save goes through and is
+// answered with "Saved" (and the editor closes, see the walk-through).
+TEST_F(ControlsTest, EditorRefusesToSaveAWrongNumberNamingTheField) {
+    bloc.count_.add(7);
+    bloc.price_.add(2);
+    bloc.name_.add(QStringLiteral("Tea"));
+    Window w(QStringLiteral("en"));
+    ASSERT_TRUE(w.started());
+    QSignalSpy toasts(&ToastBus::instance(), &ToastBus::toastRequested);
+    QQmlComponent component(w.engine());
+    component.setData(R"(import QtQuick
+import Zeltra
+EditorPage {
+    id: page
+    width: 500; height: 700
+    Input { objectName: "nameInput"; label: "Name"; value: page.editor.name
+            setter: page.editor.changeName }
+    Input { objectName: "priceInput"; label: "Price"; valueType: "real"
+            value: page.editor.price; setter: page.editor.changePrice }
+})",
+                      QUrl());
+    auto* context = new QQmlContext(w.engine(), w.engine());
+    QObject* created = component.beginCreate(context);
+    ASSERT_TRUE(created) << component.errorString().toStdString();
+    created->setProperty("editor", QVariant::fromValue<QObject*>(&bloc));
+    component.completeCreate();
+    std::unique_ptr<QQuickItem> page(qobject_cast<QQuickItem*>(created));
+    page->setParentItem(w.window()->contentItem());
+    ASSERT_TRUE(drainPosted());
+
+    auto* price = Window::findVisual(page.get(), QStringLiteral("priceInput"));
+    ASSERT_TRUE(price);
+    ASSERT_TRUE(waitUntil([&] { return qvariant_cast<QQuickItem*>(price->property("editor")); }));
+    auto* field = qvariant_cast<QQuickItem*>(price->property("editor"));
+    field->setProperty("text", QStringLiteral("twelve"));
+    ASSERT_TRUE(drainPosted());
+    EXPECT_TRUE(bloc.callsOf(QStringLiteral("price")).isEmpty());
+
+    QMetaObject::invokeMethod(page.get(), "trySave");
+    ASSERT_TRUE(drainPosted());
+    EXPECT_EQ(bloc.saves, 0);
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_EQ(toasts[0][0].toInt(), int(ToastBus::Danger));
+    const QString refusal = toasts[0][1].toString();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("Price"))) << refusal.toStdString();
+    EXPECT_TRUE(refusal.contains(
+        app::FieldText::problem(QStringLiteral("twelve"), QStringLiteral("real"))));
+
+    field->setProperty("text", QStringLiteral("12.5"));
+    ASSERT_TRUE(drainPosted());
+    EXPECT_EQ(bloc.callsOf(QStringLiteral("price")).last(), 12.5);
+    bloc.saveWrites = true;
+    QMetaObject::invokeMethod(page.get(), "trySave");
+    ASSERT_TRUE(drainPosted());
+    EXPECT_EQ(bloc.saves, 1);
+    ASSERT_EQ(toasts.size(), 2);
+    EXPECT_EQ(toasts[1][0].toInt(), int(ToastBus::Success));
+    EXPECT_EQ(toasts[1][1].toString(), QStringLiteral("Saved"));
 }
 
 TEST_F(ControlsTest, InputStartsFromTheFirstValueAndKeepsWhatIsTyped) {
@@ -336,16 +426,16 @@ TEST_F(ControlsTest, ToggleableShowsItsSectionOnlyWhileTheHeaderIsTrue) {
 }
 
 TEST_F(ControlsTest, ListCardEditButtonFiresEdit) {
-    ASSERT_TRUE(
-        load(R"(ListCardItem { showDelete: true; showView: true; Text { text: "Palm Market" } })"));
+    ASSERT_TRUE(load(R"(ListCardItem { Text { text: "Palm Market" } })"));
     QSignalSpy edits(item.get(), SIGNAL(edit()));
-    for (const char* name : {"deleteButton", "viewButton", "editButton"}) {
-        auto* button = item->findChild<QQuickItem*>(QString::fromLatin1(name));
-        ASSERT_NE(button, nullptr) << name;
-        EXPECT_TRUE(button->isVisible()) << name;
-        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, centreOf(button));
-    }
+    auto* button = item->findChild<QQuickItem*>(QStringLiteral("editButton"));
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isVisible());
+    QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, centreOf(button));
     EXPECT_EQ(edits.count(), 1);
+    // Where the user may not edit, there is no button to press.
+    item->setProperty("showEdit", false);
+    EXPECT_FALSE(button->isVisible());
 }
 
 }  // namespace

@@ -41,8 +41,7 @@ int capture(const QString& dir, const QString& language, bool dark) {
         std::fprintf(stderr, "the window did not start\n");
         return 1;
     }
-    // The start ends in English (the stored user's language); the pictures
-    // show the language asked for, as chosen in the settings.
+    // The pictures show the language asked for, as chosen in the settings.
     w.app()->changeLanguage(language);
     w.app()->chnageThemeMode(dark);
     Walk walk(w, dir, language + (dark ? QStringLiteral("-dark") : QStringLiteral("-light")));

@@ -15,6 +15,7 @@
 using namespace zeltra;
 using namespace zeltra::app;
 using namespace zeltra::uitest;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -82,8 +83,11 @@ TEST_F(ShellTest, StartEndsOnThePageOfTheRestoredSession) {
         QString route;
         QString language;
     } cases[] = {
-        {"first run", {0, 0}, 0, false, "HomePage", "home", "ar"},
-        {"signed in, English", {5, 1}, 5, false, "StoreHomePage", "storeHomePage", "en"},
+        // A fresh profile's restore gives the blank user row (LangId 1).
+        {"first run", {0, 1}, 0, false, "HomePage", "home", "ar"},
+        // The user row's LangId names the catalogue's language; the window
+        // keeps the language it started in.
+        {"signed in", {5, 1}, 5, false, "StoreHomePage", "storeHomePage", "ar"},
         // A stored user without a token counts as signed out.
         {"user without token", {5, 0}, 0, false, "HomePage", "storeHomePage", "ar"},
         // An unreadable database leaves the first route on screen.
@@ -128,24 +132,26 @@ TEST_F(ShellTest, RefusedPermissionLeavesThePageInPlace) {
     auto w = signedInWindow();
     auto* home = w->currentPage();
 
-    // Through the navigator and through the tile a person clicks.
+    // Through the navigator; the tile a person would click is not shown.
     EXPECT_FALSE(w->push(QStringLiteral("customersList")));
-    const int answered = services.permissions->answered;
-    ASSERT_TRUE(click(*w, w->find(QStringLiteral("tile_customersList"))));
-    ASSERT_TRUE(waitUntil([&] { return services.permissions->answered == answered + 1; }));
+    auto* tile = w->find(QStringLiteral("tile_customersList"));
+    ASSERT_NE(tile, nullptr);
+    EXPECT_FALSE(tile->isVisible());
     EXPECT_TRUE(w->settled());
     EXPECT_EQ(w->currentPage(), home);
     EXPECT_EQ(w->depth(), 1);
     EXPECT_EQ(w->navigator()->routeNames(), QStringList{QStringLiteral("storeHomePage")});
 
-    // The areas without a permission stay reachable.
+    // The areas without a permission stay reachable. Granted meanwhile, the
+    // tile is there when the home page shows again.
+    services.permissions->grant(QStringLiteral("AccessCustomers"));
     EXPECT_TRUE(w->push(QStringLiteral("usersetting")));
     EXPECT_EQ(w->currentPageType(), QStringLiteral("UserSettingsPage"));
     EXPECT_TRUE(w->navigator()->pop());
     w->settled();
-
-    services.permissions->grant(QStringLiteral("AccessCustomers"));
-    ASSERT_TRUE(click(*w, w->find(QStringLiteral("tile_customersList"))));
+    ASSERT_TRUE(waitUntil([&] { return tile->isVisible(); }));
+    ASSERT_TRUE(w->rendered());  // the grid has placed the tile that came back
+    ASSERT_TRUE(click(*w, tile));
     ASSERT_TRUE(waitUntil([&] { return w->currentRoute() == QLatin1String("customersList"); }));
     EXPECT_EQ(w->currentPageType(), QStringLiteral("CustomerListPage"));
     EXPECT_EQ(w->depth(), 2);
@@ -238,11 +244,11 @@ TEST_F(ShellTest, SignInHomeLeadsToSignInWithTheDeviceInformation) {
 
 TEST_F(ShellTest, BackArrowPopsOnlyWhenThereIsAPageBelow) {
     auto w = signedInWindow();
+    // Nothing below the first page: no back arrow to press.
     auto* back = w->find(QStringLiteral("backButton"));
-    ASSERT_TRUE(clickThrough(*w, back));
-    EXPECT_TRUE(w->settled());
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->isVisible());
     EXPECT_EQ(w->depth(), 1);
-    EXPECT_EQ(w->currentPageType(), QStringLiteral("StoreHomePage"));
 
     ASSERT_TRUE(w->push(QStringLiteral("syncPage")));
     ASSERT_TRUE(click(*w, w->find(QStringLiteral("backButton"))));
@@ -284,17 +290,32 @@ TEST_F(ShellTest, FilterIconOpensThePanelOnlyWhereAPageHasOne) {
     auto w = signedInWindow(QStringLiteral("en"));
     services.permissions->grantAll();
 
-    // The settings' filter bar has no panel: the icon does nothing.
+    // The settings have nothing to filter: no filter bar, no icon.
     ASSERT_TRUE(w->push(QStringLiteral("usersetting")));
-    ASSERT_TRUE(clickThrough(*w, w->find(QStringLiteral("filterButton"))));
+    EXPECT_EQ(qvariant_cast<QObject*>(w->currentPage()->property("bottomBar")), nullptr);
+    auto* noFilter = w->find(QStringLiteral("filterButton"));
+    EXPECT_TRUE(!noFilter || !noFilter->isVisible());
+
+    // The products' filter is one line: Enter applies what was typed (no
+    // line break in it) and closes the panel.
+    ASSERT_TRUE(w->push(QStringLiteral("productList")));
+    ASSERT_TRUE(click(*w, w->find(QStringLiteral("filterButton"))));
     {
         auto* bar = qvariant_cast<QObject*>(w->currentPage()->property("bottomBar"));
-        ASSERT_NE(bar, nullptr);
         auto* panel = qvariant_cast<QObject*>(bar->property("panel"));
-        ASSERT_NE(panel, nullptr);
-        EXPECT_FALSE(panel->property("visible").toBool());
+        ASSERT_TRUE(waitUntil([&] { return panel->property("position").toDouble() == 1.0; }));
+        auto* filter = w->find(QStringLiteral("nameFilter"));
+        ASSERT_NE(filter, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return filter->property("editor").value<QQuickItem*>(); }));
+        auto* field = filter->property("editor").value<QQuickItem*>();
+        field->forceActiveFocus();
+        for (const char ch : std::string("6281000000017")) QTest::keyClick(w->window(), ch);
+        QTest::keyClick(w->window(), Qt::Key_Return);
+        ASSERT_TRUE(drainPosted());
+        EXPECT_EQ(field->property("text").toString(), QStringLiteral("6281000000017"));
+        EXPECT_EQ(filter->property("value").toString(), QStringLiteral("6281000000017"));
+        EXPECT_TRUE(waitUntil([&] { return !panel->property("visible").toBool(); }));
     }
-    EXPECT_EQ(w->find(QStringLiteral("closePanel")), nullptr);
 
     // The employees' panel: its title bar and the two searches, closed by the
     // red button.
@@ -351,6 +372,8 @@ TEST_F(ShellTest, StoreHomeWithoutStoreWarns) {
 // The whole window follows the language: direction and texts at once.
 TEST_F(ShellTest, ArabicIsRightToLeftAndEnglishLeftToRight) {
     auto w = signedInWindow(QStringLiteral("ar"));
+    // A page with one below it: its back arrow is shown.
+    ASSERT_TRUE(w->push(QStringLiteral("storeList")));
     const double half = w->window()->width() / 2.0;
     auto* menu = w->find(QStringLiteral("menuButton"));
     auto* back = w->find(QStringLiteral("backButton"));
@@ -367,7 +390,7 @@ TEST_F(ShellTest, ArabicIsRightToLeftAndEnglishLeftToRight) {
         EXPECT_TRUE(waitUntil([&] {
             return (centreOf(menu).x() > half) == c.rightToLeft &&
                    (centreOf(back).x() < half) == c.rightToLeft &&
-                   title->property("text").toString() == Messages::text("store");
+                   title->property("text").toString() == Messages::text("stores");
         }));
         EXPECT_EQ(w->app()->rightToLeft(), c.rightToLeft);
         EXPECT_EQ(QGuiApplication::layoutDirection(),
@@ -383,7 +406,7 @@ TEST_F(ShellTest, ArabicIsRightToLeftAndEnglishLeftToRight) {
         EXPECT_EQ(arrow->property("mirroredNow").toBool(), !c.rightToLeft);
         EXPECT_EQ(title->property("effectiveHorizontalAlignment").toInt(),
                   c.rightToLeft ? Qt::AlignRight : Qt::AlignLeft);
-        EXPECT_EQ(title->property("text").toString(), Messages::text("store"));
+        EXPECT_EQ(title->property("text").toString(), Messages::text("stores"));
 
         auto* drawer = openDrawer(*w);
         auto* content = qvariant_cast<QQuickItem*>(drawer->property("contentItem"));
@@ -458,6 +481,113 @@ TEST_F(ShellTest, SignOutStaysWhenAStepRefusesAndEndsOnTheSignInHome) {
               (QStringList{QStringLiteral("storeHomePage"), QStringLiteral("home")}));
     EXPECT_EQ(w->depth(), 2);
     EXPECT_EQ(w->currentPageType(), QStringLiteral("HomePage"));
+}
+
+// The start language: the user's last choice, else English only on a system
+// in English; Arabic on any other (LANG=C.UTF-8 among them). The settings
+// name each language in itself, and a choice is kept for the next start.
+TEST_F(ShellTest, StartsInArabicUnlessEnglishWasChosenOrTheSystemIsEnglish) {
+    const struct {
+        QVariant chosen;
+        const char* system;
+        const char* language;
+    } cases[] = {
+        {{}, "C", "ar"},        {{}, "fr_FR", "ar"},     {{}, "ar_YE", "ar"},
+        {{}, "en_US", "en"},    {{}, "en_GB", "en"},     {QStringLiteral("en"), "ar_YE", "en"},
+        {QStringLiteral("ar"), "en_US", "ar"},           {QStringLiteral("de"), "C", "ar"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.system) + " chosen " + c.chosen.toString().toStdString());
+        EXPECT_EQ(app::MyApp::startLanguage(c.chosen, QLocale(QString::fromLatin1(c.system))),
+                  QLatin1String(c.language));
+    }
+
+    auto preferences = std::make_shared<app::InMemoryPreferences>();
+    Engine::registry().registerSingleton<app::IPreferences>(preferences);
+    auto w = signedInWindow(QStringLiteral("ar"));
+    ASSERT_TRUE(w->push(QStringLiteral("usersetting")));
+    auto* select = w->find(QStringLiteral("languageSelect"));
+    ASSERT_NE(select, nullptr);
+    QStringList names;
+    for (const auto& entry : select->property("entries").toList())
+        names << entry.toMap().value(QStringLiteral("text")).toString();
+    EXPECT_EQ(names, (QStringList{u"\u0627\u0644\u0639\u0631\u0628\u064A\u0629"_qs,
+                                  QStringLiteral("English")}));
+
+    w->app()->changeLanguage(QStringLiteral("en"));
+    EXPECT_EQ(preferences->value(QStringLiteral("language")).toString(), QStringLiteral("en"));
+    EXPECT_EQ(app::MyApp::startLanguage(), QStringLiteral("en"));
+}
+
+// Signed in, nothing leads back to the signed-out pages: after the download
+// the store list is the only page. A cashier sees only the home tiles and
+// list buttons that open something.
+TEST_F(ShellTest, SignedInTheStoreListHasNoWayBackToTheWelcomePage) {
+    services.restore->result = RestoredSession{0, 1};
+    Window w(QStringLiteral("en"));
+    ASSERT_TRUE(w.started());
+    EXPECT_EQ(w.currentPageType(), QStringLiteral("HomePage"));
+    // Signed in; the download's screen comes up as after a sign-in.
+    services.user->setUserId(1);
+    QCoro::waitFor(w.navigator()->popToFirstAndPush(QStringLiteral("syncPage")));
+    ASSERT_TRUE(w.settled());
+    ASSERT_EQ(w.depth(), 2);
+
+    w.app()->finishSync();
+    ASSERT_TRUE(waitUntil([&] { return w.currentPageType() == QLatin1String("StoreListPage"); }));
+    ASSERT_TRUE(w.settled());
+    EXPECT_EQ(w.depth(), 1);
+    EXPECT_EQ(w.navigator()->depth(), 1);
+    auto* back = w.find(QStringLiteral("backButton"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->isVisible());
+}
+
+TEST_F(ShellTest, HomeTilesAndListButtonsShowOnlyWhatTheUserMayOpen) {
+    // A cashier: the products and the points of sale.
+    services.permissions->grant(QStringLiteral("AccessProducts"));
+    services.permissions->grant(QStringLiteral("AccessPointOfSale"));
+    auto w = signedInWindow(QStringLiteral("en"));
+    const struct {
+        const char* route;
+        bool shown;
+    } tiles[] = {
+        {"storeList", true},      {"productList", true},  {"pointofSalseList", true},
+        {"customersList", false}, {"warehouseList", false}, {"vendorList", false},
+        {"employeeList", false},  {"usersetting", true},
+    };
+    // Every tile has had its answer (the gated ones ask the authorizer).
+    ASSERT_TRUE(waitUntil([&] { return services.permissions->answered >= 6; }));
+    ASSERT_TRUE(drainPosted());
+    for (const auto& t : tiles) {
+        SCOPED_TRACE(t.route);
+        auto* tile = w->find(QStringLiteral("tile_") + QLatin1String(t.route));
+        ASSERT_NE(tile, nullptr);
+        EXPECT_EQ(tile->isVisible(), t.shown);
+    }
+
+    // The store list and the products: no add button without the right to
+    // add (the cashier may not manage stores or products).
+    for (const char* list : {"storeList", "productList"}) {
+        SCOPED_TRACE(list);
+        const int asked = services.permissions->answered;
+        ASSERT_TRUE(w->push(QString::fromLatin1(list)));
+        ASSERT_TRUE(waitUntil([&] { return services.permissions->answered > asked; }));
+        ASSERT_TRUE(drainPosted());
+        auto* add = w->find(QStringLiteral("addButton"));
+        ASSERT_NE(add, nullptr);
+        EXPECT_FALSE(add->isVisible());
+        EXPECT_FALSE(w->currentPage()->property("mayEdit").toBool());
+    }
+
+    // The owner may: the add button is there.
+    services.permissions->grant(QStringLiteral("ManageProducts"));
+    ASSERT_TRUE(w->push(QStringLiteral("productList")));
+    ASSERT_TRUE(waitUntil([&] {
+        auto* add = w->find(QStringLiteral("addButton"));
+        return add && add->isVisible();
+    }));
+    EXPECT_TRUE(w->currentPage()->property("mayEdit").toBool());
 }
 
 TEST_F(ShellTest, LoaderDialogIsNotClosedByAClickOutside) {

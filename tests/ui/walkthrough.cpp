@@ -83,19 +83,20 @@ void editStore(Window& w, Walk& walk, QString& storeGuid) {
                address->property("longitude").toDouble() != longitude;
     })) << "the tap did not move the store's position";
 
-    ASSERT_TRUE(walk.click("saveButton")) << walk.failure.toStdString();
     const QString guid = storeGuid = editor->property("guid").toString();
     const auto stateId = address->property("statesId").toLongLong();
     const auto responsible = editor->property("responsibleBaseEntityObjectId").toLongLong();
     const auto category = editor->property("categoryId").toLongLong();
     const double tappedLatitude = address->property("latitude").toDouble();
+    // A save is answered with "Saved" and the list again.
+    ASSERT_TRUE(walk.click("saveButton")) << walk.failure.toStdString();
+    ASSERT_TRUE(walk.on("StoreListPage")) << walk.failure.toStdString();
     ASSERT_TRUE(waitUntil([&] {
         const auto row = OpenDatabase::get().storeDao().findStoreByObjectGuid(guid);
         return row && row->AllowShipping != wasOn && row->StateProvinceId == stateId &&
                row->ResponsibleBaseEntityObjectId == responsible && row->CategoryId == category &&
                row->Latitude == tappedLatitude;
     }));
-    ASSERT_TRUE(walk.back("StoreListPage")) << walk.failure.toStdString();
     ASSERT_TRUE(walk.selectStore(0)) << walk.failure.toStdString();
 }
 
@@ -119,14 +120,14 @@ void addProduct(Window& w, Walk& walk) {
     ASSERT_TRUE(walk.type("barcodeInput", QStringLiteral("6290000000017")))
         << walk.failure.toStdString();
     ASSERT_TRUE(walk.click("saveButton")) << walk.failure.toStdString();
-    ASSERT_TRUE(waitUntil([&] {
-        const auto guid = editor->property("guid").toString();
-        const auto mapping =
-            OpenDatabase::get().storeProductMappingDao().findStoreProductMappingByGuid(guid);
-        return !guid.isEmpty() && mapping && mapping->Price == 250;
-    }));
-    ASSERT_TRUE(walk.back("ProductListPage")) << walk.failure.toStdString();
+    // Saved: back on the list, which shows the new row with its price.
+    ASSERT_TRUE(walk.on("ProductListPage")) << walk.failure.toStdString();
     EXPECT_TRUE(waitUntil([&] { return walk.listRows() == before + 1; }));
+    bool listed = false;
+    for (const auto& e : OpenDatabase::get().productDao().findListEntriesOfStore(w.app()->storeId()))
+        if (e.name == QLatin1String("Walk Product"))
+            listed = e.price == 250 && e.barcode == QLatin1String("6290000000017");
+    EXPECT_TRUE(listed);
 }
 
 // The owner adds a customer as a new user would: the customers list, the
@@ -153,17 +154,12 @@ void addCustomerAndUpload(test::Sandbox& sandbox, Window& w, Walk& walk, const Q
     ASSERT_TRUE(walk.type("nameInput", QStringLiteral("Walk Customer")))
         << walk.failure.toStdString();
     ASSERT_TRUE(walk.click(save, QStringLiteral("save")));
-    ASSERT_TRUE(waitUntil([&] {
-        for (const auto& b : OpenDatabase::get().baseObjectDao().findBaseObjectsByTransferStatus(0))
-            if (b.Name == QLatin1String("Walk Customer")) return true;
-        return false;
-    }));
-    // Saved again from the same form: still one customer.
-    ASSERT_TRUE(walk.click(save, QStringLiteral("save")));
-    drainPosted();
-
-    ASSERT_TRUE(walk.back("AddOrLinkPage") && walk.back("CustomerListPage"))
-        << walk.failure.toStdString();
+    // Saved: the list again (past the add-or-link screen), showing the row.
+    ASSERT_TRUE(walk.on("CustomerListPage")) << walk.failure.toStdString();
+    int saved = 0;
+    for (const auto& b : OpenDatabase::get().baseObjectDao().findBaseObjectsByTransferStatus(0))
+        if (b.Name == QLatin1String("Walk Customer")) ++saved;
+    EXPECT_EQ(saved, 1);
     EXPECT_TRUE(waitUntil([&] { return walk.listRows() == before + 1; }));
 
     ASSERT_FALSE(walk.openDrawer().empty());

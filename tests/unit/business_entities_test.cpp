@@ -13,6 +13,7 @@
 #include "db/CurrentSession.h"
 #include "db/OpenDatabase.h"
 #include "foundation/Toast.h"
+#include "i18n/Messages.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
@@ -254,29 +255,29 @@ TEST_F(EntitiesTest, AddOrLinkSearchRules) {
     baseObjectAddorUpdateBloc bloc(BaseObjectType::Customer, BaseObjectKind::customer);
     QAbstractItemModelTester tester(&bloc.results,
                                     QAbstractItemModelTester::FailureReportingMode::Fatal);
-    EXPECT_EQ(bloc.stateValue(), BlocFailure(QStringLiteral("Press User Search Icon")));
+    EXPECT_EQ(bloc.stateValue(), BlocFailure(Messages::text("addOrLinkSearchHint")));
     bloc.changeName(QStringLiteral("ab"));
     finish(bloc.getData());
-    EXPECT_EQ(bloc.stateValue(),
-              BlocFailure(QStringLiteral("to have to All Email or Phone to search")));
-    // No server answer counts as nothing found: one placeholder entry.
-    bloc.changeName(QStringLiteral("abc"));
-    finish(bloc.getData());
-    ASSERT_TRUE(bloc.stateValue().isSuccess());
-    ASSERT_EQ(bloc.results.rowCount(), 1);
-    EXPECT_EQ(bloc.results.get(0)["id"].toLongLong(), 0);
-    EXPECT_EQ(bloc.results.get(0)["name"].toString(), "No User Found Add One");
-
-    // A registration without a server: "Error Occur", nothing written.
+    EXPECT_EQ(bloc.stateValue(), BlocFailure(Messages::text("addOrLinkSearchTooShort")));
+    // No server to ask: said so, never "nobody found"; the hint again.
     std::vector<QString> toasts;
     auto c = QObject::connect(&ToastBus::instance(), &ToastBus::toastRequested,
                               [&](int, const QString& text) { toasts.push_back(text); });
+    bloc.changeName(QStringLiteral("abc"));
+    finish(bloc.getData());
+    EXPECT_EQ(bloc.stateValue(), BlocFailure(Messages::text("addOrLinkSearchHint")));
+    EXPECT_EQ(bloc.results.rowCount(), 0);
+    EXPECT_EQ(toasts, std::vector<QString>{Messages::text("addOrLinkSearchFailed")
+                                               .arg(Messages::text("addOrLinkNoServer"))});
+    toasts.clear();
+
+    // A registration without a server: the failure toast, nothing written.
     const auto result = finish(bloc.add(12));
     QObject::disconnect(c);
     ASSERT_TRUE(result);
     EXPECT_FALSE(result.value->first);
     EXPECT_TRUE(result.value->second.isEmpty());
-    EXPECT_EQ(toasts, std::vector<QString>{"Error Occur"});
+    EXPECT_EQ(toasts, std::vector<QString>{Messages::text("addOrLinkFailed")});
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "business/products/ProductBlocs.h"
 #include "db/AppRepository.h"
 #include "db/OpenDatabase.h"
+#include "db/QuantityCache.h"
 
 #include <QAbstractItemModelTester>
 #include <QTest>
@@ -18,6 +19,7 @@ namespace {
 
 using zeltra::test::finish;
 using zeltra::test::must;
+using namespace Qt::StringLiterals;
 
 class ProductsTest : public OpenDbTest {
 protected:
@@ -249,16 +251,28 @@ TEST_F(ProductsTest, AGuidWithoutBothRowsLeavesTheFieldsWaitingAndWritesNothing)
 }
 
 // The list: the store's products (uploaded ones by Id, new ones by their
-// ObjectGuid), a mark on those waiting for upload, and the filter on the
-// name or the short description.
+// ObjectGuid), each with its price in the store's currency, its barcode, the
+// stock the server last gave and a mark on those waiting for upload; the
+// filter on the name, the short description or a barcode, as typed or
+// scanned (a line break after it does not count).
 TEST_F(ProductsTest, TheListFindsAProductByNameOrShortDescription) {
-    addProduct(QStringLiteral("p-1"), 1, QStringLiteral("Labneh"), std::nullopt,
-               QStringLiteral("Strained yoghurt"));
+    Product labneh = addProduct(QStringLiteral("p-1"), 1, QStringLiteral("Labneh"), std::nullopt,
+                                QStringLiteral("Strained yoghurt"));
+    labneh.Barcode = QStringLiteral("6281000000017");
+    shared->productDao().updateProduct(labneh);
     addProduct(QStringLiteral("p-2"), 2, QStringLiteral("Yoghurt drink"));
     addProduct(QStringLiteral("p-3"), 0, QStringLiteral("Khubz"), std::nullopt,
                QStringLiteral("Flat bread"));
     addProduct(QStringLiteral("p-4"), 0, QStringLiteral("Other store's bread"), std::nullopt, {},
                8);
+    StoreCurrencyMapping usd;
+    usd.StoreId = 7;
+    usd.CurrencyId = 0;  // the mappings' currency
+    usd.CurrencyCode = QStringLiteral("USD");
+    shared->storeCurrencyMappingDao().insertCurrency(usd);
+    // Stock of Labneh in two warehouses; none known of the others.
+    QuantityCache(*shared).savePacked(7, packQuantities({{1, 10, 4}, {1, 11, 2.5}}),
+                                      QStringLiteral("2026-01-01T00:00:00Z"));
 
     ProductListBloc bloc;
     QAbstractItemModelTester tester(bloc.rowsModel(),
@@ -268,6 +282,11 @@ TEST_F(ProductsTest, TheListFindsAProductByNameOrShortDescription) {
     ASSERT_EQ(bloc.shown.count(), 3);
     EXPECT_FALSE(bloc.shown.get(0)["pending"].toBool());
     EXPECT_TRUE(bloc.shown.get(2)["pending"].toBool());
+    EXPECT_EQ(bloc.shown.get(0)["price"].toString(), u"3.50\u00A0USD"_qs);
+    EXPECT_EQ(bloc.shown.get(0)["barcode"].toString(), QStringLiteral("6281000000017"));
+    EXPECT_EQ(bloc.shown.get(0)["stock"].toString(), QStringLiteral("6.5"));
+    EXPECT_EQ(bloc.shown.get(1)["stock"].toString(), QString());
+    EXPECT_EQ(bloc.shown.get(2)["price"].toString(), u"3.50\u00A0USD"_qs);
 
     const struct {
         const char* text;
@@ -281,6 +300,10 @@ TEST_F(ProductsTest, TheListFindsAProductByNameOrShortDescription) {
         {"bread", {"Khubz"}},
         {"Bread", {}},  // same letter case, as the other lists
         {"Zaatar", {}},
+        {"Labneh\n", {"Labneh"}},        // Enter in the filter
+        {"6281000000017", {"Labneh"}},   // a barcode
+        {"6281000000017\n", {"Labneh"}}, // as a scanner types it
+        {"628100", {}},                  // a barcode is matched whole
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -341,12 +341,21 @@ std::vector<ProductCartEntry> ProductDao::findCartEntriesOfStore(std::int64_t st
 
 std::vector<ProductListEntry> ProductDao::findListEntriesOfStore(std::int64_t storeId) {
     std::vector<ProductListEntry> out;
+    // A product is mapped by its Id once uploaded, by its ObjectGuid before;
+    // each shows the price of its first mapping to the store.
     each(
         QStringLiteral(
-            "SELECT ObjectGuid, Name, ShortDescription, Id, TransferStatusId FROM Product WHERE "
-            "(Id <> 0 AND Id IN (SELECT ProductId FROM StoreProductMapping WHERE StoreId = ?1)) "
-            "OR (Id = 0 AND ObjectGuid IN "
-            "(SELECT ObjectGuid FROM StoreProductMapping WHERE StoreId = ?1))"),
+            "SELECT p.ObjectGuid, p.Name, p.ShortDescription, p.Id, p.TransferStatusId, p.Barcode, "
+            "m.Price, m.CurrencyId, p.rowid AS r FROM Product p JOIN "
+            "(SELECT ProductId, Price, CurrencyId, MIN(rowid) FROM StoreProductMapping "
+            "WHERE StoreId = ?1 AND ProductId <> 0 GROUP BY ProductId) m "
+            "ON m.ProductId = p.Id WHERE p.Id <> 0 "
+            "UNION ALL "
+            "SELECT p.ObjectGuid, p.Name, p.ShortDescription, p.Id, p.TransferStatusId, p.Barcode, "
+            "m.Price, m.CurrencyId, p.rowid AS r FROM Product p JOIN "
+            "(SELECT ObjectGuid, Price, CurrencyId, MIN(rowid) FROM StoreProductMapping "
+            "WHERE StoreId = ?1 AND ProductId = 0 GROUP BY ObjectGuid) m "
+            "ON m.ObjectGuid = p.ObjectGuid WHERE p.Id = 0 ORDER BY r"),
         [&](const Statement& s) {
             auto& e = out.emplace_back();
             s.read(0, e.objectGuid);
@@ -354,6 +363,9 @@ std::vector<ProductListEntry> ProductDao::findListEntriesOfStore(std::int64_t st
             s.read(2, e.shortDescription);
             s.read(3, e.id);
             s.read(4, e.transferStatusId);
+            s.read(5, e.barcode);
+            s.read(6, e.price);
+            s.read(7, e.currencyId);
         },
         storeId);
     return out;

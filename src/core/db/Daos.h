@@ -316,6 +316,10 @@ struct ProductListEntry {
     QString shortDescription;
     std::int64_t id = 0;
     std::int64_t transferStatusId = 0;
+    QString barcode;
+    // The price and currency of the product's first mapping to the store.
+    double price = 0;
+    std::int64_t currencyId = 0;
 };
 
 // What the point of sale's cart shows of a product and its first mapping to

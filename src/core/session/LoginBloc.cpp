@@ -35,7 +35,7 @@ QCoro::Task<bool> LoginBloc::login() {
     const QString email = userName_.value();
     const QString password = password_.value();
     if (email.isEmpty() || password.isEmpty()) {
-        Q_EMIT snackBar(QStringLiteral("Please enter your username and password"), 4000);
+        Q_EMIT snackBar(Messages::text("signInFieldsMissing"), 4000);
         co_return false;
     }
     // The screen may be left (Back) while the sign-in waits: after every wait
@@ -114,14 +114,13 @@ QCoro::Task<bool> ChangePasswordBloc::changePassword() {
             user->setData(data);
             user->setToken(answer.token);
         }
-        // A refused change is said as such instead of "Done".
+        // A refused change is said as such, never as a change.
         if (!answer.isAuthenticated) {
-            ToastHelper::danger(answer.message.isEmpty()
-                                    ? QStringLiteral("The password was not changed.")
-                                    : answer.message);
+            ToastHelper::danger(answer.message.isEmpty() ? Messages::text("passwordNotChanged")
+                                                         : answer.message);
             co_return false;
         }
-        ToastHelper::success(QStringLiteral("Done"));
+        ToastHelper::success(Messages::text("passwordChanged"));
         co_return true;
     } catch (const std::exception& e) {
         qCDebug(lcLogin) << "password change failed:" << e.what();

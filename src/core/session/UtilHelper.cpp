@@ -11,6 +11,7 @@
 #include "foundation/Toast.h"
 #include "session/SessionEvents.h"
 #include "sync/UploadBloc.h"
+#include "i18n/Messages.h"
 
 #include <QLoggingCategory>
 
@@ -177,10 +178,8 @@ QCoro::Task<void> UtilHelper::initialize() {
             // A row whose secrets cannot be read restores as signed out; the
             // user is told why and what to do, and nothing else is lost.
             if (!UserDao::unreadableSecrets().isEmpty() && currentUser().UserId != 0)
-                ToastHelper::warning(
-                    QStringLiteral("The saved sign-in of %1 cannot be read, so nobody is signed "
-                                   "in (%2) Sign in again; the local data is kept.")
-                        .arg(currentUser().Email, UserDao::unreadableSecrets()));
+                ToastHelper::warning(Messages::text("savedSignInUnreadable")
+                                         .arg(currentUser().Email, UserDao::unreadableSecrets()));
             try {
                 auto userContext = Engine::get<IUserContext>();
                 auto storeContext = Engine::get<IStoreContext>();

@@ -6,6 +6,7 @@
 #include "db/CurrentSession.h"
 #include "db/OpenDatabase.h"
 #include "foundation/JsonRead.h"
+#include "i18n/Messages.h"
 
 #include <QLoggingCategory>
 
@@ -162,8 +163,7 @@ void SyncClass::apply(MyAppDatabase& db, const DataNotification& n) {
 
 QCoro::Task<SyncClass::Result> SyncClass::processNotifications() {
     if (running_)
-        throw AppError(
-            QStringLiteral("Updates are already being fetched; wait for them to finish."));
+        throw AppError(Messages::text("updatesAlreadyRunning"));
     running_ = true;
     Result result;
     try {

@@ -85,7 +85,7 @@ public:
         sink_(BlocLoading());
         if (co_await invoices() > 0) sink_(BlocPartialSuccess(storesDownloaded));
         if (tally_.refused == 0) {
-            sink_(BlocSuccess(QStringLiteral("Done")));
+            sink_(BlocSuccess(Messages::text("uploadDone")));
         } else {
             const QString reason = tally_.firstReason.isEmpty() ? Messages::text("uploadNoReason")
                                                                 : tally_.firstReason;

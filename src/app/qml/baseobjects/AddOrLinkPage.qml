@@ -40,16 +40,21 @@ CustomScaffold {
                 focus: true
                 placeholderText: qsTrId("search")
                 onTextChanged: bloc.changeName(text)
-                onAccepted: bloc.search()
+                onAccepted: {
+                    bloc.changeName(text)
+                    bloc.search()
+                }
                 Component.onCompleted: forceActiveFocus()
             }
-            ToolButton {
+            BarIconButton {
                 objectName: "searchButton"
-                contentItem: MaterialIcon {
-                    name: Icons.personSearch
-                    size: Theme.appBarIconSize
+                iconName: Icons.personSearch
+                tip: qsTrId("addOrLinkSearchTip")
+                onClicked: {
+                    // What the field shows is what is searched, from the first press.
+                    bloc.changeName(searchField.text)
+                    bloc.search()
                 }
-                onClicked: bloc.search()
             }
         }
     }
@@ -66,13 +71,29 @@ CustomScaffold {
             width: ListView.view ? ListView.view.width : 320
             onEdit: bloc.link(card.model.id)
 
-            ThemedText {
-                anchors.fill: parent
-                verticalAlignment: Text.AlignVCenter
-                text: card.model.name + card.model.email
-                font.pixelSize: 16
-                bold: true
-                elide: Text.ElideRight
+            // The name above the e-mail, each on its own line.
+            Column {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 2
+                ThemedText {
+                    objectName: "resultName"
+                    width: parent.width
+                    text: card.model.name
+                    font.pixelSize: 16
+                    bold: true
+                    elide: Text.ElideRight
+                }
+                ThemedText {
+                    objectName: "resultEmail"
+                    width: parent.width
+                    visible: card.model.email !== ""
+                    text: card.model.email
+                    font.pixelSize: 13
+                    color: Theme.muted
+                    elide: Text.ElideRight
+                }
             }
         }
     }

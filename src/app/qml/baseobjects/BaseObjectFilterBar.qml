@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Zeltra
 
 // The filter bar of a list behind the name-and-active filter: the name input
-// and the active switch, bound to the list's state object.
+// (one line; Enter closes the panel) and the active switch, bound to the
+// list's state object.
 AppBar1 {
     id: bar
 
@@ -17,9 +18,11 @@ AppBar1 {
             Input {
                 objectName: "nameFilter"
                 width: parent.width
+                singleLine: true
                 label: bar.nameLabel
                 value: bar.list.name
                 setter: bar.list.changeName
+                onAccepted: bar.panel.close()
             }
             CheckboxInput {
                 objectName: "activeFilter"

@@ -17,7 +17,6 @@ CustomScaffold {
     property string nameLabel
     property string editRoute
     property var linkArgs: null
-    property bool cardActions: false
 
     showAddButton: linkArgs === null
     addRoute: editRoute
@@ -28,13 +27,11 @@ CustomScaffold {
     reload: list.getList
 
     extraActions: [
-        ToolButton {
+        BarIconButton {
             objectName: "addOrLinkButton"
-            visible: page.linkArgs !== null
-            contentItem: MaterialIcon {
-                name: Icons.addCircle
-                size: Theme.appBarIconSize
-            }
+            visible: page.linkArgs !== null && page.mayEdit
+            iconName: Icons.addCircle
+            tip: qsTrId("add_or_link_baseobject")
             onClicked: Navigator.pushNamed("baseObjectaddorLink", page.linkArgs)
         }
     ]
@@ -54,8 +51,7 @@ CustomScaffold {
             required property var model
             objectName: "row_" + card.model.objectGuid
             width: ListView.view ? ListView.view.width : 320
-            showDelete: page.cardActions
-            showView: page.cardActions
+            showEdit: page.mayEdit
             onEdit: Navigator.pushNamed(page.editRoute, card.model.objectGuid)
 
             ThemedText {

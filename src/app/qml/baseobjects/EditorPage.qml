@@ -5,9 +5,11 @@ import Zeltra.Core
 
 // The frame of an editor form: the title, the save icon and a scrolling
 // column of the form's inputs (the page's children). With `validated` the
-// save icon waits for the editor's submitValid; saving keeps the form open
-// and shows nothing. The editor is disposed with the page; a save under way
-// still ends.
+// save icon waits for the editor's submitValid. Every editor answers a save
+// the same way, here: an input whose text is not a value of its kind stops
+// the save with a message naming the field; a save that was written shows
+// "Saved" and goes back to the list, which reads its rows anew and shows the
+// row. The editor is disposed with the page; a save under way still ends.
 CustomScaffold {
     id: page
 
@@ -25,14 +27,49 @@ CustomScaffold {
             objectName: page.validated ? "saveButton" : ""
             visible: page.validated
             valid: page.validated ? page.editor.submitValid : false
-            onSave: page.editor.save()
+            onSave: page.trySave()
         },
         CreateorEditBottomHeaderWithoutValidation {
             objectName: page.validated ? "" : "saveButton"
             visible: !page.validated
-            onSave: page.editor.save()
+            onSave: page.trySave()
         }
     ]
+
+    // The first input of the form (in the order shown) whose text is wrong.
+    function firstProblem(item) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i]
+            if (child.problem !== undefined && child.problem !== "")
+                return child
+            const inner = firstProblem(child)
+            if (inner)
+                return inner
+        }
+        return null
+    }
+
+    function trySave() {
+        const wrong = firstProblem(column)
+        if (wrong) {
+            ToastQueue.danger(qsTrId("notSavedField").arg(wrong.label).arg(wrong.problem))
+            wrong.forceActiveFocus()
+            return
+        }
+        editor.save()
+    }
+
+    Connections {
+        target: page.editor
+        ignoreUnknownSignals: true
+        function onSaved() {
+            ToastQueue.success(qsTrId("saved"))
+            Navigator.popRoute(true)
+            // A record made from the add-or-link screen: back to its list too.
+            if (Navigator.currentRouteName === "baseObjectaddorLink")
+                Navigator.popRoute(true)
+        }
+    }
 
     Flickable {
         anchors.fill: parent

@@ -13,6 +13,9 @@ ToolButton {
     signal save
 
     enabled: active
+    ToolTip.text: qsTrId("saveTip")
+    ToolTip.visible: hovered
+    ToolTip.delay: 800
     contentItem: MaterialIcon {
         name: Icons.save
         size: Theme.appBarIconSize

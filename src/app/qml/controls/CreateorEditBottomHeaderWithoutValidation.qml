@@ -6,6 +6,9 @@ import Zeltra
 ToolButton {
     signal save
 
+    ToolTip.text: qsTrId("saveTip")
+    ToolTip.visible: hovered
+    ToolTip.delay: 800
     contentItem: MaterialIcon {
         name: Icons.save
         size: Theme.appBarIconSize

@@ -10,6 +10,8 @@ AbstractButton {
 
     property string iconName
     property color color: Theme.accent
+    // What the button does, shown while the pointer rests on it.
+    property string tip
 
     implicitWidth: 30
     implicitHeight: 30
@@ -20,6 +22,10 @@ AbstractButton {
         size: 15
         color: Theme.textOnAccent
     }
+
+    ToolTip.text: tip
+    ToolTip.visible: tip !== "" && hovered
+    ToolTip.delay: 800
 
     background: Rectangle {
         radius: 10

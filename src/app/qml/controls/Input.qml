@@ -10,7 +10,9 @@ import Zeltra
 // delivered yet) a progress indicator stands in for the input. The text starts
 // from the value when the input first appears; later values do not replace
 // what is shown. Every change of the text calls `setter` with the text, or for
-// "int" and "real" inputs with the parsed number (0 when it does not parse).
+// "int" and "real" inputs with the number it reads as (see FieldText); a text
+// that is no number sends nothing and `problem` says why, under the field. An
+// editor refuses to save while one of its inputs has a problem.
 // The label stays above the field, also once text is typed. `singleLine`
 // keeps a text on one line (Enter emits accepted()); `obscureText` implies it.
 // Focusing the input focuses its field. With `followsValue` a value that the
@@ -34,6 +36,9 @@ FocusScope {
 
     readonly property Item editor: field.item
     readonly property string text: field.item ? field.item.text : ""
+    // Why the text is not a value of the input's kind; "" while it is one.
+    readonly property string problem: field.item && field.item.filled
+                                      ? FieldText.problem(field.item.text, valueType) : ""
 
     signal accepted
 
@@ -41,11 +46,7 @@ FocusScope {
     implicitHeight: ready ? column.implicitHeight : waiting.implicitHeight
 
     function parsed(text) {
-        if (valueType === "int")
-            return FieldText.parseInt(text)
-        if (valueType === "real")
-            return FieldText.parseReal(text)
-        return text
+        return FieldText.parse(text, valueType)
     }
 
     function filtered(text) {
@@ -65,6 +66,8 @@ FocusScope {
         if (!followsValue || !ready || !editor || !editor.filled)
             return
         const shown = parsed(editor.text)
+        if (shown === undefined)
+            return // what the user typed stays, with its problem shown
         const same = valueType === "real" || valueType === "int"
                    ? Math.round(Number(shown) * 100) === Math.round(Number(value) * 100)
                    : shown === value
@@ -83,8 +86,9 @@ FocusScope {
             editor.cursorPosition = Math.min(cursor, kept.length)
             return
         }
-        if (typeof setter === "function")
-            setter(parsed(text))
+        const value = parsed(text)
+        if (value !== undefined && typeof setter === "function")
+            setter(value)
     }
 
     SmallProgress {
@@ -111,6 +115,20 @@ FocusScope {
             sourceComponent: root.obscureText || root.singleLine ? lineEditor : areaEditor
         }
 
+        ThemedText {
+            objectName: "fieldProblem"
+            width: parent.width
+            visible: text !== ""
+            topPadding: 4
+            leftPadding: 20
+            rightPadding: 20
+            text: root.problem
+            color: Theme.errorText
+            font.pixelSize: 12
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignLeft
+        }
+
         Item {
             width: 1
             height: 13
@@ -133,7 +151,7 @@ FocusScope {
             selectionColor: Theme.accent
             selectedTextColor: Theme.textOnAccent
             horizontalAlignment: Text.AlignLeft
-            background: InputOutline { control: area }
+            background: InputOutline { control: area; wrong: root.problem !== "" }
             Component.onCompleted: {
                 text = FieldText.textOf(root.value, root.valueType)
                 filled = true
@@ -163,7 +181,7 @@ FocusScope {
             selectionColor: Theme.accent
             selectedTextColor: Theme.textOnAccent
             horizontalAlignment: Text.AlignLeft
-            background: InputOutline { control: line }
+            background: InputOutline { control: line; wrong: root.problem !== "" }
             Component.onCompleted: {
                 text = FieldText.textOf(root.value, root.valueType)
                 filled = true

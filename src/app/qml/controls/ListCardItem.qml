@@ -7,16 +7,15 @@ import Zeltra
 // below, inset by Theme.shadowRoom on both sides (RenderStreamList reaches
 // that far into the page margin, so the card lines up with the page's other
 // content); the content at the start and, at the end,
-// the extra actions, a close button (when showDelete), the edit button (which
-// emits edit()) and an eye button (when showView). The close and eye buttons
-// have no action.
+// the extra actions and the edit button (which emits edit(); hidden with
+// showEdit false, where the user may not edit).
 Item {
     id: root
 
     default property alias content: contentSlot.data
     property list<Item> actions
-    property bool showDelete: false
-    property bool showView: false
+    // False where the user may not open the editor.
+    property bool showEdit: true
 
     signal edit
 
@@ -64,20 +63,11 @@ Item {
                     children: root.actions
                 }
                 IconButtonCustom {
-                    objectName: "deleteButton"
-                    visible: root.showDelete
-                    iconName: Icons.close
-                    color: Theme.black
-                }
-                IconButtonCustom {
                     objectName: "editButton"
+                    visible: root.showEdit
                     iconName: Icons.edit
+                    tip: qsTrId("editTip")
                     onClicked: root.edit()
-                }
-                IconButtonCustom {
-                    objectName: "viewButton"
-                    visible: root.showView
-                    iconName: Icons.visibility
                 }
             }
         }

@@ -10,5 +10,4 @@ BaseObjectListPage {
     nameLabel: qsTrId("name").arg(qsTrId("customer"))
     editRoute: "customerAdd"
     linkArgs: ({ "baseObjectType": "Customer", "objectType": "customer", "route": "customerAdd" })
-    cardActions: true
 }

@@ -15,15 +15,15 @@ CustomScaffold {
         Component.onCompleted: getList()
     }
     reload: employees.getList
+    addRoute: "employeeAdd"
     Component.onDestruction: employees.dispose()
 
     extraActions: [
-        ToolButton {
+        BarIconButton {
             objectName: "addOrLinkButton"
-            contentItem: MaterialIcon {
-                name: Icons.addCircle
-                size: Theme.appBarIconSize
-            }
+            visible: page.mayEdit
+            iconName: Icons.addCircle
+            tip: qsTrId("add_or_link_baseobject")
             onClicked: Navigator.pushNamed("baseObjectaddorLink", {
                                                "baseObjectType": "Customer",
                                                "objectType": "employee",
@@ -47,6 +47,7 @@ CustomScaffold {
             required property var model
             objectName: "row_" + card.model.objectGuid
             width: ListView.view ? ListView.view.width : 320
+            showEdit: page.mayEdit
             onEdit: Navigator.pushNamed("employeeAdd", card.model.objectGuid)
 
             Column {

@@ -16,6 +16,7 @@ Item {
     property Component filterPanel: null
     property string title: qsTrId("filter")
     property bool grid: true
+    property bool showLayoutToggle: false
     readonly property bool canFilter: secondaryAppBar !== null || filterPanel !== null
     readonly property alias panel: panel
 
@@ -29,15 +30,15 @@ Item {
         anchors.bottomMargin: 10
         spacing: 0
 
-        ToolButton {
+        BarIconButton {
             objectName: "filterButton"
             implicitWidth: 36
             implicitHeight: 36
             padding: 0
-            contentItem: MaterialIcon {
-                name: Icons.filterList
-                size: Theme.appBarIconSize
-            }
+            // Only where the page has a filter: a button that opens nothing is not shown.
+            visible: bar.canFilter
+            iconName: Icons.filterList
+            tip: qsTrId("filterTip")
             onClicked: if (bar.canFilter) panel.open()
         }
 
@@ -51,15 +52,15 @@ Item {
             role: Theme.barTitle
         }
 
-        ToolButton {
+        BarIconButton {
             objectName: "layoutToggle"
             implicitWidth: 36
             implicitHeight: 36
             padding: 0
-            contentItem: MaterialIcon {
-                name: bar.grid ? Icons.apps : Icons.list
-                size: Theme.appBarIconSize
-            }
+            // Only where the page lays its rows out by `grid`.
+            visible: bar.showLayoutToggle
+            iconName: bar.grid ? Icons.apps : Icons.list
+            tip: qsTrId("layoutTip")
             onClicked: bar.grid = !bar.grid
         }
     }

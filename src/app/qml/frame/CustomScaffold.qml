@@ -6,7 +6,7 @@ import Zeltra
 
 // The frame of every signed-in page: a title bar with the drawer button at the
 // start, the title, and at the end the extra actions, the add button (when
-// shown) and the back arrow; an optional bar under it (AppBar1); the body with
+// shown and its route is granted) and the back arrow; an optional bar under it (AppBar1); the body with
 // a margin of 20; an optional floating action at the bottom centre; and the
 // drawer, opening from the start side. A form page (`form: true`) keeps its
 // body at most Theme.formMaxWidth wide, centred, on a wide window; lists use
@@ -17,7 +17,11 @@ RoutePage {
     property Item bottomBar: null
     property list<Item> extraActions
     property bool showAddButton: false
+    // The route of the page's editor (the add button and a list's edit buttons).
     property string addRoute
+    // The user may open that editor: a list shows its add and edit buttons
+    // only then.
+    readonly property bool mayEdit: addAccess.granted
     property Item floatingAction: null
     property bool form: false
     // Called whenever the page shows once more, after a page above it was
@@ -48,15 +52,13 @@ RoutePage {
             Item {
                 Layout.preferredWidth: 100
                 Layout.fillHeight: true
-                ToolButton {
+                BarIconButton {
                     id: menuButton
                     objectName: "menuButton"
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
-                    contentItem: MaterialIcon {
-                        name: Icons.menu
-                        size: Theme.appBarIconSize
-                    }
+                    iconName: Icons.menu
+                    tip: qsTrId("menuTip")
                     onClicked: page.openDrawer()
                 }
             }
@@ -74,28 +76,27 @@ RoutePage {
                 children: page.extraActions
             }
 
-            ToolButton {
+            RouteAccess {
+                id: addAccess
+                route: page.addRoute
+            }
+            BarIconButton {
                 id: addButton
                 objectName: "addButton"
-                visible: page.showAddButton
-                contentItem: MaterialIcon {
-                    name: Icons.addCircle
-                    size: Theme.appBarIconSize
-                }
-                ToolTip.text: qsTrId("addNewItems")
-                ToolTip.delay: 2000
-                ToolTip.visible: hovered || pressed
+                visible: page.showAddButton && addAccess.granted
+                iconName: Icons.addCircle
+                tip: qsTrId("addNewItems")
                 onClicked: Navigator.pushNamed(page.addRoute)
             }
 
             // A right-pointing arrow is "back" in Arabic; in English it points left.
-            ToolButton {
+            BarIconButton {
                 objectName: "backButton"
-                contentItem: MaterialIcon {
-                    name: Icons.arrowCircleRight
-                    size: Theme.appBarIconSize
-                    mirrorInLeftToRight: true
-                }
+                // Nothing to go back to on the first page.
+                visible: Navigator.depth > 1
+                iconName: Icons.arrowCircleRight
+                mirrorInLeftToRight: true
+                tip: qsTrId("backTip")
                 onClicked: Navigator.popRoute(true)
             }
 

@@ -13,6 +13,7 @@ Column {
 
     Input {
         objectName: "employeeNameSearch"
+        singleLine: true
         width: parent.width
         label: qsTrId("name").arg(qsTrId("employee"))
         value: root.bloc ? root.bloc.searchName : undefined
@@ -20,6 +21,7 @@ Column {
     }
     Input {
         objectName: "employeePositionSearch"
+        singleLine: true
         width: parent.width
         label: qsTrId("position")
         value: root.bloc ? root.bloc.searchPosition : undefined

@@ -2,12 +2,16 @@ import QtQuick
 import QtQuick.Controls
 import Zeltra
 
-// The store home page: a grid of tiles, one per area. Shows a warning when no
+// The store home page: a grid of tiles, one per area the user may open. Shows a warning when no
 // store is selected yet; the grid stays usable.
 CustomScaffold {
     id: page
 
     title: qsTrId("store")
+
+    // The tiles ask their permissions again whenever the page shows once more.
+    property int accessRound: 0
+    reload: function () { ++accessRound }
 
     readonly property var tiles: [
         { key: "stores", icon: Icons.store, route: "storeList" },
@@ -39,8 +43,16 @@ CustomScaffold {
             Repeater {
                 model: page.tiles
                 HomeTile {
+                    id: tile
                     required property var modelData
                     objectName: "tile_" + modelData.route
+                    // Only the areas the user may open, as in the drawer.
+                    visible: access.granted
+                    RouteAccess {
+                        id: access
+                        route: tile.modelData.route
+                        round: page.accessRound
+                    }
                     text: qsTrId(modelData.key)
                     iconName: modelData.icon
                     onClicked: Navigator.pushNamed(modelData.route)

@@ -56,6 +56,7 @@ CustomScaffold {
             required property var model
             objectName: "row_" + card.model.objectGuid
             width: ListView.view ? ListView.view.width : 320
+            showEdit: page.mayEdit
             onEdit: Navigator.pushNamed("pointofSalesAdd", card.model.objectGuid)
 
             ThemedText {

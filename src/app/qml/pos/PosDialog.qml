@@ -18,6 +18,18 @@ Dialog {
         color: Qt.rgba(0, 0, 0, 0.54)
     }
 
+    // Title and buttons on the dialog's own card: the style's bars of
+    // another colour read as a band across it in the dark theme.
+    header: ThemedText {
+        LayoutMirroring.enabled: MyApp.rightToLeft
+        visible: text !== ""
+        text: dialog.title
+        role: Theme.headlineMedium
+        padding: 24
+        bottomPadding: 0
+        horizontalAlignment: Text.AlignLeft
+    }
+
     contentItem: Column {
         id: column
         spacing: 12

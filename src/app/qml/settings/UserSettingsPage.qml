@@ -5,13 +5,13 @@ import Zeltra
 import Zeltra.Core
 
 // The user settings: who is signed in, password change, language, dark mode,
-// fetching updates, uploading local changes and signing out.
+// fetching updates, uploading local changes and signing out. Every switch
+// here does what it says; none is shown that would do nothing.
 CustomScaffold {
     id: page
 
     title: qsTrId("settings")
     form: true
-    bottomBar: AppBar1 {}
 
     UploadBloc { id: upload }
     UpdatesRunner {
@@ -61,15 +61,10 @@ CustomScaffold {
                 objectName: "languageSelect"
                 Layout.fillWidth: true
                 label: qsTrId("language")
-                items: ["en", "ar"]
+                items: ["ar", "en"]
+                textOf: function (language) { return MyApp.languageName(language) }
                 value: MyApp.language
                 setter: function (language) { MyApp.changeLanguage(language) }
-            }
-
-            // Not connected to any setting.
-            CheckboxDefault {
-                Layout.fillWidth: true
-                label: qsTrId("autodownloaddataupdate")
             }
 
             CheckboxDefault {
@@ -78,12 +73,6 @@ CustomScaffold {
                 label: qsTrId("darkmode")
                 value: MyApp.darkMode
                 setter: function (dark) { MyApp.chnageThemeMode(dark) }
-            }
-
-            // Not connected to any setting.
-            CheckboxDefault {
-                Layout.fillWidth: true
-                label: qsTrId("showNotification")
             }
 
             PrimaryButton {

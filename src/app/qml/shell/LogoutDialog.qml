@@ -3,9 +3,11 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Zeltra
 
-// The sign-out confirmation. "Continue" runs the sign-out; when a step
-// refuses, the dialog stays open. When changes still wait for upload, it also
-// offers to discard them and sign out.
+// The sign-out confirmation: what goes (this computer's copy of the data; the
+// server keeps everything) and how many changes made here still wait for
+// upload. "Continue" runs the sign-out; when a step refuses, the dialog stays
+// open. When changes still wait for upload, it also offers to discard them
+// and sign out.
 Dialog {
     id: dialog
     objectName: "logoutDialog"
@@ -24,15 +26,43 @@ Dialog {
 
     onClosed: MyApp.cancelLogout()
 
-    contentItem: ThemedText {
+    // Title and buttons on the dialog's own card: the style's bars of
+    // another colour read as a band across it in the dark theme.
+    header: ThemedText {
         LayoutMirroring.enabled: MyApp.rightToLeft
-        text: qsTrId("logoffConfirmMessage")
-        role: Theme.bodyLarge
-        color: Theme.foreground
-        wrapMode: Text.Wrap
+        visible: text !== ""
+        text: dialog.title
+        role: Theme.headlineMedium
+        padding: 24
+        bottomPadding: 0
+        horizontalAlignment: Text.AlignLeft
+    }
+
+    contentItem: Column {
+        LayoutMirroring.enabled: MyApp.rightToLeft
+        LayoutMirroring.childrenInherit: true
+        spacing: 12
+        ThemedText {
+            objectName: "logoutMessage"
+            width: parent.width
+            text: qsTrId("logoffConfirmMessage")
+            role: Theme.bodyLarge
+            color: Theme.foreground
+            wrapMode: Text.Wrap
+        }
+        ThemedText {
+            objectName: "logoutWaiting"
+            width: parent.width
+            visible: MyApp.logoutWaiting > 0
+            text: qsTrId("logoffWaitingChanges").arg(MyApp.logoutWaiting)
+            role: Theme.bodyLarge
+            color: Theme.errorText
+            wrapMode: Text.Wrap
+        }
     }
 
     footer: DialogButtonBox {
+        background: Item {}
         LayoutMirroring.enabled: MyApp.rightToLeft
         LayoutMirroring.childrenInherit: true
         Button {

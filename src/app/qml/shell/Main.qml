@@ -83,12 +83,17 @@ ApplicationWindow {
         stack.push(page, properties)
     }
 
+    function showStartOver(page, properties) {
+        stack.replace(null, page, properties)
+    }
+
     // The stack follows the navigator from before the first route on.
     Component.onCompleted: {
         Navigator.pushRequested.connect(showPush)
         Navigator.replaceRequested.connect(showReplace)
         Navigator.popRequested.connect(showPop)
         Navigator.resetRequested.connect(showReset)
+        Navigator.startOverRequested.connect(showStartOver)
         MyApp.start()
     }
 }

@@ -19,6 +19,8 @@ CustomScaffold {
         onStoreSelected: Navigator.pushNamed("storeHomePage")
     }
     Component.onDestruction: bloc.dispose()
+    // Read again when an editor above it saved.
+    reload: bloc.getList
 
     bottomBar: BaseObjectFilterBar {
         list: bloc
@@ -35,6 +37,7 @@ CustomScaffold {
             required property var model
             objectName: "store_" + card.model.id
             width: ListView.view ? ListView.view.width : 320
+            showEdit: page.mayEdit
             onEdit: Navigator.pushNamed("storeAdd", card.model.objectGuid)
 
             RowLayout {
@@ -59,6 +62,7 @@ CustomScaffold {
                 IconButtonCustom {
                     objectName: "selectButton"
                     iconName: Icons.check
+                    tip: qsTrId("selectStoreTip")
                     color: Theme.accent
                     onClicked: bloc.selectStore(card.model.id)
                 }

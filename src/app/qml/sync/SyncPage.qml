@@ -6,7 +6,9 @@ import Zeltra.Core
 
 // The sync screen: runs the download at once and lists its progress. The
 // rows show the catalogue's text of each step (MyApp.progressMessageId), never
-// the step's key.
+// the step's key. Once done, what was downloaded comes first (the rows of
+// each kind, the time it took, the button on to the store list), the list
+// of steps below it.
 CustomScaffold {
     id: page
     title: qsTrId("Syncing_page")
@@ -25,66 +27,97 @@ CustomScaffold {
         visible: running
     }
 
-    ListView {
-        id: progressList
-        objectName: "progressList"
+    Flickable {
         anchors.fill: parent
-        visible: page.state.partialSuccess
-        model: bloc.progress
-        delegate: ItemDelegate {
-            width: ListView.view.width
-            contentItem: RowLayout {
-                spacing: 12
-                MaterialIcon {
-                    name: modelData.done ? Icons.check : Icons.hourglass
-                    color: modelData.done ? Theme.success : Theme.muted
+        contentHeight: content.implicitHeight
+        clip: true
+        visible: page.state.partialSuccess || page.state.success
+
+        ColumnLayout {
+            id: content
+            width: parent.width
+            spacing: 10
+
+            // What is now on this computer, and how long it took.
+            ColumnLayout {
+                objectName: "syncSummary"
+                Layout.fillWidth: true
+                Layout.maximumWidth: 420
+                visible: page.state.success
+                spacing: 6
+                ThemedText {
+                    objectName: "syncFinished"
+                    text: qsTrId("Syncing_finish")
+                    bold: true
+                    font.pixelSize: 16
+                }
+                Repeater {
+                    model: bloc.summary
+                    delegate: RowLayout {
+                        required property var modelData
+                        Layout.fillWidth: true
+                        ThemedText {
+                            Layout.fillWidth: true
+                            text: qsTrId(modelData.kind)
+                        }
+                        ThemedText {
+                            objectName: "count_" + modelData.kind
+                            text: Number(modelData.rows).toLocaleString(Qt.locale(MyApp.localeName), "f", 0)
+                            bold: true
+                        }
+                    }
                 }
                 ThemedText {
-                    objectName: "stepText"
-                    Layout.fillWidth: true
-                    text: qsTrId(MyApp.progressMessageId(modelData.key))
-                    color: modelData.done ? Theme.success : Theme.muted
+                    objectName: "syncTook"
+                    visible: bloc.summary.length > 0
+                    text: qsTrId("syncTook").arg(Number(bloc.seconds).toLocaleString(Qt.locale(MyApp.localeName), "f", 1))
+                    color: Theme.muted
                 }
-                Item {
-                    implicitWidth: Theme.smallSpinner
-                    implicitHeight: Theme.smallSpinner
-                    SmallProgress {
-                        anchors.centerIn: parent
-                        running: modelData.running
-                        visible: running
-                    }
+                PrimaryButton {
+                    objectName: "doneButton"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: 10
+                    text: qsTrId("syncContinue")
+                    onClicked: MyApp.finishSync()
+                }
+                // Sales kept here still go with the next upload.
+                WaitingSalesPanel {
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.maximumWidth: page.width - 40
+                }
+                Item { implicitHeight: 10 }
+            }
+            // The steps stay listed once the download is done.
+            Repeater {
+                id: progressList
+                objectName: "progressList"
+                model: bloc.progress
+                delegate: RowLayout {
+                    required property var modelData
+                    Layout.fillWidth: true
+                    spacing: 12
                     MaterialIcon {
-                        anchors.centerIn: parent
-                        visible: modelData.done && !modelData.running
-                        name: Icons.check
-                        color: Theme.success
+                        name: modelData.done ? Icons.check : Icons.hourglass
+                        color: modelData.done ? Theme.success : Theme.muted
+                    }
+                    ThemedText {
+                        objectName: "stepText"
+                        Layout.fillWidth: true
+                        text: qsTrId(MyApp.progressMessageId(modelData.key))
+                        color: modelData.done ? Theme.success : Theme.muted
+                    }
+                    Item {
+                        implicitWidth: Theme.smallSpinner
+                        implicitHeight: Theme.smallSpinner
+                        SmallProgress {
+                            anchors.centerIn: parent
+                            running: modelData.running
+                            visible: running
+                        }
                     }
                 }
             }
-        }
-    }
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        visible: page.state.success
-        spacing: 10
-        ThemedText {
-            Layout.alignment: Qt.AlignHCenter
-            text: qsTrId("Syncing_finish")
-            color: Theme.muted
-            bold: true
-            font.pixelSize: 16
-        }
-        PrimaryButton {
-            objectName: "doneButton"
-            Layout.alignment: Qt.AlignHCenter
-            text: qsTrId("done")
-            onClicked: MyApp.finishSync()
-        }
-        // Sales kept here still go with the next upload.
-        WaitingSalesPanel {
-            Layout.alignment: Qt.AlignHCenter
-            Layout.maximumWidth: page.width - 40
         }
     }
 

@@ -6,8 +6,10 @@
 #include "db/CurrentSession.h"
 #include "foundation/Contexts.h"
 #include "foundation/Engine.h"
+#include "foundation/Error.h"
 #include "foundation/SessionWork.h"
 #include "foundation/Toast.h"
+#include "i18n/Messages.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -15,8 +17,6 @@
 namespace zeltra {
 
 namespace {
-
-const QString kErrorOccur = QStringLiteral("Error Occur");
 
 // The ERP client, or none before one exists (signed out, never connected).
 std::shared_ptr<ApiRestClient> erpClient() {
@@ -37,7 +37,7 @@ QCoro::Task<std::pair<bool, QString>> registerPerson(
     auto ticket = SessionWork::instance().begin();
     const auto api = erpClient();
     if (!api) {
-        ToastHelper::danger(kErrorOccur);
+        ToastHelper::danger(Messages::text("addOrLinkFailed"));
         co_return std::pair{false, QString()};
     }
     const std::int64_t store = Engine::get<IStoreContext>()->storeId();
@@ -49,7 +49,7 @@ QCoro::Task<std::pair<bool, QString>> registerPerson(
         qDebug() << "zeltra: registration failed:" << e.what();
     }
     if (!answer || ticket.cancelled() || ((*answer).*base).ObjectGuid.isEmpty()) {
-        if (!ticket.cancelled()) ToastHelper::danger(kErrorOccur);
+        if (!ticket.cancelled()) ToastHelper::danger(Messages::text("addOrLinkFailed"));
         co_return std::pair{false, QString()};
     }
     const BaseObject row = (*answer).*base;
@@ -65,7 +65,7 @@ QCoro::Task<std::pair<bool, QString>> registerPerson(
         }
     } catch (const std::exception& e) {
         qDebug() << "zeltra: linked person not kept:" << e.what();
-        ToastHelper::danger(kErrorOccur);
+        ToastHelper::danger(Messages::text("addOrLinkFailed"));
         co_return std::pair{false, QString()};
     }
     co_return std::pair{true, row.ObjectGuid};
@@ -79,7 +79,7 @@ baseObjectAddorUpdateBloc::baseObjectAddorUpdateBloc(QObject* parent)
 baseObjectAddorUpdateBloc::baseObjectAddorUpdateBloc(BaseObjectType type, BaseObjectKind kind,
                                                      QObject* parent)
     : Bloc(parent),
-      state(BlocFailure(QStringLiteral("Press User Search Icon"))),
+      state(BlocFailure(Messages::text("addOrLinkSearchHint"))),
       baseObjectType(type),
       objectType(kind) {
     expose(name, &baseObjectAddorUpdateBloc::nameChanged);
@@ -124,24 +124,33 @@ void baseObjectAddorUpdateBloc::setBusy(bool b) {
 QCoro::Task<void> baseObjectAddorUpdateBloc::getData() {
     const QString text = name.value();
     if (text.size() < 3) {
-        state.add(BlocFailure(QStringLiteral("to have to All Email or Phone to search")));
+        state.add(BlocFailure(Messages::text("addOrLinkSearchTooShort")));
         co_return;
     }
     QPointer<baseObjectAddorUpdateBloc> self(this);
+    // The screen shows the search running from the first press on.
+    const BlocState before = state.value();
+    state.add(BlocLoading());
     std::vector<BaseObjectSearchModelDto> hits;
     try {
-        if (const auto api = erpClient())
-            hits = co_await api->searchBaseObjects(text, static_cast<std::int64_t>(baseObjectType));
+        const auto api = erpClient();
+        if (!api) throw AppError(Messages::text("addOrLinkNoServer"));
+        hits = co_await api->searchBaseObjects(text, static_cast<std::int64_t>(baseObjectType));
     } catch (const std::exception& e) {
         qDebug() << "zeltra: search failed:" << e.what();
-        co_return;  // the state stays as it was
+        if (!self) co_return;
+        // The rows found before stay; the failure is said, never swallowed.
+        if (before.isSuccess()) self->state.add(before);
+        ToastHelper::danger(Messages::text("addOrLinkSearchFailed").arg(errorText(e)));
+        if (!before.isSuccess()) self->state.add(BlocFailure(Messages::text("addOrLinkSearchHint")));
+        co_return;
     }
     if (!self) co_return;
     std::vector<BaseObjectSearchRow> rows;
     rows.reserve(hits.size());
     for (const auto& h : hits)
         rows.push_back({h.id, h.email.value_or(QString()), h.name.value_or(QString())});
-    if (rows.empty()) rows.push_back({0, QString(), QStringLiteral("No User Found Add One")});
+    if (rows.empty()) rows.push_back({0, QString(), Messages::text("addOrLinkNothingFound")});
     const int n = static_cast<int>(rows.size());
     self->results.setRows(makeSnapshot(std::move(rows)));
     self->state.add(BlocSuccess(n));

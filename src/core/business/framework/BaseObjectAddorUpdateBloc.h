@@ -22,11 +22,12 @@ struct BaseObjectSearchRow {
 // phone and registers the one picked as customer, vendor or employee of the
 // current store, then keeps the rows the server answers.
 //
-// state starts as the failure "Press User Search Icon"; a search of fewer
-// than three characters gives "to have to All Email or Phone to search";
-// otherwise success with the hits in `results` (an empty answer gives the
-// one entry "No User Found Add One" with id 0). A search that fails leaves
-// the state as it was.
+// state starts as the failure addOrLinkSearchHint (how to search); a search
+// of fewer than three characters gives addOrLinkSearchTooShort; otherwise
+// success with the hits in `results` (an empty answer gives the one entry
+// addOrLinkNothingFound with id 0). While a search runs the state is loading;
+// one that fails says why in a danger toast and leaves the rows found before.
+// The texts are the catalogue's.
 class baseObjectAddorUpdateBloc : public Bloc {
     Q_OBJECT
     Q_PROPERTY(QVariant name READ nameValue NOTIFY nameChanged)
@@ -63,7 +64,7 @@ public:
     Q_INVOKABLE void search() { getData(); }
 
     // Registers the person by the object type; (true, its ObjectGuid) once the
-    // rows are kept, (false, "") otherwise (with the toast "Error Occur").
+    // rows are kept, (false, "") otherwise (with the danger toast addOrLinkFailed).
     QCoro::Task<std::pair<bool, QString>> add(std::int64_t baseObjectId);
     QCoro::Task<std::pair<bool, QString>> addCutomer(std::int64_t baseObjectId);
     QCoro::Task<std::pair<bool, QString>> addVendor(std::int64_t baseObjectId);

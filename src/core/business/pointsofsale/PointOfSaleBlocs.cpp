@@ -146,6 +146,7 @@ QCoro::Task<bool> PointOfSaleDataBloc::saveAsync() {
         // Later saves update the same row.
         self->record = row;
         self->setGuid(row.ObjectGuid);
+        Q_EMIT self->saved();
     }
     co_return written;
 }

@@ -102,6 +102,8 @@ public:
 Q_SIGNALS:
     void guidChanged();
     void loadedChanged();
+    // After a save has written the row.
+    void saved();
 
 private:
     QCoro::Task<void> start();

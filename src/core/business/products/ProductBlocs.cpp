@@ -3,11 +3,13 @@
 #include "business/framework/DatabaseWork.h"
 #include "db/AppRepository.h"
 #include "db/OpenDatabase.h"
+#include "db/QuantityCache.h"
 #include "foundation/Contexts.h"
 #include "foundation/Engine.h"
 #include "foundation/Error.h"
 #include "foundation/SessionWork.h"
 #include "foundation/Toast.h"
+#include "pos/Money.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_map>
 
 namespace zeltra {
 
@@ -30,22 +33,36 @@ ProductListBloc::ProductListBloc(QObject* parent) : ListBloc(false, Delivery::Qu
 }
 
 bool ProductListBloc::matches(const ProductRow& row, const QString& text) {
-    return row.name.contains(text) || row.shortDescription.contains(text);
+    return row.name.contains(text) || row.shortDescription.contains(text) ||
+           (!text.isEmpty() && row.barcode == text);
 }
 
-std::vector<ProductRow> ProductListBloc::readRows(MyAppDatabase& db, std::int64_t storeId) {
+std::vector<ProductRow> ProductListBloc::readRows(MyAppDatabase& db, std::int64_t storeId,
+                                                  const QLocale& locale) {
     std::vector<ProductRow> rows;
     auto entries = db.productDao().findListEntriesOfStore(storeId);
+    const auto currencies = db.storeCurrencyMappingDao().findAllCurrencies(storeId);
+    // The quantities on hand, summed over the store's warehouses.
+    std::unordered_map<std::int64_t, double> stock;
+    const auto kept = QuantityCache(db).load(storeId);
+    if (kept)
+        for (const auto& q : kept->quantities) stock[q.productId] += q.quantity;
     rows.reserve(entries.size());
-    for (auto& e : entries)
+    for (auto& e : entries) {
+        const auto onHand = e.id != 0 ? stock.find(e.id) : stock.end();
         rows.push_back({std::move(e.objectGuid), std::move(e.name), std::move(e.shortDescription),
+                        std::move(e.barcode),
+                        moneyText(e.price, CurrencyFormat::find(currencies, e.currencyId), locale),
+                        onHand != stock.end() ? quantityText(onHand->second, locale) : QString(),
                         e.id == 0 || e.transferStatusId == kTransferPending});
+    }
     return rows;
 }
 
 ListBloc::WorkerRead ProductListBloc::workerRead() {
-    return [store = currentStoreId()](MyAppDatabase& db) -> std::function<void(ListBloc&)> {
-        auto rows = makeSnapshot(readRows(db, store));
+    return [store = currentStoreId(),
+            locale = languageLocale()](MyAppDatabase& db) -> std::function<void(ListBloc&)> {
+        auto rows = makeSnapshot(readRows(db, store, locale));
         return [rows](ListBloc& bloc) {
             auto& self = static_cast<ProductListBloc&>(bloc);
             self.model.setRows(rows);
@@ -60,7 +77,8 @@ void ProductListBloc::changeName(const QString& text) {
 }
 
 void ProductListBloc::filter() {
-    shown.setText(name.value());
+    // A scanner ends its code with Enter; blanks around a word are no part of it.
+    shown.setText(name.value().trimmed());
 }
 
 ProductDataBloc::ProductDataBloc(const QString& guid, QObject* parent) : Bloc(parent), guid_(guid) {

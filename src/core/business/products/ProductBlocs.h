@@ -5,22 +5,27 @@
 #include "business/framework/OptionListModel.h"
 #include "business/framework/RowFilterModel.h"
 
+#include <QLocale>
 #include <QVariantList>
 
 namespace zeltra {
 
-// One product of the list. `pending`: made or changed here and not yet
-// accepted by the server (a new product has no server id until then).
-#define ZELTRA_ROW_ProductRow(F) \
-    F(QString, objectGuid)       \
-    F(QString, name) F(QString, shortDescription) F(bool, pending)
+// One product of the list. `price`: its price in the store with the
+// currency, as amounts are written; `stock`: the quantity on hand in the
+// store's warehouses the server last gave, "" when none is known; `pending`:
+// made or changed here and not yet accepted by the server (a new product has
+// no server id until then).
+#define ZELTRA_ROW_ProductRow(F)                                                    \
+    F(QString, objectGuid)                                                          \
+    F(QString, name) F(QString, shortDescription) F(QString, barcode) F(QString, price) \
+        F(QString, stock) F(bool, pending)
 struct ProductRow {
     ZELTRA_ROW(ProductRow)
 };
 
 // The current store's products, filtered by a text found in the name or the
-// short description. The rows are read on the database thread: a store may
-// sell a whole catalogue.
+// short description, or by a barcode. The rows are read on the database
+// thread: a store may sell a whole catalogue.
 class ProductListBloc : public ListBloc {
     Q_OBJECT
     Q_PROPERTY(QVariant name READ nameValue NOTIFY nameChanged)
@@ -28,7 +33,8 @@ public:
     explicit ProductListBloc(QObject* parent = nullptr);
 
     // The name or the short description contains the text (same letter case,
-    // as in the other lists).
+    // as in the other lists), or the text is the product's barcode. The
+    // filter takes the typed text without the blanks and line breaks around it.
     static bool matches(const ProductRow& row, const QString& text);
 
     RowListModel<ProductRow> model;
@@ -41,8 +47,10 @@ public:
     Q_INVOKABLE void changeName(const QString& text);
     Q_INVOKABLE void filter();
 
-    // The rows of a store (any thread, any connection).
-    static std::vector<ProductRow> readRows(MyAppDatabase& db, std::int64_t storeId);
+    // The rows of a store (any thread, any connection), amounts written as
+    // `locale` writes them.
+    static std::vector<ProductRow> readRows(MyAppDatabase& db, std::int64_t storeId,
+                                            const QLocale& locale);
 
 Q_SIGNALS:
     void nameChanged();
