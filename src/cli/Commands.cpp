@@ -418,6 +418,10 @@ int shift(const QString& what, const QString& pointOfSale, const QString& number
         return Ok;
     }
     return usage(QStringLiteral("shift takes x, list or z, not %1").arg(what));
+}
+
+// ---------------------------------------------------------------- server
+
 // Without an address: the servers of the settings. With one: checked, then stored.
 QCoro::Task<int> server(QString erp, QString identity, bool identityGiven) {
     if (erp.isEmpty()) {
