@@ -385,8 +385,9 @@ TEST(Walkthrough, OwnerThenCashier) {
     ASSERT_TRUE(w.started());
     Walk walk(w);
 
-    // Every start ends in English: the stored user's language is always 1.
-    EXPECT_FALSE(w.app()->rightToLeft());
+    // A fresh profile starts in Arabic, and the account's language does not
+    // change that.
+    EXPECT_TRUE(w.app()->rightToLeft());
     ASSERT_TRUE(walk.signIn(QStringLiteral("owner@zeltra.test"), QStringLiteral("owner123")))
         << walk.failure.toStdString();
     ASSERT_TRUE(walk.syncToStoreList()) << walk.failure.toStdString();
@@ -406,6 +407,7 @@ TEST(Walkthrough, OwnerThenCashier) {
     EXPECT_EQ(walk.openDrawer(), kEveryEntry);
     ASSERT_TRUE(walk.switchStore(1, 101)) << walk.failure.toStdString();
     ASSERT_TRUE(walk.openEntry("usersetting", "UserSettingsPage")) << walk.failure.toStdString();
+    ASSERT_TRUE(walk.setLanguageAndTheme(QStringLiteral("en"), false)) << walk.failure.toStdString();
     EXPECT_EQ(w.find(QStringLiteral("pageTitle"))->property("text").toString(), "Settings");
     // Arabic and dark: the whole window at once, right to left.
     ASSERT_TRUE(walk.setLanguageAndTheme(QStringLiteral("ar"), true)) << walk.failure.toStdString();

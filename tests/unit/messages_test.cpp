@@ -84,8 +84,8 @@ TEST(MessagesCatalogue, ExactTexts) {
         const char* key;
         const char* text;
     } cases[] = {
-        {"en", "Syncing_finish", "Start"},
-        {"ar", "Syncing_finish", " البدء"},
+        {"en", "Syncing_finish", "Download finished"},
+        {"ar", "Syncing_finish", "اكتمل التنزيل"},
         {"ar", "goodsDeliveryNote", " توصيل منتجات"},
         {"en", "reportsCurrency", "Reports' Currency"},
         {"en", "notAValidEmailOrPassword", "Please enter a valid e-mail or phone number"},
@@ -103,7 +103,7 @@ TEST(MessagesCatalogue, ExactTexts) {
         {"ar", "erpServer", "خادم ERP"},
         {"ar", "appTitle", "Zeltra Stores"},
         {"ar", "forgotPassword", "نسيت كلمة المرور؟"},
-        {"ar", "logoffConfirmMessage", "سوف يتم مسح كل البيانات, هل تريد تسجيل الخروج؟"},
+        {"ar", "logoffConfirmMessage", "تسجيل الخروج يحذف نسخة بيانات متاجرك من هذا الحاسوب. يحتفظ الخادم بكل شيء، وتعود البيانات عند تسجيل الدخول التالي. هل تريد تسجيل الخروج؟"},
         {"ar", "cancel", "إلغاء"},
         {"en", "AllowSalesInDebit", "Allow Sales On Credit"},
     };
