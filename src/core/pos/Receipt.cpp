@@ -251,7 +251,12 @@ Receipt Receipt::of(const PosInvoiceViewModel& invoice, const QDateTime& issuedA
     return r;
 }
 
-std::unique_ptr<QTextDocument> receiptDocument(const Receipt& receipt, QPaintDevice& device) {
+namespace {
+
+// An empty document laid out for `device`: the body font, the direction, and
+// a text width of `textWidthMm`.
+std::unique_ptr<QTextDocument> blankDocument(QPaintDevice& device, Qt::LayoutDirection direction,
+                                             double textWidthMm) {
     auto doc = std::make_unique<QTextDocument>();
     // Point sizes become device units at the device's resolution.
     doc->documentLayout()->setPaintDevice(&device);
@@ -261,10 +266,17 @@ std::unique_ptr<QTextDocument> receiptDocument(const Receipt& receipt, QPaintDev
     font.setPointSizeF(kBodyPoints);
     doc->setDefaultFont(font);
     QTextOption option = doc->defaultTextOption();
-    option.setTextDirection(receipt.direction);
+    option.setTextDirection(direction);
     doc->setDefaultTextOption(option);
-    const double unitsPerMm = device.logicalDpiX() / kMillimetresPerInch;
-    doc->setTextWidth((kReceiptPaperWidthMm - 2 * kReceiptMarginMm) * unitsPerMm);
+    doc->setTextWidth(textWidthMm * device.logicalDpiX() / kMillimetresPerInch);
+    return doc;
+}
+
+}  // namespace
+
+std::unique_ptr<QTextDocument> receiptDocument(const Receipt& receipt, QPaintDevice& device) {
+    auto doc = blankDocument(device, receipt.direction,
+                             kReceiptPaperWidthMm - 2 * kReceiptMarginMm);
 
     doc->setUndoRedoEnabled(false);
     ReceiptWriter w(*doc, receipt.direction);
@@ -391,19 +403,8 @@ QString writeReceiptPdf(const Receipt& receipt, const QString& path) {
 
 std::unique_ptr<QTextDocument> zReportDocument(const ZReceipt& z, QPaintDevice& device,
                                                double widthMm) {
-    auto doc = std::make_unique<QTextDocument>();
-    doc->documentLayout()->setPaintDevice(&device);
-    doc->setDocumentMargin(0);
-    QFont font;
-    font.setFamilies(kFontFamilies);
-    font.setPointSizeF(kBodyPoints);
-    doc->setDefaultFont(font);
-    QTextOption option = doc->defaultTextOption();
-    option.setTextDirection(z.direction);
-    doc->setDefaultTextOption(option);
-    const double unitsPerMm = device.logicalDpiX() / kMillimetresPerInch;
     const double margin = widthMm > kReceiptPaperWidthMm ? kA4MarginMm : kReceiptMarginMm;
-    doc->setTextWidth((widthMm - 2 * margin) * unitsPerMm);
+    auto doc = blankDocument(device, z.direction, widthMm - 2 * margin);
     doc->setUndoRedoEnabled(false);
 
     // Times as an ISO date and time read the same in both languages.
