@@ -1155,6 +1155,10 @@
         <source>Show Order #</source>
         <translation>اظهار رقم الطلب</translation>
     </message>
+    <message id="showProductIndex">
+        <source>Show Product Index</source>
+        <translation>اظهار فهرس المنتجات</translation>
+    </message>
     <message id="showQRCode">
         <source>Show QR Code</source>
         <translation>اظهار QR Code</translation>
@@ -1266,6 +1270,10 @@
     <message id="trialBalance">
         <source>Trial Balance</source>
         <translation>ميزان المراجعة</translation>
+    </message>
+    <message id="tryAgain">
+        <source>Try again</source>
+        <translation>حاول مرة أخرى</translation>
     </message>
     <message id="undefinad_select_item">
         <source>-------</source>

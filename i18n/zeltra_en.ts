@@ -1271,6 +1271,10 @@
         <source>Trial Balance</source>
         <translation>Trial Balance</translation>
     </message>
+    <message id="tryAgain">
+        <source>Try again</source>
+        <translation>Try again</translation>
+    </message>
     <message id="undefinad_select_item">
         <source>-------</source>
         <translation>-------</translation>

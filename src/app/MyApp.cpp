@@ -53,10 +53,12 @@ MyApp::MyApp(QQmlEngine* engine)
     toasts_->setHasScreen(
         [nav = QPointer<Navigator>(navigator_)] { return nav && nav->depth() > 0; });
     // Code without a screen (the sign-in events) navigates through this window.
+    // What it opens follows a sign-in, so it stands alone: the signed-out
+    // pages below it are not a way back.
     if (Engine::has<NavigatorKey>())
         Engine::get<NavigatorKey>()->setTarget([nav = QPointer<Navigator>(navigator_)](
                                                    const QString& route, const QVariant& argument) {
-            if (nav) nav->popToFirstAndPush(route, argument);
+            if (nav) nav->startOver(route, argument);
         });
     applyLayoutDirection(Messages::language());
     // Whoever loads a catalogue (this object, the session restore, a test),

@@ -29,9 +29,6 @@
 using namespace zeltra;
 using namespace zeltra::test;
 
-inline std::ostream& operator<<(std::ostream& os, const QString& s) {
-    return os << s.toStdString();
-}
 
 namespace {
 

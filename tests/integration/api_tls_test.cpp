@@ -17,9 +17,6 @@
 using namespace zeltra;
 using namespace zeltra::test;
 
-inline std::ostream& operator<<(std::ostream& os, const QString& s) {
-    return os << s.toStdString();
-}
 
 class ApiTls : public ::testing::Test {
 protected:

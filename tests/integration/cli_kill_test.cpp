@@ -2,6 +2,7 @@
 // then run again: the database file stays sound, the second run completes,
 // and nothing is written twice, locally or on the server.
 
+#include "CliRun.h"
 #include "Outcome.h"
 #include "Sandbox.h"
 #include "sync/SyncProcessEvent.h"
@@ -21,20 +22,11 @@
 #include <map>
 #include <set>
 
-// Texts in test messages.
-inline std::ostream& operator<<(std::ostream& os, const QString& s) {
-    return os << s.toStdString();
-}
 
 using namespace zeltra;
 using namespace zeltra::test;
 
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    QString out, err;
-};
 
 // One profile folder of zeltra-sync pointed at the sandbox.
 class CliProfile {
@@ -51,22 +43,10 @@ public:
     QString database() const { return dir_.path() + "/databases/tolvamir.db"; }
 
     void start(QProcess& p, const QStringList& args) const {
-        p.setProgram(QStringLiteral(ZELTRA_SYNC_BIN));
-        p.setArguments(QStringList{"--profile", path()} + args);
-        p.start();
+        startCli(p, QStringList{"--profile", path()} + args);
     }
     CliRun run(const QStringList& args, const QByteArray& input = {}) const {
-        QProcess p;
-        start(p, args);
-        EXPECT_TRUE(p.waitForStarted(10000));
-        p.write(input);
-        p.closeWriteChannel();
-        EXPECT_TRUE(p.waitForFinished(300000)) << args.join(' ');
-        CliRun r;
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return runCli(QStringList{"--profile", path()} + args, input, 300000);
     }
     bool login() const {
         const CliRun r =
@@ -195,11 +175,18 @@ TEST_F(CliKill, KilledAfterWholeBatchesOfProductPagesResumesAtTheSavedPage) {
                            "--customers", "5"}));
     const CliProfile profile(big.base());
     ASSERT_TRUE(profile.login());
-    ASSERT_TRUE(big.fault(
-        {{"path", "/api/DownloadData/GetProducts"}, {"delayMs", 10}, {"count", 0}}));
+    // The kill comes while the answer to the page after one batch and 3/5 is
+    // held back: however fast the download runs beside a busy machine, it is
+    // parked there, past the first whole batch and short of the second.
+    const int heldPage = kPagesPerBatch * 8 / 5;
     const QString products = QStringLiteral("/api/DownloadData/GetProducts");
+    ASSERT_TRUE(big.fault({{"path", products},
+                           {"query", QStringLiteral("pageIndex=%1").arg(heldPage)},
+                           {"delayMs", 120000},
+                           {"count", 1}}));
+    ASSERT_TRUE(big.fault({{"path", products}, {"delayMs", 10}, {"count", 0}}));
     ASSERT_TRUE(killWhen(profile, {"download"},
-                         [&] { return seen(products, &big) >= kPagesPerBatch * 8 / 5; }))
+                         [&] { return seen(products, &big) > heldPage; }))
         << "the download ended before the kill";
     big.adminDelete("faults");
     profile.expectSound();

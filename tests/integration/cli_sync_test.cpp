@@ -1,6 +1,7 @@
 // zeltra-sync as a process against zeltra-sandbox: the README's sequence on a
 // fresh profile, exit statuses, and the password never taken from arguments.
 
+#include "CliRun.h"
 #include "Outcome.h"
 #include "Sandbox.h"
 #include "db/Sqlite.h"
@@ -21,19 +22,10 @@
 
 #include <QFile>
 
-// Texts in test messages.
-inline std::ostream& operator<<(std::ostream& os, const QString& s) {
-    return os << s.toStdString();
-}
 
 using namespace zeltra::test;
 
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    QString out, err;
-};
 
 class CliTest : public ::testing::Test {
 protected:
@@ -59,19 +51,7 @@ protected:
         return runRaw(QStringList{"--profile", profile.path()} + args, input);
     }
     CliRun runRaw(const QStringList& args, const QByteArray& input = {}) {
-        QProcess p;
-        p.setProgram(QStringLiteral(ZELTRA_SYNC_BIN));
-        p.setArguments(args);
-        p.start();
-        EXPECT_TRUE(p.waitForStarted(10000));
-        p.write(input);
-        p.closeWriteChannel();
-        EXPECT_TRUE(p.waitForFinished(120000)) << args.join(' ').toStdString();
-        CliRun r;
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return runCli(args, input);
     }
     CliRun login(const QString& password = "owner123") {
         return run({"login", "--email", "owner@zeltra.test", "--password-stdin"},

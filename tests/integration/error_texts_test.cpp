@@ -14,10 +14,6 @@
 
 #include <functional>
 
-// Texts in test messages.
-inline std::ostream& operator<<(std::ostream& os, const QString& s) {
-    return os << s.toStdString();
-}
 
 using namespace zeltra;
 using namespace zeltra::test;

@@ -23,14 +23,6 @@
 using namespace zeltra;
 using namespace zeltra::test;
 
-// Texts in test messages.
-inline std::ostream& operator<<(std::ostream& os, const QString& s) {
-    return os << s.toStdString();
-}
-inline std::ostream& operator<<(std::ostream& os, const QByteArray& b) {
-    return os << b.toStdString();
-}
-
 namespace {
 
 const QString kAuthorization = QStringLiteral("Bearer secret-token");

@@ -5,6 +5,8 @@
 // the ERP and identity servers do; otherwise nothing changes and the reason
 // is said.
 
+#include "CliRun.h"
+#include "Outcome.h"
 #include "Sandbox.h"
 
 #include <QFile>
@@ -15,18 +17,10 @@
 
 #include <gtest/gtest.h>
 
-inline std::ostream& operator<<(std::ostream& os, const QString& s) {
-    return os << s.toStdString();
-}
 
 using namespace zeltra::test;
 
 namespace {
-
-struct CliRun {
-    int exitCode = -1;
-    QString out, err;
-};
 
 class ServerSetupTest : public ::testing::Test {
 protected:
@@ -58,19 +52,7 @@ protected:
         return ini.value(QString::fromLatin1(key));
     }
     CliRun run(const QStringList& args, const QByteArray& input = {}) {
-        QProcess p;
-        p.setProgram(QStringLiteral(ZELTRA_SYNC_BIN));
-        p.setArguments(QStringList{"--profile", profile.path()} + args);
-        p.start();
-        EXPECT_TRUE(p.waitForStarted(10000));
-        p.write(input);
-        p.closeWriteChannel();
-        EXPECT_TRUE(p.waitForFinished(120000)) << args.join(' ');
-        CliRun r;
-        r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-        r.out = QString::fromUtf8(p.readAllStandardOutput());
-        r.err = QString::fromUtf8(p.readAllStandardError());
-        return r;
+        return runCli(QStringList{"--profile", profile.path()} + args, input);
     }
 
     static inline QTemporaryDir* folder = nullptr;

@@ -36,10 +36,6 @@
 #include <memory>
 #include <vector>
 
-// Texts in test messages.
-inline std::ostream& operator<<(std::ostream& os, const QString& s) {
-    return os << s.toStdString();
-}
 
 namespace zeltra::test {
 

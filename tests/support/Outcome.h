@@ -19,6 +19,13 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 inline void PrintTo(const QByteArray& b, std::ostream* os) {
     *os << '"' << b.toStdString() << '"';
 }
+// Texts streamed into failure messages (EXPECT_...() << text).
+inline std::ostream& operator<<(std::ostream& os, const QString& s) {
+    return os << s.toStdString();
+}
+inline std::ostream& operator<<(std::ostream& os, const QByteArray& b) {
+    return os << b.toStdString();
+}
 
 namespace zeltra::test {
 

@@ -10,6 +10,7 @@
 #include "Permissions.h"
 #include "foundation/Contexts.h"
 #include "foundation/Engine.h"
+#include "foundation/Navigator.h"
 #include "i18n/Messages.h"
 
 #include <QCoro/QCoroTask>
@@ -107,6 +108,7 @@ struct Services {
         std::make_shared<app::InMemoryStoreListSource>();
     std::shared_ptr<FakeSessionRestore> restore = std::make_shared<FakeSessionRestore>();
     std::shared_ptr<FakeSignOut> signOut = std::make_shared<FakeSignOut>();
+    std::shared_ptr<NavigatorKey> navigatorKey = std::make_shared<NavigatorKey>();
 
     Services() {
         Engine::reset();
@@ -117,6 +119,9 @@ struct Services {
         r.registerSingleton<app::IStoreListSource>(stores);
         r.registerSingleton<app::ISessionRestore>(restore);
         r.registerSingleton<app::ISignOutHook>(signOut);
+        // The window is the target of code that navigates without a screen.
+        r.registerSingleton<NavigatorKey>(navigatorKey);
+        r.registerSingleton<INavigatorKey>(navigatorKey);
         app::registerCoreQmlTypes();
     }
     ~Services() { Engine::reset(); }

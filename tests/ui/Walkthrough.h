@@ -7,6 +7,7 @@
 // each step.
 
 #include "UiHarness.h"
+#include "ToastQueue.h"
 
 #include "foundation/Diagnostics.h"
 #include "foundation/Profile.h"
@@ -666,9 +667,15 @@ public:
         }
         if (shotsDir_.isEmpty()) return true;
         // The pointer out of the way (no hover highlight), then transitions,
-        // ripples and toasts settle.
+        // ripples and toasts settle. A toast already in the previous picture
+        // belongs to an earlier screen: it goes first.
         QTest::mouseMove(w_.window(), QPoint(w_.window()->width() - 1, w_.window()->height() - 1));
+        auto* toasts = w_.app()->toasts();
+        const auto shownToast = [&] { return toasts->showing() ? toasts->text() : QString(); };
+        if (!lastShotToast_.isEmpty())
+            waitUntil([&] { return shownToast() != lastShotToast_; }, 5000);
         QTest::qWait(500);
+        lastShotToast_ = shownToast();
         const QImage image = w_.window()->grabWindow();
         const QString path =
             QDir(shotsDir_).filePath(QStringLiteral("%1-%2.png").arg(QLatin1String(name), suffix_));
@@ -678,6 +685,8 @@ public:
     }
 
 private:
+    QString lastShotToast_;
+
     bool fail(const QString& why) {
         if (failure.isEmpty()) failure = why;
         return false;

@@ -5,6 +5,7 @@
 #include "FormBloc.h"
 #include "ToastQueue.h"
 #include "UiHarness.h"
+#include "business/framework/FilteredListBloc.h"
 #include "foundation/Toast.h"
 
 #include <QQmlContext>
@@ -436,6 +437,61 @@ TEST_F(ControlsTest, ListCardEditButtonFiresEdit) {
     // Where the user may not edit, there is no button to press.
     item->setProperty("showEdit", false);
     EXPECT_FALSE(button->isVisible());
+}
+
+// After a save the list brings the saved row into view: a new row once the
+// list has read it, an edited one at once and again after the new read; then
+// the list is the user's again.
+TEST_F(ControlsTest, StreamListBringsTheSavedRowIntoView) {
+    RowListModel<StoreCustomerListModel> rows;
+    auto* context = engine.rootContext();
+    context->setContextProperty(QStringLiteral("rows"), &rows);
+    ASSERT_TRUE(load(R"(RenderStreamList {
+        height: 400
+        state: ({ kind: 1, success: true, failure: false, loading: false, partialSuccess: false })
+        model: rows
+        delegate: Rectangle {
+            required property var model
+            objectName: "row_" + model.objectGuid
+            width: 400; height: 60
+        }
+    })"));
+    auto* view = qvariant_cast<QQuickItem*>(item->property("view"));
+    ASSERT_NE(view, nullptr);
+    const auto inView = [&](const QString& guid) {
+        auto* row = Window::findVisual(view, QStringLiteral("row_") + guid);
+        if (!row || !row->isVisible()) return false;
+        const double top = row->mapToItem(view, QPointF(0, 0)).y();
+        return top >= 0 && top + row->height() <= view->height();
+    };
+    // The key comes first; the rows (300, the saved one far down) after it.
+    item->setProperty("showRow", QStringLiteral("g250"));
+    RowListModel<StoreCustomerListModel>::Rows list;
+    for (int i = 0; i < 300; ++i)
+        list.push_back({QStringLiteral("g%1").arg(i), QStringLiteral("Row %1").arg(i), true});
+    rows.setRows(makeSnapshot(std::move(list)));
+    EXPECT_TRUE(waitUntil([&] { return inView(QStringLiteral("g250")); }));
+    // Shown once: the user scrolls away and a new read of the rows leaves it.
+    QMetaObject::invokeMethod(view, "positionViewAtBeginning");
+    ASSERT_TRUE(waitUntil([&] { return inView(QStringLiteral("g0")); }));
+    rows.setRows(rows.rows());
+    EXPECT_TRUE(drainPosted());
+    EXPECT_TRUE(waitUntil([&] { return inView(QStringLiteral("g0")); }));
+    // A key no row has does nothing; an existing one is shown at once.
+    item->setProperty("showRow", QStringLiteral("nowhere"));
+    EXPECT_TRUE(drainPosted());
+    EXPECT_TRUE(waitUntil([&] { return inView(QStringLiteral("g0")); }));
+    // An edited row: shown at once from the rows there, and again after the
+    // list has read its rows anew (which starts it at the top); then left.
+    item->setProperty("showRow", QStringLiteral("g120"));
+    EXPECT_TRUE(waitUntil([&] { return inView(QStringLiteral("g120")); }));
+    rows.setRows(rows.rows());
+    EXPECT_TRUE(waitUntil([&] { return inView(QStringLiteral("g120")); }));
+    QMetaObject::invokeMethod(view, "positionViewAtBeginning");
+    ASSERT_TRUE(waitUntil([&] { return inView(QStringLiteral("g0")); }));
+    rows.setRows(rows.rows());
+    EXPECT_TRUE(drainPosted());
+    EXPECT_TRUE(waitUntil([&] { return inView(QStringLiteral("g0")); }));
 }
 
 }  // namespace

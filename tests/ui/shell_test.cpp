@@ -527,11 +527,14 @@ TEST_F(ShellTest, SignedInTheStoreListHasNoWayBackToTheWelcomePage) {
     Window w(QStringLiteral("en"));
     ASSERT_TRUE(w.started());
     EXPECT_EQ(w.currentPageType(), QStringLiteral("HomePage"));
-    // Signed in; the download's screen comes up as after a sign-in.
+    // Signed in; the download's screen comes up as the sign-in opens it,
+    // alone: no back arrow to the signed-out pages.
     services.user->setUserId(1);
-    QCoro::waitFor(w.navigator()->popToFirstAndPush(QStringLiteral("syncPage")));
+    Engine::get<INavigatorKey>()->popToFirstAndPush(QStringLiteral("syncPage"));
+    ASSERT_TRUE(waitUntil([&] { return w.currentPageType() == QLatin1String("SyncPage"); }));
     ASSERT_TRUE(w.settled());
-    ASSERT_EQ(w.depth(), 2);
+    EXPECT_EQ(w.depth(), 1);
+    EXPECT_FALSE(w.find(QStringLiteral("backButton"))->isVisible());
 
     w.app()->finishSync();
     ASSERT_TRUE(waitUntil([&] { return w.currentPageType() == QLatin1String("StoreListPage"); }));

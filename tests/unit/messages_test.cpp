@@ -57,7 +57,7 @@ TEST(MessagesCatalogue, TablesAreCompiledUnderI18nResourceWithEveryKey) {
     const struct {
         const char* language;
         qsizetype count;
-    } tables[] = {{"en", 356}, {"ar", 355}};
+    } tables[] = {{"en", 357}, {"ar", 357}};
     for (const auto& table : tables) {
         SCOPED_TRACE(table.language);
         const auto source = catalogueSource(QString::fromLatin1(table.language));
@@ -72,10 +72,8 @@ TEST(MessagesCatalogue, TablesAreCompiledUnderI18nResourceWithEveryKey) {
         }
     }
 
-    // Arabic has every English key but one.
-    auto englishKeys = catalogueSource(QStringLiteral("en")).keys();
-    englishKeys.removeOne(QStringLiteral("showProductIndex"));
-    EXPECT_EQ(catalogueSource(QStringLiteral("ar")).keys(), englishKeys);
+    // Arabic has every English key: no English text on an Arabic screen.
+    EXPECT_EQ(catalogueSource(QStringLiteral("ar")).keys(), catalogueSource(QStringLiteral("en")).keys());
 }
 
 TEST(MessagesCatalogue, ExactTexts) {
@@ -106,6 +104,7 @@ TEST(MessagesCatalogue, ExactTexts) {
         {"ar", "logoffConfirmMessage", "تسجيل الخروج يحذف نسخة بيانات متاجرك من هذا الحاسوب. يحتفظ الخادم بكل شيء، وتعود البيانات عند تسجيل الدخول التالي. هل تريد تسجيل الخروج؟"},
         {"ar", "cancel", "إلغاء"},
         {"en", "AllowSalesInDebit", "Allow Sales On Credit"},
+        {"ar", "showProductIndex", "اظهار فهرس المنتجات"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.locale) + " " + c.key);
@@ -116,13 +115,12 @@ TEST(MessagesCatalogue, ExactTexts) {
     }
 }
 
-TEST(MessagesCatalogue, ArabicFallsBackToEnglishForItsMissingKey) {
-    ASSERT_EQ(Messages::load(QStringLiteral("ar")), QStringLiteral("ar"));
-    EXPECT_EQ(Messages::text("showProductIndex"), QStringLiteral("Show Product Index"));
-    EXPECT_EQ(qtTrId("showProductIndex"), QStringLiteral("Show Product Index"));
-    // Every key answers with a text, never with the bare key.
-    for (const QString& key : catalogueSource(QStringLiteral("en")).keys()) {
-        EXPECT_NE(Messages::text(key), key) << key.toStdString();
+TEST(MessagesCatalogue, EveryKeyAnswersWithATextInBothLanguages) {
+    for (const char* language : {"en", "ar"}) {
+        ASSERT_EQ(Messages::load(QString::fromLatin1(language)), QString::fromLatin1(language));
+        for (const QString& key : catalogueSource(QStringLiteral("en")).keys()) {
+            EXPECT_NE(Messages::text(key), key) << language << " " << key.toStdString();
+        }
     }
 }
 

@@ -16,7 +16,7 @@ namespace zeltra {
 // application's translators, so C++ (text(), or qtTrId directly) and QML
 // (qsTrId("key"), qsTrId("add_Edit").arg(x)) read the very same tables.
 // English is always installed beneath the current language: a key the current
-// table lacks (Arabic has no "showProductIndex") answers with its English text.
+// table lacked would answer with its English text, never with the bare key.
 //
 // A window that shows these texts connects languageChanged to
 // QQmlEngine::retranslate so that every qsTrId binding is evaluated again.

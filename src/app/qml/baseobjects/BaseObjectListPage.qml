@@ -45,6 +45,7 @@ CustomScaffold {
         anchors.fill: parent
         state: page.list.state
         model: page.list.rows
+        showRow: page.savedRow
         delegate: ListCardItem {
             id: card
             // The row's roles: objectGuid, name, active.

@@ -64,10 +64,13 @@ CustomScaffold {
         ignoreUnknownSignals: true
         function onSaved() {
             ToastQueue.success(qsTrId("saved"))
-            Navigator.popRoute(true)
+            // The list below brings the saved row into view.
+            const saved = page.editor.guid !== undefined && page.editor.guid !== ""
+                ? page.editor.guid : page.objectGuid
+            Navigator.popRoute(saved !== "" ? saved : true)
             // A record made from the add-or-link screen: back to its list too.
             if (Navigator.currentRouteName === "baseObjectaddorLink")
-                Navigator.popRoute(true)
+                Navigator.popRoute(saved !== "" ? saved : true)
         }
     }
 

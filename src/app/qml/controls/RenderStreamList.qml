@@ -22,6 +22,40 @@ Item {
     property real cellHeight: 120
     readonly property int count: grid ? gridView.count : list.count
     readonly property Item view: grid ? gridView : list
+    // The objectGuid of a row to bring into view once the rows hold it (the
+    // row an editor just saved). The list reads its rows anew when it shows
+    // again, which puts it back at the top: the row is shown until a new
+    // read of the rows has been shown with it, then left to the user.
+    property string showRow
+    property bool rowPending: false
+    property bool readSinceKey: false
+
+    onShowRowChanged: {
+        rowPending = showRow !== ""
+        readSinceKey = false
+        Qt.callLater(bringRowIntoView)
+    }
+    onCountChanged: Qt.callLater(bringRowIntoView)
+    onStateChanged: Qt.callLater(bringRowIntoView)
+    Connections {
+        target: root.model
+        ignoreUnknownSignals: true
+        function onModelReset() {
+            root.readSinceKey = true
+            Qt.callLater(root.bringRowIntoView)
+        }
+    }
+
+    function bringRowIntoView() {
+        if (!rowPending || !model || typeof model.find !== "function")
+            return
+        const row = model.find("objectGuid", showRow)
+        if (row < 0)
+            return
+        view.positionViewAtIndex(row, grid ? GridView.Contain : ListView.Contain)
+        if (readSinceKey)
+            rowPending = false
+    }
 
     Spinner {
         anchors.centerIn: parent

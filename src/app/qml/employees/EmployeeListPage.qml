@@ -41,6 +41,7 @@ CustomScaffold {
         anchors.fill: parent
         state: employees.state
         model: employees.rows
+        showRow: page.savedRow
         delegate: ListCardItem {
             id: card
             // The row's roles: objectGuid, name, position.

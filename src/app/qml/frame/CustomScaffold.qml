@@ -27,6 +27,9 @@ RoutePage {
     // Called whenever the page shows once more, after a page above it was
     // closed (an editor that saved): a list reads its rows anew.
     property var reload: null
+    // The objectGuid of the row an editor above this page just saved: a list
+    // brings it into view (RenderStreamList's showRow).
+    property string savedRow
     property bool shownOnce: false
     StackView.onActivated: {
         if (shownOnce && typeof reload === "function")

@@ -50,6 +50,7 @@ CustomScaffold {
         anchors.fill: parent
         state: bloc.state
         model: bloc.rows
+        showRow: page.savedRow
         delegate: ListCardItem {
             id: card
             // The row's roles: objectGuid, name, warehouseId, warehouseBaseObjectId, active.

@@ -74,8 +74,15 @@ ApplicationWindow {
         stack.replace(page, properties)
     }
     function showPop(result) {
-        if (stack.depth > 1)
-            stack.pop()
+        if (stack.depth <= 1)
+            return
+        stack.pop()
+        // An editor's save closes with the saved row's objectGuid.
+        const below = stack.currentItem
+        if (typeof result === "string" && result !== "" && below && below.savedRow !== undefined) {
+            below.savedRow = ""
+            below.savedRow = result
+        }
     }
     function showReset(page, properties) {
         if (stack.depth > 1)

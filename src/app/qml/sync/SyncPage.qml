@@ -121,12 +121,25 @@ CustomScaffold {
         }
     }
 
-    ThemedText {
+    // A failed download says why and can be run again from here: after a
+    // sign-in this screen is the only page.
+    ColumnLayout {
         anchors.centerIn: parent
         width: parent.width - 40
         visible: page.state.failure
-        wrapMode: Text.Wrap
-        horizontalAlignment: Text.AlignHCenter
-        text: page.state.failure ? String(page.state.message) : ""
+        spacing: 16
+        ThemedText {
+            objectName: "syncFailure"
+            Layout.fillWidth: true
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            text: page.state.failure ? String(page.state.message) : ""
+        }
+        PrimaryButton {
+            objectName: "syncAgainButton"
+            Layout.alignment: Qt.AlignHCenter
+            text: qsTrId("tryAgain")
+            onClicked: bloc.start()
+        }
     }
 }

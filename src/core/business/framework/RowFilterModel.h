@@ -33,6 +33,10 @@ public:
     int count() const { return rowCount(); }
     // Every field of one shown row by name; empty outside the rows.
     Q_INVOKABLE QVariantMap get(int row) const;
+    // The first shown row whose field has this value; -1 when none.
+    Q_INVOKABLE int find(const QString& field, const QVariant& value) const {
+        return RowListModelBase::findRow(*this, field, value);
+    }
     // The source row of a shown row; -1 outside the rows.
     int sourceRow(int row) const;
     // The shown row of a source row; -1 when it is not shown.

@@ -27,6 +27,15 @@ QVariantMap RowListModelBase::get(int row) const {
     return out;
 }
 
+int RowListModelBase::findRow(const QAbstractItemModel& model, const QString& field,
+                              const QVariant& value) {
+    const int role = model.roleNames().key(field.toUtf8(), -1);
+    if (role < 0) return -1;
+    for (int row = 0, n = model.rowCount(); row < n; ++row)
+        if (model.data(model.index(row, 0), role) == value) return row;
+    return -1;
+}
+
 void RowListModelBase::reset(const std::function<void()>& swap) {
     const int before = rowCount();
     beginResetModel();

@@ -60,6 +60,14 @@ public:
     int roleOf(const QByteArray& field) const;
     // Every field of one row by name; empty outside the rows.
     Q_INVOKABLE QVariantMap get(int row) const;
+    // The first row whose field has this value; -1 when none.
+    Q_INVOKABLE int find(const QString& field, const QVariant& value) const {
+        return findRow(*this, field, value);
+    }
+
+    // The first row of a list model whose role named `field` has this value;
+    // -1 when none or the model has no such role.
+    static int findRow(const QAbstractItemModel& model, const QString& field, const QVariant& value);
 
 Q_SIGNALS:
     void countChanged();
