@@ -175,9 +175,11 @@ TEST_F(CliKill, KilledAfterWholeBatchesOfProductPagesResumesAtTheSavedPage) {
                            "--customers", "5"}));
     const CliProfile profile(big.base());
     ASSERT_TRUE(profile.login());
-    // The kill comes while the answer to the page after one batch and 3/5 is
-    // held back: however fast the download runs beside a busy machine, it is
-    // parked there, past the first whole batch and short of the second.
+    // The answer to the page after one batch and 3/5 is held back: however
+    // fast or slow the download runs beside a busy machine, it is parked
+    // there, past the first whole batch and short of the second. The kill
+    // comes once the pages before it were answered and the first batch is
+    // in the file.
     const int heldPage = kPagesPerBatch * 8 / 5;
     const QString products = QStringLiteral("/api/DownloadData/GetProducts");
     ASSERT_TRUE(big.fault({{"path", products},
@@ -185,9 +187,19 @@ TEST_F(CliKill, KilledAfterWholeBatchesOfProductPagesResumesAtTheSavedPage) {
                            {"delayMs", 120000},
                            {"count", 1}}));
     ASSERT_TRUE(big.fault({{"path", products}, {"delayMs", 10}, {"count", 0}}));
+    const auto firstBatchKept = [&] {
+        if (!QFile::exists(profile.database())) return false;
+        try {
+            Connection db(profile.database());
+            return db.queryInt("SELECT LastProductsPage FROM User WHERE UserId = 501") >=
+                   kPagesPerBatch;
+        } catch (const std::exception&) {
+            return false;  // the file is being written: asked again
+        }
+    };
     ASSERT_TRUE(killWhen(profile, {"download"},
-                         [&] { return seen(products, &big) > heldPage; }))
-        << "the download ended before the kill";
+                         [&] { return seen(products, &big) >= heldPage && firstBatchKept(); }))
+        << "the download ended, or never kept its first batch, before the kill";
     big.adminDelete("faults");
     profile.expectSound();
 
