@@ -191,7 +191,7 @@ int run(const Options& o) {
     line("pos lines", cart->lines.size(), "", 0);
 
     // Search keystrokes.
-    std::vector<double> keys;
+    std::vector<double> keys, pages;
     LoopProbe searching;
     for (const char* word : {"Rice", "Zeltra", "Coffee", "Tuna 12", "Honey 1 kg", "Qx7"}) {
         const QString w = QString::fromLatin1(word);
@@ -199,6 +199,11 @@ int run(const Options& o) {
             clock.restart();
             cart->searchProduct(w.left(n));
             keys.push_back(ms(clock));
+            // The rest of the first page comes in later turns of the loop.
+            while (cart->shown.canFetchMore({}) &&
+                   cart->shown.rowCount() < CartFilterModel::kPage)
+                QCoreApplication::processEvents();
+            pages.push_back(ms(clock));
         }
         clock.restart();
         cart->searchProduct(QString());
@@ -209,6 +214,9 @@ int run(const Options& o) {
     line("pos search keystroke worst", worstKey, "ms", 2);
     line("pos longest window-thread CPU slice while searching", searching.worstCpu(), "ms", 2);
     line("pos search keystroke median", median(keys), "ms", 2);
+    line("pos search first page (or none) worst", *std::max_element(pages.begin(), pages.end()),
+         "ms", 2);
+    line("pos search first page (or none) median", median(pages), "ms", 2);
 
     // +1 on lines of one currency spread over the catalogue (each within
     // what is on hand, so every one is taken).

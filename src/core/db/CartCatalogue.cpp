@@ -171,21 +171,27 @@ std::vector<std::int64_t> CartCatalogue::rowidsOfCategory(std::int64_t categoryI
 }
 
 std::vector<CartTextHit> CartCatalogue::textHits(const QString& text, std::int64_t afterRowid,
-                                                 int limit, std::optional<std::int64_t>& last) {
+                                                 std::int64_t untilRowid, int limit,
+                                                 std::optional<std::int64_t>& last,
+                                                 std::int64_t span) {
     const bool localized = language_ != 1;
     // The trigram index finds texts of three characters or more in the
-    // stored names; a translated name is read where it lies.
+    // stored names; a shorter text, or a translated name, is read where it
+    // lies, a span of rowids at a time.
     const bool indexed = !localized && codePoints(text) >= 3;
+    const std::int64_t until =
+        indexed || afterRowid >= untilRowid - span ? untilRowid : afterRowid + span;
     Statement& stmt =
         indexed ? prepared(indexed_,
                            QStringLiteral("SELECT rowid, Name, ShortDescription FROM ProductText "
-                                          "WHERE ProductText MATCH ?1 AND rowid > ?2 "
-                                          "ORDER BY rowid LIMIT ?3"))
+                                          "WHERE ProductText MATCH ?1 AND rowid > ?2 AND "
+                                          "rowid <= ?4 ORDER BY rowid LIMIT ?3"))
                 : prepared(scanned_,
                            QStringLiteral("SELECT p.rowid, %1 AS shown, p.ShortDescription "
-                                          "FROM Product p WHERE p.rowid > ?2 AND p.Id > 0 AND "
-                                          "(instr(shown, ?1) > 0 OR instr(p.ShortDescription, "
-                                          "?1) > 0) ORDER BY p.rowid LIMIT ?3")
+                                          "FROM Product p WHERE p.rowid > ?2 AND p.rowid <= ?4 "
+                                          "AND p.Id > 0 AND (instr(shown, ?1) > 0 OR "
+                                          "instr(p.ShortDescription, ?1) > 0) "
+                                          "ORDER BY p.rowid LIMIT ?3")
                                .arg(nameColumn(localized)));
     StatementUse s(stmt);
     if (indexed) {
@@ -199,6 +205,7 @@ std::vector<CartTextHit> CartCatalogue::textHits(const QString& text, std::int64
     }
     s->bind(2, afterRowid);
     s->bind(3, limit);
+    s->bind(4, until);
     std::vector<CartTextHit> out;
     while (s->step()) {
         auto& h = out.emplace_back();
@@ -206,10 +213,12 @@ std::vector<CartTextHit> CartCatalogue::textHits(const QString& text, std::int64
         s->read(1, h.name);
         s->read(2, h.shortDescription);
     }
-    if (static_cast<int>(out.size()) < limit)
-        last.reset();
-    else
+    if (static_cast<int>(out.size()) == limit)
         last = out.back().rowid;
+    else if (until < untilRowid)
+        last = until;
+    else
+        last.reset();
     return out;
 }
 

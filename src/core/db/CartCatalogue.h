@@ -86,12 +86,15 @@ public:
     std::vector<std::int64_t> rowidsOfBarcode(const QString& code);
     // The rowids of the products linked to a category, in order.
     std::vector<std::int64_t> rowidsOfCategory(std::int64_t categoryId);
-    // Up to `limit` products after `afterRowid`, in order, whose texts may
-    // hold `text` (every product that does is among them). `last` is the
-    // rowid read up to: the next page starts after it; none when every
-    // product was read.
-    std::vector<CartTextHit> textHits(const QString& text, std::int64_t afterRowid, int limit,
-                                      std::optional<std::int64_t>& last);
+    // Up to `limit` products with a rowid in (afterRowid, untilRowid], in
+    // order, whose texts may hold `text` (every product that does is among
+    // them). Where the products are read in order, at most `span` rowids are
+    // read at a time. `last` is the rowid read up to: the next page starts
+    // after it; none when the range was read to its end.
+    std::vector<CartTextHit> textHits(const QString& text, std::int64_t afterRowid,
+                                      std::int64_t untilRowid, int limit,
+                                      std::optional<std::int64_t>& last,
+                                      std::int64_t span = 20000);
 
 private:
     Statement& prepared(std::unique_ptr<Statement>& slot, const QString& sql);

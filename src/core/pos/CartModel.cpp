@@ -3,9 +3,10 @@
 #include "api/ErpDtos.h"
 #include "db/OpenDatabase.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace zeltra {
 
@@ -209,6 +210,8 @@ const CartModel::Block& CartModel::block(int line) const {
 }
 
 CartItem CartModel::item(int line) const {
+    if (const auto chosen = quantities_.find(line); chosen != quantities_.end())
+        return chosen->second.item;
     CartItem it = block(line).items[std::size_t(line % kBlockLines)];
     it.currencyId = currencyOf(line);  // the currency the cart's rules go by
     return it;
@@ -221,7 +224,7 @@ QString CartModel::barcode(int line) const {
 
 double CartModel::quantity(int line) const {
     const auto it = quantities_.find(line);
-    return it == quantities_.end() ? 0.0 : it->second;
+    return it == quantities_.end() ? 0.0 : it->second.quantity;
 }
 
 int CartModel::lineOfRowid(std::int64_t rowid) const {
@@ -263,8 +266,8 @@ int CartModel::lineOfBarcode(const QString& code) const {
 
 std::vector<int> CartModel::activeLines() const {
     std::vector<int> out;
-    for (const auto& [line, q] : quantities_)
-        if (q > 0) out.push_back(line);
+    for (const auto& [line, chosen] : quantities_)
+        if (chosen.quantity > 0) out.push_back(line);
     return out;
 }
 
@@ -272,8 +275,10 @@ void CartModel::setQuantity(int line, double quantity) {
     if (line < 0 || line >= size()) return;
     if (quantity == 0)
         quantities_.erase(line);
+    else if (auto it = quantities_.find(line); it != quantities_.end())
+        it->second.quantity = quantity;
     else
-        quantities_[line] = quantity;
+        quantities_.emplace(line, Chosen{quantity, item(line)});
     Q_EMIT dataChanged(index(line), index(line), {role(Quantity), role(Active)});
 }
 
@@ -374,11 +379,27 @@ void CartFilterModel::setCriteria(Criteria criteria) {
 std::vector<int> CartFilterModel::nextMatches(int atLeast) {
     std::vector<int> out;
     CartCatalogue* catalogue = cart_->catalogue();
-    while (searchAfter_ && static_cast<int>(out.size()) < atLeast && catalogue) {
+    if (!catalogue || cart_->size() == 0) {
+        searchAfter_.reset();
+        return out;
+    }
+    const std::int64_t lastRowid = cart_->content().rowids.back();
+    QElapsedTimer slice;
+    slice.start();
+    while (searchAfter_ && static_cast<int>(out.size()) < atLeast && slice.elapsed() < kSliceMs) {
         std::optional<std::int64_t> last;
+        QElapsedTimer read;
+        read.start();
         // The index may offer more than the text (and products of other
         // stores): each hit is checked as the line shows it.
-        for (const auto& hit : catalogue->textHits(criteria_.text, *searchAfter_, kPage, last)) {
+        const auto hits =
+            catalogue->textHits(criteria_.text, *searchAfter_, lastRowid, kPage, last, span_);
+        const qint64 took = read.nsecsElapsed();
+        if (took * 4 > kSliceMs * 1000000LL)
+            span_ = std::max<std::int64_t>(256, span_ / 2);
+        else if (took * 16 < kSliceMs * 1000000LL)
+            span_ = std::min<std::int64_t>(1 << 20, span_ * 2);
+        for (const auto& hit : hits) {
             const int line = cart_->lineOfRowid(hit.rowid);
             if (line >= 0 && (hit.name.contains(criteria_.text) ||
                               hit.shortDescription.contains(criteria_.text)))
@@ -386,8 +407,12 @@ std::vector<int> CartFilterModel::nextMatches(int atLeast) {
         }
         searchAfter_ = last;
     }
-    if (!catalogue) searchAfter_.reset();
     return out;
+}
+
+void CartFilterModel::continueLater() {
+    if (!searchAfter_ || fetching_ || rowCount() >= kPage) return;
+    fetchMore({});
 }
 
 void CartFilterModel::refilter() {
@@ -410,7 +435,7 @@ void CartFilterModel::refilter() {
                 break;
             case Criteria::Search:
                 if (n > 0) {
-                    searchAfter_ = std::numeric_limits<std::int64_t>::min();
+                    searchAfter_ = 0;  // rowids start at 1
                     shown_ = nextMatches(kPage);
                 }
                 break;
@@ -420,6 +445,7 @@ void CartFilterModel::refilter() {
     }
     endResetModel();
     if (rowCount() != before) Q_EMIT countChanged();
+    continueLater();
 }
 
 bool CartFilterModel::canFetchMore(const QModelIndex& parent) const {
@@ -438,12 +464,14 @@ void CartFilterModel::fetchMore(const QModelIndex& parent) {
             fetching_ = false;
             if (!searchAfter_) return;
             std::vector<int> more = nextMatches(kPage);
-            if (more.empty()) return;
-            const int first = rowCount();
-            beginInsertRows({}, first, first + static_cast<int>(more.size()) - 1);
-            shown_.insert(shown_.end(), more.begin(), more.end());
-            endInsertRows();
-            Q_EMIT countChanged();
+            if (!more.empty()) {
+                const int first = rowCount();
+                beginInsertRows({}, first, first + static_cast<int>(more.size()) - 1);
+                shown_.insert(shown_.end(), more.begin(), more.end());
+                endInsertRows();
+                Q_EMIT countChanged();
+            }
+            continueLater();
         },
         Qt::QueuedConnection);
 }

@@ -144,7 +144,14 @@ private:
 
     CartContent content_;
     std::unique_ptr<CartCatalogue> catalogue_;
-    std::map<int, double> quantities_;  // the active lines only
+    // The lines with a quantity, each with its row as it was when it got
+    // one: the cart's rules, its footer and its sale read them often, and
+    // they may lie anywhere in the catalogue.
+    struct Chosen {
+        double quantity = 0;
+        CartItem item;
+    };
+    std::map<int, Chosen> quantities_;
     mutable std::unordered_map<int, Block> blocks_;
     mutable std::uint64_t clock_ = 0;
     QString pictureBase_;
@@ -169,8 +176,10 @@ public:
         std::int64_t category = 0;
         QString text;
     };
-    // Lines a search adds at a time.
+    // Lines a search adds at a time, and the most of the window's time one
+    // step of a search takes before it goes on in the next turn.
     static constexpr int kPage = 200;
+    static constexpr int kSliceMs = 6;
 
     explicit CartFilterModel(CartModel* cart, QObject* parent = nullptr);
 
@@ -197,9 +206,12 @@ Q_SIGNALS:
 
 private:
     bool showsEveryLine() const;
-    // Lines of the search after those shown, at least `atLeast` of them or
-    // up to the end; false when there were no more.
+    // Lines of the search after those shown: at least `atLeast` of them, up
+    // to the end, or what a slice of the window's time finds.
     std::vector<int> nextMatches(int atLeast);
+    // Goes on with a search whose first page is not full, on a later turn
+    // of the event loop (the window stays free between the slices).
+    void continueLater();
     void refilter();
     void passChanges(const QModelIndex& first, const QModelIndex& last, const QList<int>& roles);
 
@@ -210,6 +222,9 @@ private:
     std::vector<int> inCategory_;
     // A search not read to its end: the rowid its next page starts after.
     std::optional<std::int64_t> searchAfter_;
+    // Rowids read at a time where the products are read in order: grown or
+    // shrunk so that one read takes about a quarter of a slice.
+    std::int64_t span_ = 4096;
     bool fetching_ = false;  // a page asked for and not added yet
 };
 
