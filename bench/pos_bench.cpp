@@ -204,6 +204,8 @@ int run(const Options& o) {
                    cart->shown.rowCount() < CartFilterModel::kPage)
                 QCoreApplication::processEvents();
             pages.push_back(ms(clock));
+            // A turn of the loop between keystrokes, as a person types.
+            QCoreApplication::processEvents();
         }
         clock.restart();
         cart->searchProduct(QString());

@@ -429,8 +429,16 @@ void CartFilterModel::refilter() {
                     for (const int line : inCategory_)
                         if (accepts(line)) shown_.push_back(line);
                 } else {
-                    for (int line = 0; line < n; ++line)
-                        if (accepts(line)) shown_.push_back(line);
+                    // One pass over the lines' small currency numbers.
+                    const auto& ids = cart_->content().currencies;
+                    const auto at = std::find(ids.begin(), ids.end(), *criteria_.currency);
+                    if (at != ids.end()) {
+                        const auto wanted = static_cast<std::uint16_t>(at - ids.begin());
+                        const auto& of = cart_->content().currencyOf;
+                        shown_.reserve(std::size_t(n));
+                        for (int line = 0; line < n; ++line)
+                            if (of[std::size_t(line)] == wanted) shown_.push_back(line);
+                    }
                 }
                 break;
             case Criteria::Search:
