@@ -74,11 +74,9 @@ public:
     LoopProbe() {
         timer_.setTimerType(Qt::PreciseTimer);
         timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            worst_ = std::max(worst_, ms(since_));
-            since_.restart();
-        });
+        QObject::connect(&timer_, &QTimer::timeout, [this] { tick(); });
         since_.start();
+        cpuSince_ = threadCpuMs();
         timer_.start();
     }
     // The closing tick: stops the timer, counts the gap since its last turn
@@ -86,16 +84,35 @@ public:
     double close() {
         if (timer_.isActive()) {
             timer_.stop();
-            worst_ = std::max(worst_, ms(since_));
+            tick();
         }
         return worst_;
     }
     double worst() const { return worst_; }
+    // The most CPU time the loop's own thread spent between two turns: what
+    // it was busy with, whether or not the machine let it run (a busy
+    // machine stretches the wall-clock gap, not this).
+    double worstCpu() const { return worstCpu_; }
 
 private:
+    static double threadCpuMs() {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+    }
+    void tick() {
+        worst_ = std::max(worst_, ms(since_));
+        since_.restart();
+        const double cpu = threadCpuMs();
+        worstCpu_ = std::max(worstCpu_, cpu - cpuSince_);
+        cpuSince_ = cpu;
+    }
+
     QTimer timer_;
     QElapsedTimer since_;
     double worst_ = 0;
+    double cpuSince_ = 0;
+    double worstCpu_ = 0;
 };
 
 inline double cpuSeconds() {

@@ -26,6 +26,7 @@
 #include "AppHooks.h"
 #include "api/ApiRestClient.h"
 #include "CoreServices.h"
+#include "db/CartCatalogue.h"
 #include "db/OpenDatabase.h"
 #include "foundation/Diagnostics.h"
 #include "foundation/Engine.h"
@@ -44,6 +45,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <vector>
 
@@ -105,74 +107,118 @@ int run(const Options& o) {
     QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     malloc_trim(0);
 
-    // The two parts of the opening on their own: the catalogue's read and
-    // the server's quantities (not timed again below; the cart runs both
-    // at once).
-    QElapsedTimer part;
-    part.start();
-    const auto vm = AppRepository(OpenDatabase::get(), Engine::get<IStoreContext>()->storeId())
-                        .getCartProducts();
-    line("pos part: products read", ms(part), "ms", 1);
-    part.restart();
-    const auto quantities =
-        wait(Constants::apiClient()->getQuantities(Engine::get<IStoreContext>()->storeId()));
-    line("pos part: quantities asked and decoded", ms(part), "ms", 1);
-    part.restart();
-    const auto content = CartContent::build(vm, quantities, points.front().WarehouseId);
-    line("pos part: lines built", ms(part), "ms", 1);
-
-    // Opening.
-    const double heapBefore = heapMiB();
-    auto cart = std::make_unique<PointOfSaleProcessBloc>();
-    QElapsedTimer clock;
-    double openMs = 0, openGap = 0;
+    // The parts of the opening on their own: the lines' keys read, the
+    // server's quantities asked and decoded, the lines built (not timed again
+    // below; the cart overlaps the first two).
+    const std::int64_t store = Engine::get<IStoreContext>()->storeId();
+    const std::int64_t warehouse = points.front().WarehouseId;
     {
-        LoopProbe probe;
-        QEventLoop loop;
-        QObject::connect(cart.get(), &PointOfSaleProcessBloc::stateChanged, &loop, [&] {
-            if (cart->state().isSuccess() || cart->state().isFailure()) loop.quit();
-        });
-        clock.start();
-        cart->setGuid(points.front().ObjectGuid);
-        loop.exec();
-        // The wait beyond the interval, up to the end of the opening.
-        openGap = std::max(0.0, probe.close() - 1.0);
-        openMs = ms(clock);
+        QElapsedTimer part;
+        part.start();
+        auto keys = CartCatalogue::readKeys(OpenDatabase::get(), store);
+        line("pos part: line keys read", ms(part), "ms", 1);
+        part.restart();
+        const auto quantities = wait(Constants::apiClient()->getQuantities(store));
+        line("pos part: quantities asked and decoded", ms(part), "ms", 1);
+        part.restart();
+        auto content = CartContent::build(keys);
+        content.available = CartContent::availableOf(keys.lines, quantities, warehouse);
+        line("pos part: lines built", ms(part), "ms", 1);
     }
-    if (!cart->state().isSuccess() || cart->rows()->rowCount() == 0) {
-        std::fprintf(stderr, "the cart did not open: %s\n",
-                     qPrintable(cart->state().failureText()));
-        return 1;
-    }
-    QCoreApplication::processEvents();
     malloc_trim(0);
-    const double cartMiB = heapMiB() - heapBefore;
+
+    // Opening, twice: the first time nothing is kept (the cards wait for the
+    // server's quantities, shown as pending), the second time the quantities
+    // kept by the first are shown at once and the server's replace them.
+    const double heapBefore = heapMiB();
+    std::unique_ptr<PointOfSaleProcessBloc> cart;
+    QElapsedTimer clock;
+    double openMs = 0, openGap = 0, openCpu = 0, cartMiB = 0;
+    for (const char* pass : {"nothing kept", "quantities kept"}) {
+        cart = std::make_unique<PointOfSaleProcessBloc>();
+        double firstCards = 0, settled = 0, gap = 0, cpu = 0;
+        {
+            LoopProbe probe;
+            QEventLoop loop;
+            QObject::connect(cart.get(), &PointOfSaleProcessBloc::stateChanged, &loop, [&] {
+                if (cart->state().isSuccess() || cart->state().isFailure()) loop.quit();
+            });
+            clock.start();
+            cart->setGuid(points.front().ObjectGuid);
+            loop.exec();
+            // The first cards: the rows a view shows first, read.
+            const int shown = std::min(24, cart->rows()->rowCount());
+            for (int r = 0; r < shown; ++r)
+                cart->rows()->data(cart->rows()->index(r, 0), Qt::DisplayRole);
+            firstCards = ms(clock);
+            // Then the server's quantities on the lines.
+            while (cart->state().isSuccess() &&
+                   (!cart->lines.quantitiesKnown() || !cart->quantitiesAsOf().isEmpty()))
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            settled = ms(clock);
+            gap = std::max(0.0, probe.close() - 1.0);
+            cpu = probe.worstCpu();
+        }
+        if (!cart->state().isSuccess() || cart->rows()->rowCount() == 0) {
+            std::fprintf(stderr, "the cart did not open: %s\n",
+                         qPrintable(cart->state().failureText()));
+            return 1;
+        }
+        const QString p = QString::fromLatin1(pass);
+        line(qPrintable(QStringLiteral("pos open to first cards, %1").arg(p)), firstCards, "ms", 1);
+        line(qPrintable(QStringLiteral("pos open to the server's quantities, %1").arg(p)), settled,
+             "ms", 1);
+        line(qPrintable(QStringLiteral("pos longest event-loop wait while opening, %1").arg(p)),
+             gap, "ms", 1);
+        line(qPrintable(QStringLiteral("pos longest window-thread CPU slice while opening, %1").arg(p)),
+             cpu, "ms", 1);
+        // The heap the open cart holds, once the server's quantities are
+        // kept (the database thread takes its jobs in order).
+        wait(OpenDatabase::worker().run([](MyAppDatabase&) { return 0; }));
+        QCoreApplication::processEvents();
+        malloc_trim(0);
+        const double mib = heapMiB() - heapBefore;
+        line(qPrintable(QStringLiteral("pos cart memory, %1").arg(p)), mib, "MiB", 1);
+        openMs = std::max(openMs, firstCards);
+        openGap = std::max(openGap, gap);
+        openCpu = std::max(openCpu, cpu);
+        cartMiB = std::max(cartMiB, mib);
+        if (std::strcmp(pass, "nothing kept") == 0) {
+            cart->dispose();
+            cart.reset();
+        }
+    }
     line("pos lines", cart->lines.size(), "", 0);
-    line("pos open to first cards", openMs, "ms", 1);
-    line("pos longest event-loop wait while opening", openGap, "ms", 1);
-    line("pos cart memory", cartMiB, "MiB", 1);
-    // The same once the server's quantities are kept for an opening without
-    // the server (the database thread takes its jobs in order).
-    wait(OpenDatabase::worker().run([](MyAppDatabase&) { return 0; }));
-    malloc_trim(0);
-    line("pos cart memory once the quantities are kept", heapMiB() - heapBefore, "MiB", 1);
 
     // Search keystrokes.
-    std::vector<double> keys;
-    for (const char* word : {"Rice", "Zeltra", "Coffee", "Tuna 12", "Honey 1 kg"}) {
+    std::vector<double> keys, pages;
+    LoopProbe searching;
+    for (const char* word : {"Rice", "Zeltra", "Coffee", "Tuna 12", "Honey 1 kg", "Qx7"}) {
         const QString w = QString::fromLatin1(word);
         for (int n = 1; n <= w.size(); ++n) {
             clock.restart();
             cart->searchProduct(w.left(n));
             keys.push_back(ms(clock));
+            // The rest of the first page comes in later turns of the loop.
+            while (cart->shown.canFetchMore({}) &&
+                   cart->shown.rowCount() < CartFilterModel::kPage)
+                QCoreApplication::processEvents();
+            pages.push_back(ms(clock));
+            // A turn of the loop between keystrokes, as a person types.
+            QCoreApplication::processEvents();
         }
         clock.restart();
         cart->searchProduct(QString());
         keys.push_back(ms(clock));
     }
+    searching.close();
     const double worstKey = *std::max_element(keys.begin(), keys.end());
     line("pos search keystroke worst", worstKey, "ms", 2);
+    line("pos longest window-thread CPU slice while searching", searching.worstCpu(), "ms", 2);
     line("pos search keystroke median", median(keys), "ms", 2);
+    line("pos search first page (or none) worst", *std::max_element(pages.begin(), pages.end()),
+         "ms", 2);
+    line("pos search first page (or none) median", median(pages), "ms", 2);
 
     // +1 on lines of one currency spread over the catalogue (each within
     // what is on hand, so every one is taken).
@@ -181,10 +227,11 @@ int run(const Options& o) {
     std::optional<std::int64_t> currency;
     for (int i = 0; i < n && adds.size() < 300; i += std::max(1, n / 300)) {
         if (cart->lines.available(i) < 1) continue;
-        if (currency && cart->lines.item(i).currencyId != *currency) continue;
-        currency = cart->lines.item(i).currencyId;
+        if (currency && cart->lines.currencyOf(i) != *currency) continue;
+        currency = cart->lines.currencyOf(i);
+        const std::int64_t product = cart->lines.item(i).id;
         clock.restart();
-        cart->addProduct(cart->lines.item(i).id);
+        cart->addProduct(product);
         adds.push_back(ms(clock));
     }
     const double worstAdd = adds.empty() ? 0 : *std::max_element(adds.begin(), adds.end());
@@ -217,7 +264,6 @@ int run(const Options& o) {
     }
     const double worstLookup =
         lookups.empty() ? 0 : *std::max_element(lookups.begin(), lookups.end());
-    line("pos barcodes indexed", static_cast<double>(cart->lines.content().byBarcode.size()), "", 0);
     line("pos barcode lookups (found)", found, "", 0);
     line("pos barcode lookup worst", worstLookup, "ms", 4);
     line("pos barcode lookup median", median(lookups), "ms", 4);
@@ -229,12 +275,18 @@ int run(const Options& o) {
     // was not measured, whatever its figure of 0 reads.
     const bool opened = n > 0;
     int code = 0;
-    code = std::max(code, reportTarget("pos open at most 1000 ms", opened, openMs <= 1000));
-    code = std::max(code, reportTarget("pos longest event-loop wait while opening at most 50 ms",
-                                       opened, openGap <= 50));
-    code = std::max(code, reportTarget("pos cart memory at most 60 MiB", opened, cartMiB <= 60));
+    code = std::max(code, reportTarget("pos open to first cards at most 500 ms", opened, openMs <= 500));
+    code = std::max(code, reportTarget("pos longest event-loop wait while opening at most 16 ms",
+                                       opened, openGap <= 16));
+    code = std::max(code,
+                    reportTarget("pos longest window-thread CPU slice while opening at most 16 ms",
+                                 opened, openCpu <= 16));
+    code = std::max(code, reportTarget("pos cart memory at most 40 MiB", opened, cartMiB <= 40));
     code = std::max(
         code, reportTarget("pos search keystroke at most 16 ms", !keys.empty(), worstKey <= 16));
+    code = std::max(code, reportTarget(
+                              "pos longest window-thread CPU slice while searching at most 16 ms",
+                              !keys.empty(), searching.worstCpu() <= 16));
     code = std::max(code, reportTarget("pos +1 at most 2 ms", !adds.empty(), worstAdd <= 2));
     code = std::max(
         code, reportTarget("pos barcode lookup at most 1 ms", !lookups.empty(), worstLookup <= 1));

@@ -38,7 +38,10 @@ std::vector<QString> tableNames(Connection& connection) {
     Statement list(connection.handle(),
                    "SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
                    "'sqlite_%' AND name <> 'android_metadata' AND name NOT IN ('Shift', "
-                   "'ShiftFloat', 'ShiftSale', 'ZCounter', 'ZReport')");
+                   "'ShiftFloat', 'ShiftSale', 'ZCounter', 'ZReport') "
+                   // The products' search index and its own tables follow
+                   // Product through triggers: they are no table of records.
+                   "AND name NOT LIKE 'ProductText%'");
     while (list.step()) {
         QString name;
         list.read(0, name);

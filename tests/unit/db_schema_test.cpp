@@ -224,10 +224,13 @@ QString createSqlOf(sqlite3* db, const char* table) {
 
 // After the schema's tables, the program's own: the sale journal, the customer
 // of each sale waiting to be sent, the quantities kept for a till opened
-// without the server, and the till's shifts with their Z reports.
+// without the server, the till's shifts with their Z reports, and the text
+// index of the products' names (a virtual table and the tables it keeps).
 const QStringList kProgramTables = {"SaleJournal", "SaleCustomerWait", "KeptQuantities",
                                     "KeptQuantityTaken", "Shift",
-                                    "ShiftFloat", "ShiftSale", "ZCounter", "ZReport"};
+                                    "ShiftFloat", "ShiftSale", "ZCounter", "ZReport",
+                                    "ProductText", "ProductText_data", "ProductText_idx",
+                                    "ProductText_docsize", "ProductText_config"};
 
 using DbFileTest = DbTest;
 

@@ -14,8 +14,12 @@
 #include "pos/PointOfSaleProcessBloc.h"
 
 #include <QAbstractItemModelTester>
+#include <QCoro/QCoroTimer>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <chrono>
+#include <functional>
 
 namespace zeltra::testing {
 namespace {
@@ -684,6 +688,183 @@ TEST_F(CartTest, AnUnknownBarcodeIsNamedAndAnEmptyOneMatchesNothing) {
     cart.scanBarcode(QStringLiteral("  "));
     EXPECT_EQ(shownToasts.size(), 1u);
     EXPECT_FALSE(cart.hasActiveProducts());
+}
+
+
+// The lines as the views ask for them, over a catalogue larger than the
+// blocks the cart reads at a time and the pages a search adds at a time.
+class CartViewTest : public CartTest {
+protected:
+    // Products 1..n, "Item <i>" in currency 2 (odd) or 3 (even), five of
+    // each on hand; every tenth with a category, every product a barcode.
+    void addCatalogue(int n) {
+        Transaction tx(shared->connection());
+        for (int i = 1; i <= n; ++i) {
+            addProduct(i, QStringLiteral("Item %1").arg(i), 1.0, i % 2 ? 2 : 3,
+                       QStringLiteral("shelf %1").arg(i % 7));
+            setBarcode(i, QStringLiteral("29%1").arg(i, 6, 10, QLatin1Char('0')));
+            if (i % 10 == 0) {
+                ProductCategory link;
+                link.Id = i;
+                link.CategoryId = 70;
+                shared->productCategoryDao().insertProductCategory(link);
+            }
+            cart.serverQuantities.push_back(qty(i, kWarehouse, 5.0));
+        }
+        tx.commit();
+    }
+    // Every row the filter shows, its pages read to the end.
+    std::vector<QString> allShownNames() {
+        while (cart.shown.canFetchMore({})) {
+            cart.shown.fetchMore({});
+            QCoreApplication::processEvents();
+        }
+        std::vector<QString> out;
+        for (int r = 0; r < cart.shown.rowCount(); ++r)
+            out.push_back(cart.shown.data(cart.shown.index(r), Qt::DisplayRole).toString());
+        return out;
+    }
+};
+
+TEST_F(CartViewTest, TheRowsInViewFollowEveryFilterChange) {
+    addCatalogue(450);
+    open();
+    QAbstractItemModelTester tester(&cart.shown,
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    ASSERT_EQ(cart.shown.rowCount(), 450);
+    EXPECT_EQ(cart.shown.get(300).value(QStringLiteral("name")).toString(),
+              QStringLiteral("Item 301"));
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::function<bool(int)> shows;  // by product number
+    };
+    const Case cases[] = {
+        // Through the text index.
+        {"search, indexed", [&] { cart.searchProduct(QStringLiteral("tem 1")); },
+         [](int i) { return QString::number(i).startsWith(QLatin1Char('1')); }},
+        // Letter case kept, also where the index is asked.
+        {"search, other case", [&] { cart.searchProduct(QStringLiteral("item 1")); },
+         [](int) { return false; }},
+        // Too short for the index: the products are read in order.
+        {"search, two letters", [&] { cart.searchProduct(QStringLiteral("13")); },
+         [](int i) { return QString::number(i).contains(QStringLiteral("13")); }},
+        {"search, nothing", [&] { cart.searchProduct(QStringLiteral("Qx7")); },
+         [](int) { return false; }},
+        {"category", [&] { cart.changeCategory(70); }, [](int i) { return i % 10 == 0; }},
+        {"currency", [&] { cart.filterByCurrency(3); }, [](int i) { return i % 2 == 0; }},
+        {"everything", [&] { cart.changeCategory(QVariant()); }, [](int) { return true; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        std::vector<QString> expected;
+        for (int i = 1; i <= 450; ++i)
+            if (c.shows(i)) expected.push_back(QStringLiteral("Item %1").arg(i));
+        EXPECT_EQ(allShownNames(), expected);
+    }
+    // A search shows at most a page at once and the rest as the view scrolls.
+    cart.searchProduct(QStringLiteral("Item"));
+    EXPECT_LE(cart.shown.rowCount(), CartFilterModel::kPage);
+    EXPECT_TRUE(cart.shown.canFetchMore({}));
+    EXPECT_FALSE(cart.addOnlyShown());
+    EXPECT_EQ(allShownNames().size(), 450u);
+}
+
+TEST_F(CartViewTest, ALineKeepsItsQuantityWhenItScrollsOutOfViewAndBack) {
+    addCatalogue(4600);  // more lines than the cart keeps read
+    open();
+    cart.addProduct(1);
+    cart.addProduct(4599);
+    cart.scanBarcode(QStringLiteral("٢٩٠٠٠٠٠١"));  // product 1, in Arabic-Indic digits
+    for (int r = 0; r < cart.shown.rowCount(); ++r)
+        cart.shown.data(cart.shown.index(r), Qt::DisplayRole);  // every line scrolled past
+    EXPECT_EQ(quantityOf(1), 2.0);
+    EXPECT_EQ(cart.shown.get(0).value(QStringLiteral("quantity")).toDouble(), 2.0);
+    EXPECT_EQ(cart.shown.get(0).value(QStringLiteral("name")).toString(), QStringLiteral("Item 1"));
+    EXPECT_EQ(cart.shownActiveCount(), 2);
+    EXPECT_EQ(cart.shownTotal(), 3.0);
+    const auto r = cart.buildRequest();
+    ASSERT_EQ(r.Items.size(), 2u);
+    EXPECT_EQ(r.Items[0].ProductId, 1);
+    EXPECT_EQ(r.Items[1].ProductId, 4599);
+}
+
+// A file written before the text index existed: its products are indexed
+// when it is opened, and the triggers keep the index from then on.
+TEST_F(CartViewTest, AFileMadeBeforeTheTextIndexFindsItsProducts) {
+    addCatalogue(30);
+    shared->connection().exec(QStringLiteral(
+        "DROP TRIGGER Product_TextAdded; DROP TRIGGER Product_TextRemoved; "
+        "DROP TRIGGER Product_TextChanged; DROP TABLE ProductText"));
+    std::shared_ptr<MyAppDatabase> reopened = MyAppDatabase::openFile(shared->connection().path());
+    OpenDatabase::set(reopened);
+    addProduct(31, QStringLiteral("Item 31 late"), 1.0, 2);
+    cart.serverQuantities.push_back(qty(31, kWarehouse, 5.0));
+    open();
+    cart.searchProduct(QStringLiteral("Item 2"));
+    std::vector<QString> expected{QStringLiteral("Item 2")};
+    for (int i = 20; i <= 29; ++i) expected.push_back(QStringLiteral("Item %1").arg(i));
+    EXPECT_EQ(allShownNames(), expected);
+    cart.searchProduct(QStringLiteral("31 late"));
+    EXPECT_EQ(allShownNames(), std::vector<QString>{QStringLiteral("Item 31 late")});
+    OpenDatabase::set(shared);
+}
+
+// The server's quantities may come after the first cards: the cards show
+// the kept ones, or none (pending, not to be added), until they come; they
+// then change in place, without a reset of the views.
+class LateCart : public PointOfSaleProcessBloc {
+public:
+    std::vector<ProductQuantity> serverQuantities;
+    bool answered = false;
+
+protected:
+    QCoro::Task<std::vector<ProductQuantity>> readQuantities(std::int64_t) override {
+        while (!answered) co_await QCoro::sleepFor(std::chrono::milliseconds(5));
+        co_return serverQuantities;
+    }
+};
+
+TEST_F(CartViewTest, QuantitiesArrivingLateReplaceWhatTheCardsShowInPlace) {
+    addStore();
+    for (const bool kept : {false, true}) {
+        SCOPED_TRACE(kept ? "quantities kept" : "nothing kept");
+        LateCart late;
+        // The first opening keeps the server's 8; the second shows them until
+        // the server says 6.
+        const double onHand = kept ? 6.0 : 8.0;
+        late.serverQuantities = {qty(1, kWarehouse, onHand), qty(2, kWarehouse, 1.0)};
+        QAbstractItemModelTester tester(&late.shown,
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
+        QSignalSpy resets(&late.shown, &QAbstractItemModel::modelReset);
+        late.setGuid(QStringLiteral("pos-1"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return late.state().isSuccess(); }, 5000));
+        const int line = late.lines.lineOf(1);
+        const QVariantMap before = late.shown.get(late.shown.shownRow(line));
+        if (kept) {
+            EXPECT_FALSE(late.quantitiesAsOf().isEmpty());
+            EXPECT_FALSE(before.value(QStringLiteral("pending")).toBool());
+            EXPECT_EQ(before.value(QStringLiteral("availableQuantity")).toDouble(), 8.0);
+        } else {
+            EXPECT_TRUE(before.value(QStringLiteral("pending")).toBool());
+            late.addProduct(1);  // refused until the quantities come
+            EXPECT_EQ(late.lines.quantity(line), 0.0);
+        }
+        QSignalSpy changes(&late.shown, &QAbstractItemModel::dataChanged);
+        const int resetsBefore = resets.count();
+        late.answered = true;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return late.lines.available(line) == onHand; }, 5000));
+        EXPECT_EQ(resets.count(), resetsBefore);
+        EXPECT_GE(changes.count(), 1);
+        EXPECT_TRUE(late.quantitiesAsOf().isEmpty());
+        EXPECT_FALSE(late.shown.get(late.shown.shownRow(line)).value(QStringLiteral("pending")).toBool());
+        late.addProduct(1);
+        EXPECT_EQ(late.lines.quantity(line), 1.0);
+        late.clearCart();
+        late.dispose();
+        QTest::qWait(50);  // what this opening keeps is written
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "db/MyAppDatabase.h"
 
+#include "db/CartCatalogue.h"
 #include "db/QuantityCache.h"
 #include "db/SaleJournal.h"
 #include "db/Shifts.h"
@@ -111,6 +112,9 @@ MyAppDatabase::MyAppDatabase(const QString& path)
         c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS `%1_TransferStatusId` ON `%1` "
                               "(`TransferStatusId`)")
                    .arg(QLatin1String(table)));
+    // The till reads the catalogue where it lies: its look-ups and its text
+    // search go through indexes.
+    CartCatalogue::create(c);
 }
 
 MyAppDatabase::~MyAppDatabase() = default;

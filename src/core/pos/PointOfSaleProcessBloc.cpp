@@ -199,6 +199,33 @@ QCoro::Task<void> PointOfSaleProcessBloc::init() {
     currency.add(std::nullopt);
 }
 
+namespace {
+
+// A list of quantities put on the lines, built on the database thread.
+struct LineQuantities {
+    std::vector<double> available;
+    std::vector<ProductQuantity> sellable;  // what the point of sale may sell from
+    QByteArray toKeep;                      // the server's list, packed
+};
+
+LineQuantities lineQuantities(const CartCatalogue::Keys& keys,
+                              const std::vector<ProductQuantity>& all, std::int64_t warehouse,
+                              bool otherWarehouses, bool keep) {
+    LineQuantities out;
+    if (otherWarehouses)
+        out.sellable = all;
+    else
+        std::copy_if(all.begin(), all.end(), std::back_inserter(out.sellable),
+                     [warehouse](const ProductQuantity& q) { return q.warehouseId == warehouse; });
+    out.available = CartContent::availableOf(keys.lines, out.sellable, warehouse);
+    // Packed here, so that the server's whole list is not held until it is
+    // written.
+    if (keep) out.toKeep = packQuantities(all);
+    return out;
+}
+
+}  // namespace
+
 QCoro::Task<void> PointOfSaleProcessBloc::getStoreProduct(
     QCoro::Task<std::vector<ProductQuantity>> asking) {
     QPointer<PointOfSaleProcessBloc> self(this);
@@ -206,70 +233,72 @@ QCoro::Task<void> PointOfSaleProcessBloc::getStoreProduct(
     productsList.add(BlocLoading());
     const std::int64_t store = currentStore();
     const std::int64_t warehouse = pointOfSale.WarehouseId;
-    try {
-        // The catalogue is read on the database thread while the server
-        // answers.
-        auto reading = OpenDatabase::worker().run(
-            [store](MyAppDatabase& db) { return AppRepository(db, store).getCartProducts(); });
-        std::vector<ProductQuantity> all;
-        std::optional<QString> askFailure;
-        try {
-            all = co_await asking;
-        } catch (const std::exception& e) {
-            askFailure = errorText(e);
-        }
-        if (!self) co_return;
-        if (askFailure) {
-            // Without the server the till opens with the quantities it last
-            // gave, and says of when they are.
-            auto keptReading = OpenDatabase::worker().run(
-                [store](MyAppDatabase& db) { return QuantityCache(db).load(store); });
-            auto kept = co_await keptReading;
-            if (!self) co_return;
-            if (!kept) throw AppError(*askFailure);
-            all = std::move(kept->quantities);
-            quantitiesAsOf_ = kept->fetchedAtUtc;
-            Q_EMIT quantitiesAsOfChanged();
-        }
-        auto products = co_await reading;
-        if (!self) co_return;
-        // Built where it was read: the lines, and the quantities the point of
-        // sale may sell from.
-        struct Built {
-            CartContent content;
-            std::vector<ProductQuantity> sellable;
-            QByteArray toKeep;  // the server's quantities, packed
-        };
-        auto building = OpenDatabase::worker().run(
-            [products = std::move(products), all = std::move(all), warehouse,
-             keep = !askFailure,
-             others = pointOfSale.CanSellFromOtherWarehouses](MyAppDatabase&) mutable {
-                Built out;
-                if (others)
-                    out.sellable = all;
-                else
-                    std::copy_if(all.begin(), all.end(), std::back_inserter(out.sellable),
-                                 [warehouse](const ProductQuantity& q) {
-                                     return q.warehouseId == warehouse;
-                                 });
-                out.content = CartContent::build(std::move(products), out.sellable, warehouse);
-                // Packed here, so that the server's whole list is not held
-                // until it is written.
-                if (keep) out.toKeep = packQuantities(all);
-                return out;
+    const bool others = pointOfSale.CanSellFromOtherWarehouses;
+    // The lines' keys stay on the database thread's side until the server's
+    // quantities are on the lines.
+    auto keys = std::make_shared<CartCatalogue::Keys>();
+    auto keepServers = [store](QByteArray packed) {
+        // Kept for a later opening without the server. The job runs to its
+        // end on its own.
+        auto saving = OpenDatabase::worker().run(
+            [store, packed = std::move(packed),
+             at = QDateTime::currentDateTimeUtc().toString(Qt::ISODate)](MyAppDatabase& db) {
+                QuantityCache(db).savePacked(store, packed, at);
             });
-        auto [content, sellable, toKeep] = co_await building;
-        if (!toKeep.isEmpty()) {
-            // Kept for a later opening without the server. The job runs to
-            // its end on its own.
-            auto saving = OpenDatabase::worker().run(
-                [store, toKeep = std::move(toKeep),
-                 at = QDateTime::currentDateTimeUtc().toString(Qt::ISODate)](MyAppDatabase& db) {
-                    QuantityCache(db).savePacked(store, toKeep, at);
-                });
-        }
+    };
+    bool serverGiven = false;
+    try {
+        // The first cards wait for the lines' keys and for the quantities
+        // kept from the last opening, not for the server.
+        struct Read {
+            std::optional<KeptQuantities> kept;
+            std::vector<DropDownEntry> categories;
+        };
+        auto reading = OpenDatabase::worker().run([store, keys](MyAppDatabase& db) {
+            *keys = CartCatalogue::readKeys(db, store);
+            Read out;
+            out.kept = QuantityCache(db).load(store);
+            out.categories = AppRepository(db, store).getCategoriesList();
+            return out;
+        });
+        auto read = co_await reading;
         if (!self) co_return;
-        quantities = std::move(sellable);
+        // The server's answer when it is there already, else the kept one.
+        std::optional<std::vector<ProductQuantity>> server;
+        std::optional<QString> askFailure;
+        if (asking.isReady()) {
+            try {
+                server = co_await asking;
+            } catch (const std::exception& e) {
+                askFailure = errorText(e);
+            }
+            if (!self) co_return;
+            if (askFailure && !read.kept) throw AppError(*askFailure);
+        }
+        CartContent content = CartContent::build(*keys);
+        content.storeId = store;
+        content.language = currentUser().LangId;
+        content.categories = std::move(read.categories);
+        if (server || read.kept) {
+            serverGiven = server.has_value();
+            auto building = OpenDatabase::worker().run(
+                [keys, all = server ? std::move(*server) : std::move(read.kept->quantities),
+                 warehouse, others, serverGiven](MyAppDatabase&) {
+                    return lineQuantities(*keys, all, warehouse, others, serverGiven);
+                });
+            auto built = co_await building;
+            if (!self) co_return;
+            content.available = std::move(built.available);
+            content.quantitiesKnown = true;
+            quantities = std::move(built.sellable);
+            if (serverGiven) {
+                keepServers(std::move(built.toKeep));
+            } else {
+                quantitiesAsOf_ = read.kept->fetchedAtUtc;
+                Q_EMIT quantitiesAsOfChanged();
+            }
+        }
+        if (serverGiven || askFailure) keys.reset();
         categoriesList.add(OptionList(content.categories));
         lines.setContent(std::move(content));
     } catch (const std::exception& e) {
@@ -281,6 +310,43 @@ QCoro::Task<void> PointOfSaleProcessBloc::getStoreProduct(
     }
     showCurrency(currency.value());
     modelState.add(BlocSuccess(lines.size()));
+    if (lines.quantitiesKnown()) restoreKept();
+    if (!keys) co_return;  // the quantities are settled
+
+    // The server's quantities replace the kept ones on the lines, in place.
+    std::vector<ProductQuantity> all;
+    std::optional<QString> askFailure;
+    try {
+        all = co_await asking;
+    } catch (const std::exception& e) {
+        askFailure = errorText(e);
+    }
+    if (!self) co_return;
+    if (askFailure) {
+        // Without the server the till sells from the kept quantities and
+        // says of when they are; with none kept it cannot sell.
+        if (lines.quantitiesKnown()) co_return;
+        lines.setContent({});
+        modelState.add(BlocFailure(*askFailure));
+        productsList.add(BlocFailure(*askFailure));
+        co_return;
+    }
+    auto building = OpenDatabase::worker().run(
+        [keys, all = std::move(all), warehouse, others](MyAppDatabase&) {
+            auto out = lineQuantities(*keys, all, warehouse, others, true);
+            *keys = {};
+            return out;
+        });
+    auto built = co_await building;
+    keepServers(std::move(built.toKeep));
+    if (!self || lines.size() != static_cast<int>(built.available.size())) co_return;
+    quantities = std::move(built.sellable);
+    if (!quantitiesAsOf_.isEmpty()) {
+        quantitiesAsOf_.clear();
+        Q_EMIT quantitiesAsOfChanged();
+    }
+    lines.setAvailableAll(std::move(built.available));
+    // The cart as it stands, by what is on hand now.
     restoreKept();
 }
 
@@ -299,11 +365,11 @@ void PointOfSaleProcessBloc::show(CartFilterModel::Criteria criteria) {
 }
 
 void PointOfSaleProcessBloc::recount() {
+    // The active lines are few: each is asked whether the filter shows it.
     int count = 0;
     std::int64_t cents = 0;
-    for (int row = 0, n = shown.rowCount(); row < n; ++row) {
-        const int line = shown.sourceRow(row);
-        if (!lines.isActive(line)) continue;
+    for (const int line : lines.activeLines()) {
+        if (!shown.accepts(line)) continue;
         ++count;
         cents += toCents(lines.quantity(line) * lines.item(line).price);
     }
@@ -331,7 +397,7 @@ bool PointOfSaleProcessBloc::changeLast(int delta) {
 }
 
 bool PointOfSaleProcessBloc::addOnlyShown() {
-    if (!state().isSuccess() || shown.rowCount() != 1) return false;
+    if (!state().isSuccess() || shown.rowCount() != 1 || shown.canFetchMore({})) return false;
     const std::int64_t product = lines.item(shown.sourceRow(0)).id;
     return addProductMiddleware(product, lines.quantity(lines.lineOf(product)) + 1);
 }
@@ -352,6 +418,8 @@ bool PointOfSaleProcessBloc::addProductMiddleware(std::int64_t productId, double
     qDebug().noquote() << "qty->" + decimalText(quantity);
     const int line = lines.lineOf(productId);
     if (line < 0) return false;
+    // Until the quantities on hand are known nothing is added.
+    if (!lines.quantitiesKnown()) return false;
     // An invoice line carries a whole number of units (an integer on the
     // wire): a fraction would bill more than the invoice says was sold.
     if (quantity != std::trunc(quantity)) {
@@ -363,7 +431,7 @@ bool PointOfSaleProcessBloc::addProductMiddleware(std::int64_t productId, double
             Messages::text("pos_available_only").arg(quantityText(lines.available(line))));
         return false;
     }
-    const std::int64_t lineCurrency = lines.item(line).currencyId;
+    const std::int64_t lineCurrency = lines.currencyOf(line);
     if (quantity > 0 && !currency.value()) {
         currency.add(lineCurrency);
         showCurrency(lineCurrency);
@@ -384,10 +452,11 @@ bool PointOfSaleProcessBloc::addProductMiddleware(std::int64_t productId, double
     if (!applying_) lastProduct_ = productId;
     saleGuid_.clear();  // the cart changed: a new sale
     activeCount_ += (quantity > 0 ? 1 : 0) - (before > 0 ? 1 : 0);
-    if (shown.shownRow(line) >= 0) {
+    if (shown.accepts(line)) {
         shownCount_ += (quantity > 0 ? 1 : 0) - (before > 0 ? 1 : 0);
-        shownCents_ += toCents(std::max(quantity, 0.0) * lines.item(line).price) -
-                       toCents(std::max(before, 0.0) * lines.item(line).price);
+        const double price = lines.item(line).price;
+        shownCents_ += toCents(std::max(quantity, 0.0) * price) -
+                       toCents(std::max(before, 0.0) * price);
     }
     Q_EMIT totalsChanged();
     keep();

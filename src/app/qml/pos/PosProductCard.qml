@@ -12,7 +12,7 @@ Item {
     id: root
 
     // The line's roles: productId, name, shortDescription, picture, price,
-    // currencyId, availableQuantity, quantity, active, priceText.
+    // currencyId, availableQuantity, quantity, active, priceText, pending.
     required property var model
     property var bloc
 
@@ -103,7 +103,8 @@ Item {
                     }
                     ThemedText {
                         objectName: "productAvailable"
-                        text: "(" + root.decimal(root.model.availableQuantity) + ")"
+                        // While the quantity on hand is still on its way: "(…)".
+                        text: "(" + (root.model.pending ? "\u2026" : root.decimal(root.model.availableQuantity)) + ")"
                         color: Theme.grey
                         font.pixelSize: 13
                     }
@@ -130,6 +131,7 @@ Item {
             }
             ToolButton {
                 objectName: "addButton"
+                enabled: !root.model.pending
                 implicitWidth: 40
                 implicitHeight: 40
                 contentItem: MaterialIcon {
