@@ -57,7 +57,7 @@ TEST(MessagesCatalogue, TablesAreCompiledUnderI18nResourceWithEveryKey) {
     const struct {
         const char* language;
         qsizetype count;
-    } tables[] = {{"en", 356}, {"ar", 355}};
+    } tables[] = {{"en", 399}, {"ar", 398}};
     for (const auto& table : tables) {
         SCOPED_TRACE(table.language);
         const auto source = catalogueSource(QString::fromLatin1(table.language));
