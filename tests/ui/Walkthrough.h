@@ -258,20 +258,29 @@ public:
         auto* shift = qvariant_cast<QObject*>(w_.currentPage()->property("shift"));
         if (!shift || !waitUntil([&] { return shift->property("hasShift").toBool(); }))
             return fail(QStringLiteral("the shift's page shows no open shift"));
-        if (!shot("pos-shift-x") || !click("shiftCloseStart")) return false;
+        if (!shot("pos-shift-x") || !scrollTo(w_.find(QStringLiteral("shiftCloseStart"))) ||
+            !click("shiftCloseStart"))
+            return false;
         auto* currencies = qvariant_cast<QAbstractItemModel*>(shift->property("currencies"));
         const int codeRole = currencies->roleNames().key("code");
+        // The counting rows are made as the close starts.
+        const auto found = [&](const QByteArray& name) {
+            QQuickItem* item = nullptr;
+            waitUntil([&] { return (item = w_.find(QString::fromUtf8(name))) && item->isVisible(); });
+            return item;
+        };
         for (int i = 0; i < currencies->rowCount(); ++i) {
             const QByteArray name =
                 "count_" + currencies->data(currencies->index(i, 0), codeRole).toString().toUtf8();
-            if (!scrollTo(w_.find(QString::fromUtf8(name))) || !type(name.constData(), QStringLiteral("0")))
+            if (!scrollTo(found(name)) || !type(name.constData(), QStringLiteral("0")))
                 return false;
         }
         if (!shot("pos-shift-close-difference")) return false;
         for (int i = 0; i < currencies->rowCount(); ++i) {
             const QByteArray name =
                 "note_" + currencies->data(currencies->index(i, 0), codeRole).toString().toUtf8();
-            auto* note = w_.find(QString::fromUtf8(name));
+            // Asked where the count differs (there was cash in that currency).
+            auto* note = found(name);
             if (note && note->isVisible() &&
                 (!scrollTo(note) || !type(name.constData(), QStringLiteral("counted at the end of the day"))))
                 return false;
@@ -354,12 +363,14 @@ public:
         if (!shift->property("hasShift").toBool()) {
             if (!shown("shiftOpenButton")) return fail(QStringLiteral("no opening float asked"));
             if (!shot("pos-shift-open") || !click("shiftOpenButton")) return false;
-            return waitUntil([&] { return shift->property("hasShift").toBool(); }) ||
-                   fail(QStringLiteral("the shift did not open"));
+            // The dialog gone before the next click.
+            return (waitUntil([&] { return shift->property("hasShift").toBool(); }) ||
+                    fail(QStringLiteral("the shift did not open"))) &&
+                   quiet();
         }
         if (!shift->property("mine").toBool()) {
             if (!shown("shiftOwner")) return fail(QStringLiteral("another's shift not named"));
-            return shot("pos-shift-other") && click("shiftOtherContinue");
+            return shot("pos-shift-other") && click("shiftOtherContinue") && quiet();
         }
         return true;
     }
