@@ -4,8 +4,11 @@
 //
 // Writes the sales (two days of them, each with its shift facts) into a
 // database of its own, then prints one line per measurement:
-//   - history_first_rows: from the read of today's and yesterday's sales to
-//     the rows in the list model, as the history list opens (target 300 ms);
+//   - history_first_rows: from the read of the newest page of today's and
+//     yesterday's sales to its rows in the list model, as the history list
+//     opens (target 300 ms);
+//   - history_all_rows: the read of the rest and the list holding every row
+//     (on the database thread in the program; no target);
 //   - history_keystroke_worst / _median: the search over every row, typing a
 //     customer's name, a product's name, a barcode and an invoice number
 //     letter by letter and clearing it (target 16 ms).
@@ -63,13 +66,25 @@ int main(int argc, char** argv) {
     }
 
     SalesHistoryBloc bloc;
+    const QDate from = QDate::currentDate().addDays(-1), to = QDate::currentDate();
     QElapsedTimer t;
     t.start();
-    auto rows = SalesHistoryBloc::readRows(*db, 40, QDate::currentDate().addDays(-1), QDate::currentDate());
-    bloc.model.setRows(makeSnapshot(std::move(rows)));
+    // As the list opens: the newest page, then the rest read on the database
+    // thread and put in the list in one step.
+    auto page = SalesHistoryBloc::readPage(*db, 40, from, to, SalesHistoryBloc::kFirstPage);
+    auto firstRows = makeSnapshot(std::move(page.rows));
+    bloc.model.setRows(firstRows);
     bloc.changeSearch(QString());
     const double first = bench::ms(t);
     bench::line("history_first_rows", first, "ms", 1);
+    t.restart();
+    if (page.next) {
+        auto rest = SalesHistoryBloc::readPage(*db, 40, from, to, -1, page.next).rows;
+        std::vector<SaleHistoryRow> all(firstRows->begin(), firstRows->end());
+        std::move(rest.begin(), rest.end(), std::back_inserter(all));
+        bloc.model.setRows(makeSnapshot(std::move(all)));
+    }
+    bench::line("history_all_rows", bench::ms(t), "ms", 1);
     bench::line("history_rows", bloc.shown.rowCount(), "rows", 0);
 
     std::vector<double> keys;

@@ -375,9 +375,65 @@
         <source>Debit</source>
         <translation>آجل</translation>
     </message>
+    <message id="history_empty">
+        <source>No sale in these days.</source>
+        <translation>لا مبيعات في هذه الأيام.</translation>
+    </message>
+    <message id="history_lines">
+        <source>%1 lines</source>
+        <translation>%1 بنود</translation>
+    </message>
+    <message id="history_month">
+        <source>30 days</source>
+        <translation>٣٠ يومًا</translation>
+    </message>
     <message id="history_pending">
         <source>Pending</source>
         <translation>قيد الإرسال</translation>
+    </message>
+    <message id="history_range">
+        <source>%1 – %2</source>
+        <translation>%1 – %2</translation>
+    </message>
+    <message id="history_sale_gone">
+        <source>This sale is no longer kept on this machine.</source>
+        <translation>لم تعد هذه البيعة محفوظة على هذا الجهاز.</translation>
+    </message>
+    <message id="history_search">
+        <source>Number, customer, product or barcode</source>
+        <translation>الرقم أو العميل أو المنتج أو الباركود</translation>
+    </message>
+    <message id="history_send_again">
+        <source>Send again</source>
+        <translation>أرسل مجددًا</translation>
+    </message>
+    <message id="history_sent_again">
+        <source>The sale goes with the next upload.</source>
+        <translation>ستُرسل البيعة مع الرفع التالي.</translation>
+    </message>
+    <message id="history_state_refused">
+        <source>Refused: %1</source>
+        <translation>مرفوضة: %1</translation>
+    </message>
+    <message id="history_state_sent">
+        <source>Sent</source>
+        <translation>أُرسلت</translation>
+    </message>
+    <message id="history_state_waiting">
+        <source>Waiting to be sent</source>
+        <translation>بانتظار الإرسال</translation>
+    </message>
+    <message id="history_title">
+        <source>Sales</source>
+        <translation>المبيعات</translation>
+    </message>
+    <message id="history_today">
+        <source>Today</source>
+        <translation>اليوم</translation>
+    </message>
+    <message id="history_week">
+        <source>7 days</source>
+        <translation>٧ أيام</translation>
     </message>
     <message id="homePage">
         <source>Home Page</source>
@@ -1114,6 +1170,122 @@
     <message id="settings">
         <source>Settings</source>
         <translation>الإعدادات</translation>
+    </message>
+    <message id="shift_back">
+        <source>Back</source>
+        <translation>رجوع</translation>
+    </message>
+    <message id="shift_close_button">
+        <source>Close the shift</source>
+        <translation>إغلاق الوردية</translation>
+    </message>
+    <message id="shift_close_refused">
+        <source>Closing another employee's shift needs the right to manage points of sale.</source>
+        <translation>إغلاق وردية موظف آخر يحتاج صلاحية إدارة نقاط البيع.</translation>
+    </message>
+    <message id="shift_close_store">
+        <source>Close and keep the Z report</source>
+        <translation>أغلق واحفظ تقرير Z</translation>
+    </message>
+    <message id="shift_closed_toast">
+        <source>The shift is closed: Z report %1 is kept.</source>
+        <translation>أُغلقت الوردية وحُفظ تقرير Z رقم %1.</translation>
+    </message>
+    <message id="shift_continue">
+        <source>Continue</source>
+        <translation>متابعة</translation>
+    </message>
+    <message id="shift_count_by_notes">
+        <source>Count notes and coins</source>
+        <translation>عدّ الأوراق والعملات المعدنية</translation>
+    </message>
+    <message id="shift_count_missing">
+        <source>Count the drawer in %1.</source>
+        <translation>عُدّ الدرج بعملة %1.</translation>
+    </message>
+    <message id="shift_count_title">
+        <source>Count the drawer</source>
+        <translation>عدّ الدرج</translation>
+    </message>
+    <message id="shift_counted">
+        <source>Counted: %1</source>
+        <translation>المعدود: %1</translation>
+    </message>
+    <message id="shift_counted_of">
+        <source>Counted in %1</source>
+        <translation>المعدود بعملة %1</translation>
+    </message>
+    <message id="shift_difference">
+        <source>Difference: %1</source>
+        <translation>الفرق: %1</translation>
+    </message>
+    <message id="shift_expected">
+        <source>Expected: %1</source>
+        <translation>المتوقع: %1</translation>
+    </message>
+    <message id="shift_float_of">
+        <source>Opening float in %1</source>
+        <translation>رصيد الافتتاح بعملة %1</translation>
+    </message>
+    <message id="shift_needed">
+        <source>Open the shift first: a sale is made only inside an open shift.</source>
+        <translation>افتح الوردية أولًا: لا يتم البيع إلا داخل وردية مفتوحة.</translation>
+    </message>
+    <message id="shift_none_open">
+        <source>No shift is open on this point of sale.</source>
+        <translation>لا توجد وردية مفتوحة في نقطة البيع هذه.</translation>
+    </message>
+    <message id="shift_note">
+        <source>Note on the difference</source>
+        <translation>ملاحظة على الفرق</translation>
+    </message>
+    <message id="shift_note_needed">
+        <source>The drawer differs in %1: write a note.</source>
+        <translation>الدرج يختلف بعملة %1: اكتب ملاحظة.</translation>
+    </message>
+    <message id="shift_open_button">
+        <source>Open the shift</source>
+        <translation>افتح الوردية</translation>
+    </message>
+    <message id="shift_open_hint">
+        <source>The opening float in the drawer, per currency (empty is 0).</source>
+        <translation>رصيد الافتتاح في الدرج لكل عملة (الفارغ صفر).</translation>
+    </message>
+    <message id="shift_open_title">
+        <source>Open the shift</source>
+        <translation>فتح الوردية</translation>
+    </message>
+    <message id="shift_other_text">
+        <source>The shift of %1 is open since %2. Continue in it, or close it.</source>
+        <translation>وردية %1 مفتوحة منذ %2. تابع فيها أو أغلقها.</translation>
+    </message>
+    <message id="shift_other_title">
+        <source>Another employee's shift</source>
+        <translation>وردية موظف آخر</translation>
+    </message>
+    <message id="shift_title">
+        <source>Shift</source>
+        <translation>الوردية</translation>
+    </message>
+    <message id="shift_x_title">
+        <source>X report</source>
+        <translation>تقرير X</translation>
+    </message>
+    <message id="shift_z_differences">
+        <source>differences %1</source>
+        <translation>الفروق %1</translation>
+    </message>
+    <message id="shift_z_list">
+        <source>Z reports</source>
+        <translation>تقارير Z</translation>
+    </message>
+    <message id="shift_z_made">
+        <source>Z report %1 is kept.</source>
+        <translation>حُفظ تقرير Z رقم %1.</translation>
+    </message>
+    <message id="shift_z_none">
+        <source>No Z report yet.</source>
+        <translation>لا يوجد تقرير Z بعد.</translation>
     </message>
     <message id="shipping">
         <source>Shipping</source>

@@ -375,9 +375,65 @@
         <source>Debit</source>
         <translation>Debit</translation>
     </message>
+    <message id="history_empty">
+        <source>No sale in these days.</source>
+        <translation>No sale in these days.</translation>
+    </message>
+    <message id="history_lines">
+        <source>%1 lines</source>
+        <translation>%1 lines</translation>
+    </message>
+    <message id="history_month">
+        <source>30 days</source>
+        <translation>30 days</translation>
+    </message>
     <message id="history_pending">
         <source>Pending</source>
         <translation>Pending</translation>
+    </message>
+    <message id="history_range">
+        <source>%1 – %2</source>
+        <translation>%1 – %2</translation>
+    </message>
+    <message id="history_sale_gone">
+        <source>This sale is no longer kept on this machine.</source>
+        <translation>This sale is no longer kept on this machine.</translation>
+    </message>
+    <message id="history_search">
+        <source>Number, customer, product or barcode</source>
+        <translation>Number, customer, product or barcode</translation>
+    </message>
+    <message id="history_send_again">
+        <source>Send again</source>
+        <translation>Send again</translation>
+    </message>
+    <message id="history_sent_again">
+        <source>The sale goes with the next upload.</source>
+        <translation>The sale goes with the next upload.</translation>
+    </message>
+    <message id="history_state_refused">
+        <source>Refused: %1</source>
+        <translation>Refused: %1</translation>
+    </message>
+    <message id="history_state_sent">
+        <source>Sent</source>
+        <translation>Sent</translation>
+    </message>
+    <message id="history_state_waiting">
+        <source>Waiting to be sent</source>
+        <translation>Waiting to be sent</translation>
+    </message>
+    <message id="history_title">
+        <source>Sales</source>
+        <translation>Sales</translation>
+    </message>
+    <message id="history_today">
+        <source>Today</source>
+        <translation>Today</translation>
+    </message>
+    <message id="history_week">
+        <source>7 days</source>
+        <translation>7 days</translation>
     </message>
     <message id="homePage">
         <source>Home Page</source>
@@ -1114,6 +1170,122 @@
     <message id="settings">
         <source>Settings</source>
         <translation>Settings</translation>
+    </message>
+    <message id="shift_back">
+        <source>Back</source>
+        <translation>Back</translation>
+    </message>
+    <message id="shift_close_button">
+        <source>Close the shift</source>
+        <translation>Close the shift</translation>
+    </message>
+    <message id="shift_close_refused">
+        <source>Closing another employee's shift needs the right to manage points of sale.</source>
+        <translation>Closing another employee's shift needs the right to manage points of sale.</translation>
+    </message>
+    <message id="shift_close_store">
+        <source>Close and keep the Z report</source>
+        <translation>Close and keep the Z report</translation>
+    </message>
+    <message id="shift_closed_toast">
+        <source>The shift is closed: Z report %1 is kept.</source>
+        <translation>The shift is closed: Z report %1 is kept.</translation>
+    </message>
+    <message id="shift_continue">
+        <source>Continue</source>
+        <translation>Continue</translation>
+    </message>
+    <message id="shift_count_by_notes">
+        <source>Count notes and coins</source>
+        <translation>Count notes and coins</translation>
+    </message>
+    <message id="shift_count_missing">
+        <source>Count the drawer in %1.</source>
+        <translation>Count the drawer in %1.</translation>
+    </message>
+    <message id="shift_count_title">
+        <source>Count the drawer</source>
+        <translation>Count the drawer</translation>
+    </message>
+    <message id="shift_counted">
+        <source>Counted: %1</source>
+        <translation>Counted: %1</translation>
+    </message>
+    <message id="shift_counted_of">
+        <source>Counted in %1</source>
+        <translation>Counted in %1</translation>
+    </message>
+    <message id="shift_difference">
+        <source>Difference: %1</source>
+        <translation>Difference: %1</translation>
+    </message>
+    <message id="shift_expected">
+        <source>Expected: %1</source>
+        <translation>Expected: %1</translation>
+    </message>
+    <message id="shift_float_of">
+        <source>Opening float in %1</source>
+        <translation>Opening float in %1</translation>
+    </message>
+    <message id="shift_needed">
+        <source>Open the shift first: a sale is made only inside an open shift.</source>
+        <translation>Open the shift first: a sale is made only inside an open shift.</translation>
+    </message>
+    <message id="shift_none_open">
+        <source>No shift is open on this point of sale.</source>
+        <translation>No shift is open on this point of sale.</translation>
+    </message>
+    <message id="shift_note">
+        <source>Note on the difference</source>
+        <translation>Note on the difference</translation>
+    </message>
+    <message id="shift_note_needed">
+        <source>The drawer differs in %1: write a note.</source>
+        <translation>The drawer differs in %1: write a note.</translation>
+    </message>
+    <message id="shift_open_button">
+        <source>Open the shift</source>
+        <translation>Open the shift</translation>
+    </message>
+    <message id="shift_open_hint">
+        <source>The opening float in the drawer, per currency (empty is 0).</source>
+        <translation>The opening float in the drawer, per currency (empty is 0).</translation>
+    </message>
+    <message id="shift_open_title">
+        <source>Open the shift</source>
+        <translation>Open the shift</translation>
+    </message>
+    <message id="shift_other_text">
+        <source>The shift of %1 is open since %2. Continue in it, or close it.</source>
+        <translation>The shift of %1 is open since %2. Continue in it, or close it.</translation>
+    </message>
+    <message id="shift_other_title">
+        <source>Another employee's shift</source>
+        <translation>Another employee's shift</translation>
+    </message>
+    <message id="shift_title">
+        <source>Shift</source>
+        <translation>Shift</translation>
+    </message>
+    <message id="shift_x_title">
+        <source>X report</source>
+        <translation>X report</translation>
+    </message>
+    <message id="shift_z_differences">
+        <source>differences %1</source>
+        <translation>differences %1</translation>
+    </message>
+    <message id="shift_z_list">
+        <source>Z reports</source>
+        <translation>Z reports</translation>
+    </message>
+    <message id="shift_z_made">
+        <source>Z report %1 is kept.</source>
+        <translation>Z report %1 is kept.</translation>
+    </message>
+    <message id="shift_z_none">
+        <source>No Z report yet.</source>
+        <translation>No Z report yet.</translation>
     </message>
     <message id="shipping">
         <source>Shipping</source>

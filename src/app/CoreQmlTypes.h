@@ -16,6 +16,8 @@
 #include "business/warehouses/WarehouseBlocs.h"
 #include "pos/PointOfSaleProcessBloc.h"
 #include "pos/PaymentBlocs.h"
+#include "pos/SalesHistory.h"
+#include "pos/ShiftBloc.h"
 
 #include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
@@ -54,6 +56,8 @@ ZELTRA_QML_CORE_TYPE(OptionListModel)
 ZELTRA_QML_CORE_TYPE(PointOfSaleProcessBloc)
 ZELTRA_QML_CORE_TYPE(PointOfSaleInvoiceViewModelDataBloc)
 ZELTRA_QML_CORE_TYPE(PosInvoiceViewModel)
+ZELTRA_QML_CORE_TYPE(ShiftBloc)
+ZELTRA_QML_CORE_TYPE(SalesHistoryBloc)
 ZELTRA_QML_CORE_PART(BaseObjectDataBloc, "owned by an editor")
 ZELTRA_QML_CORE_PART(AddressdataBloc, "owned by an editor")
 ZELTRA_QML_CORE_PART(BaseObjectFilterModel, "owned by a list")

@@ -43,6 +43,11 @@ Receipt ReceiptPrinter::receipt() const {
     return Receipt::of(empty, issuedAt_);
 }
 
+std::optional<ZReceipt> ReceiptPrinter::zReceipt() const {
+    if (!shift_ || zNumber_ <= 0) return std::nullopt;
+    return shift_->zReceipt(zNumber_);
+}
+
 QUrl ReceiptPrinter::pdfFolder() {
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
@@ -50,6 +55,9 @@ QUrl ReceiptPrinter::pdfFolder() {
 }
 
 QUrl ReceiptPrinter::suggestedPdfFile() const {
+    if (zNumber_ > 0)
+        return QUrl::fromLocalFile(QDir(pdfFolder().toLocalFile())
+                                       .filePath(QStringLiteral("z-report-%1.pdf").arg(zNumber_)));
     const qint64 id = invoice_ ? invoice_->invoiceId() : 0;
     const QString name = id > 0 ? QStringLiteral("invoice-%1.pdf").arg(id)
                                 : QStringLiteral("invoice-%1.pdf")
@@ -87,12 +95,17 @@ void ReceiptPrinter::print(QWindow* window) {
     if (!canOpenDialog("print")) return;
     auto* printer = new QPrinter(QPrinter::HighResolution);
     printer->setDocName(QFileInfo(suggestedPdfFile().toLocalFile()).completeBaseName());
-    printer->setPageSize(QPageSize(QSizeF(kReceiptPaperWidthMm, 200.0), QPageSize::Millimeter,
-                                   QString(), QPageSize::ExactMatch));
+    if (zNumber_ > 0 && a4_)
+        printer->setPageSize(QPageSize(QPageSize::A4));
+    else
+        printer->setPageSize(QPageSize(QSizeF(kReceiptPaperWidthMm, 200.0), QPageSize::Millimeter,
+                                       QString(), QPageSize::ExactMatch));
     auto* dialog = new QPrintDialog(printer);
     connect(dialog, &QObject::destroyed, [printer] { delete printer; });
     connect(dialog, qOverload<QPrinter*>(&QPrintDialog::accepted), this, [this](QPrinter* chosen) {
-        if (!paintReceipt(receipt(), *chosen) || chosen->printerState() == QPrinter::Error) {
+        const auto z = zReceipt();
+        const bool painted = z ? paintZReport(*z, *chosen, a4_) : paintReceipt(receipt(), *chosen);
+        if (!painted || chosen->printerState() == QPrinter::Error) {
             qCWarning(lcReceipt, "printing the receipt on %s failed",
                       qUtf8Printable(chosen->printerName()));
             ToastHelper::danger(Messages::text("invoice_print_failed"));
@@ -124,7 +137,9 @@ bool ReceiptPrinter::savePdf(const QUrl& file) {
     if (!file.isLocalFile()) {
         reason = QStringLiteral("not a local file: %1").arg(file.toDisplayString());
     } else {
-        reason = writeReceiptPdf(receipt(), file.toLocalFile());
+        const auto z = zReceipt();
+        reason = z ? writeZReportPdf(*z, file.toLocalFile(), a4_)
+                   : writeReceiptPdf(receipt(), file.toLocalFile());
     }
     if (!reason.isEmpty()) {
         qCWarning(lcReceipt, "the receipt PDF was not written: %s", qUtf8Printable(reason));

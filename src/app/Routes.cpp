@@ -75,6 +75,8 @@ const std::vector<RouteEntry>& signedInTable() {
          Arg::Id,
          {},
          QVariantMap{{QStringLiteral("cardAction"), QStringLiteral("remove")}}},
+        {"posShift", "pos/PosShiftPage.qml", perm<&SPP::AccessPointOfSale>, Arg::Id},
+        {"posHistory", "pos/PosHistoryPage.qml", perm<&SPP::AccessPointOfSale>, Arg::Id},
         {"posProcess",
          "pos/PosProcessPage.qml",
          perm<&SPP::AccessPointOfSale>,

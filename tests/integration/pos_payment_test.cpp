@@ -59,7 +59,22 @@ protected:
         for (const auto& s : db.storeDao().findAllStores())
             if (s.Id == shop.store) shop.storeName = db.baseObjectDao().findBaseObjectByGuid(s.ObjectGuid)->Name;
         ASSERT_FALSE(shop.storeName.isEmpty());
+        // A sale is made only inside an open shift (kept over sign-outs).
+        if (!Shifts(db).openShift(shop.pointOfSale.Id))
+            Shifts(db).open(shop.pointOfSale.Id, shop.store, 1, "cashier", {}, "2026-12-18T06:00:00Z");
         w.toasts.clear();
+    }
+
+    // A shift of the test's own (the one open is closed first).
+    ShiftInfo freshShift() {
+        Shifts shifts(w.db());
+        if (const auto open = shifts.openShift(shop.pointOfSale.Id)) {
+            std::map<std::int64_t, DrawerCount> counted;
+            for (const auto& c : shifts.report(open->id).currencies)
+                counted[c.currencyId] = {c.expectedCashMinor, {}};
+            shifts.close(open->id, counted, 1, "cashier", "2026-12-18T05:00:00Z");
+        }
+        return shifts.open(shop.pointOfSale.Id, shop.store, 1, "cashier", {}, "2026-12-18T06:00:00Z");
     }
 
     // Two of the first product and one of the second, as the cart builds it.
@@ -224,8 +239,7 @@ TEST_F(PosPayment, SaleOnDebitGoesAsPaymentMethodTwo) {
     EXPECT_DOUBLE_EQ(bloc.customerBalance.value(), customer->second);
 
     const auto& request = bloc.object;
-    const ShiftInfo shift = Shifts(w.db()).open(request.PointOfSaleId, shop.store, 1, "cashier",
-                                                {}, "2026-12-18T06:00:00Z");
+    const ShiftInfo shift = freshShift();
     bloc.changeDebitProcess(true);
     EXPECT_TRUE(bloc.isDebit.value());
     EXPECT_DOUBLE_EQ(bloc.receiptAmount.value(), bloc.lessDebitAmount());
@@ -283,8 +297,7 @@ TEST_F(PosPayment, NonCashMethodAddsItsFeeAndTakesItsFieldValues) {
     // The method pays the whole total.
     EXPECT_TRUE(sameAmount(bloc.receiptAmount.value(), total));
 
-    const ShiftInfo shift = Shifts(w.db()).open(request.PointOfSaleId, shop.store, 1, "cashier",
-                                                {}, "2026-12-18T06:00:00Z");
+    const ShiftInfo shift = freshShift();
     ASSERT_TRUE(must(bloc.submitAsync()));
     ASSERT_EQ(invoices().size(), 1);
     EXPECT_TRUE(sameAmount(invoiceOf(invoices()[0])["TotalAmount"].toDouble(), total));

@@ -230,7 +230,66 @@ public:
         if (!addToCart(0) || !shot("pos-sale-active") || !click("viewToggle")) return false;
         if (!waitUntil([&] { return cartCard(0) != nullptr; }))
             return fail(QStringLiteral("the list view shows no card"));
-        return shot("pos-sale-list") && click("viewToggle") && payment();
+        return shot("pos-sale-list") && click("viewToggle") && payment() && salesHistory() &&
+               shiftClose();
+    }
+
+    // The selling screen's "Sales": the sales of the point of sale today,
+    // the one just made among them; its invoice opens again.
+    // (Ends on the selling screen.)
+    bool salesHistory() {
+        if (!click("salesButton") || !on("PosHistoryPage")) return false;
+        QQuickItem* rows = nullptr;
+        if (!waitUntil([&] { return (rows = w_.find(QStringLiteral("rows"))) &&
+                                    rows->property("count").toInt() > 0; }, 20000))
+            return fail(QStringLiteral("the sale made is not in the history"));
+        if (!shot("pos-history")) return false;
+        QQuickItem* first = nullptr;
+        QMetaObject::invokeMethod(rows, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, first), Q_ARG(int, 0));
+        return click(first, QStringLiteral("the newest sale")) && on("PosInvoicePage") &&
+               shot("pos-history-invoice") && back("PosHistoryPage") && back("PosSalePage");
+    }
+
+    // The selling screen's shift: the X report, the drawer counted empty in
+    // every currency (a shortfall wherever there was cash, so a note is
+    // asked), the Z report the close keeps; back on the selling screen a new
+    // shift is opened. (Ends on the selling screen.)
+    bool shiftClose() {
+        if (!click("shiftButton") || !on("PosShiftPage")) return false;
+        auto* shift = qvariant_cast<QObject*>(w_.currentPage()->property("shift"));
+        if (!shift || !waitUntil([&] { return shift->property("hasShift").toBool(); }))
+            return fail(QStringLiteral("the shift's page shows no open shift"));
+        if (!shot("pos-shift-x") || !scrollTo(w_.find(QStringLiteral("shiftCloseStart"))) ||
+            !click("shiftCloseStart"))
+            return false;
+        auto* currencies = qvariant_cast<QAbstractItemModel*>(shift->property("currencies"));
+        const int codeRole = currencies->roleNames().key("code");
+        // The counting rows are made as the close starts.
+        const auto found = [&](const QByteArray& name) {
+            QQuickItem* item = nullptr;
+            waitUntil([&] { return (item = w_.find(QString::fromUtf8(name))) && item->isVisible(); });
+            return item;
+        };
+        for (int i = 0; i < currencies->rowCount(); ++i) {
+            const QByteArray name =
+                "count_" + currencies->data(currencies->index(i, 0), codeRole).toString().toUtf8();
+            if (!scrollTo(found(name)) || !type(name.constData(), QStringLiteral("0")))
+                return false;
+        }
+        if (!shot("pos-shift-close-difference")) return false;
+        for (int i = 0; i < currencies->rowCount(); ++i) {
+            const QByteArray name =
+                "note_" + currencies->data(currencies->index(i, 0), codeRole).toString().toUtf8();
+            // Asked where the count differs (there was cash in that currency).
+            auto* note = found(name);
+            if (note && note->isVisible() &&
+                (!scrollTo(note) || !type(name.constData(), QStringLiteral("counted at the end of the day"))))
+                return false;
+        }
+        if (!scrollTo(w_.find(QStringLiteral("shiftCloseButton"))) || !click("shiftCloseButton") ||
+            !waitUntil([&] { return shift->property("lastZ").toLongLong() > 0; }))
+            return fail(QStringLiteral("the close kept no Z report"));
+        return shot("pos-shift-z") && back("PosSalePage") && inShift();
     }
 
     // From the selling screen with a line in the cart: the footer opens the
@@ -281,12 +340,40 @@ public:
         QMetaObject::invokeMethod(rows, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card),
                                   Q_ARG(int, 0));
         if (!card || !click(Window::findVisual(card, QStringLiteral("sellButton")), "sell button") ||
-            !on("PosSalePage"))
+            !on("PosSalePage") || !inShift())
             return false;
         // The cart asks the server and reads the catalogue: on a loaded
         // machine under the sanitizers that takes more than the usual wait.
         return waitUntil([&] { return cartCard(0) != nullptr; }, 30000) ||
                fail(QStringLiteral("the selling screen shows no product"));
+    }
+
+    // On the selling screen: a sale is made only inside an open shift. The
+    // screen asks for the opening float (kept at 0 here), or names another
+    // employee's open shift, where the walk continues.
+    bool inShift() {
+        auto* shift = qvariant_cast<QObject*>(w_.currentPage()->property("shift"));
+        if (!shift || !waitUntil([&] { return shift->property("loaded").toBool(); }, 30000))
+            return fail(QStringLiteral("the shift was not read"));
+        const auto shown = [&](const char* name) {
+            return waitUntil([&] {
+                auto* dialog = w_.find(QString::fromLatin1(name));
+                return dialog && dialog->isVisible();
+            });
+        };
+        if (!shift->property("hasShift").toBool()) {
+            if (!shown("shiftOpenButton")) return fail(QStringLiteral("no opening float asked"));
+            if (!shot("pos-shift-open") || !click("shiftOpenButton")) return false;
+            // The dialog gone before the next click.
+            return (waitUntil([&] { return shift->property("hasShift").toBool(); }) ||
+                    fail(QStringLiteral("the shift did not open"))) &&
+                   quiet();
+        }
+        if (!shift->property("mine").toBool()) {
+            if (!shown("shiftOwner")) return fail(QStringLiteral("another's shift not named"));
+            return shot("pos-shift-other") && click("shiftOtherContinue") && quiet();
+        }
+        return true;
     }
 
     // The card of a shown line of the selling screen (grid or list).

@@ -48,6 +48,8 @@ const TableRow kSignedIn[] = {
     {"posSale", "pos/PosSalePage.qml", ""},
     {"posProcess", "pos/PosProcessPage.qml", "AccessPointOfSale"},
     {"posInvoice", "pos/PosInvoicePage.qml", "AccessPointOfSale"},
+    {"posShift", "pos/PosShiftPage.qml", "AccessPointOfSale"},
+    {"posHistory", "pos/PosHistoryPage.qml", "AccessPointOfSale"},
 };
 
 QVariantMap validInvoiceArgs() {

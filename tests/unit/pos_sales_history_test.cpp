@@ -115,4 +115,29 @@ TEST_F(SalesHistoryTest, DaysStatesAndSearch) {
     for (const auto& w : journal.waiting()) EXPECT_FALSE(w.refused) << w.clientSideGuid.toStdString();
 }
 
+TEST_F(SalesHistoryTest, PagesFollowEachOtherWithoutLossOrRepeatEvenAtOneTime) {
+    Messages::load(QStringLiteral("en"));
+    // Five sales, three of them in the same second, and one of another till.
+    for (const int hour : {9, 10, 10, 10, 11}) sell(0, hour, "Amal", "Tea", ShiftSaleEntry::kCash);
+    sell(0, 10, "Other till", "Tea", ShiftSaleEntry::kCash, 41);
+    const QDate today = QDate::currentDate();
+    const auto all = SalesHistoryBloc::readRows(*db, 40, today, today);
+    ASSERT_EQ(all.size(), 5u);
+
+    for (const int size : {1, 2, 3, 5, 6}) {
+        SCOPED_TRACE(size);
+        std::vector<QString> paged;
+        std::optional<HistoryCursor> after;
+        for (int page = 0; page < 10; ++page) {
+            auto p = SalesHistoryBloc::readPage(*db, 40, today, today, size, after);
+            for (const auto& r : p.rows) paged.push_back(r.clientSideGuid);
+            if (!p.next) break;
+            after = p.next;
+        }
+        std::vector<QString> expected;
+        for (const auto& r : all) expected.push_back(r.clientSideGuid);
+        EXPECT_EQ(paged, expected);
+    }
+}
+
 }  // namespace

@@ -385,20 +385,30 @@ std::optional<ZReport> Shifts::zReport(std::int64_t pointOfSaleId, std::int64_t 
 }
 
 std::vector<HistorySale> Shifts::history(std::int64_t pointOfSaleId, const QString& fromUtc,
-                                         const QString& toUtc) {
+                                         const QString& toUtc, int limit,
+                                         const std::optional<HistoryCursor>& after) {
+    // The index on (PointOfSaleId, SavedAtUtc) holds the rowid last: it gives
+    // this order as it is, so a page reads only its own rows.
     Statement s(db_.connection().handle(),
                 QStringLiteral("SELECT s.ClientSideGuid, IFNULL(i.Id, 0), s.SavedAtUtc, "
                                "s.CustomerName, s.LineCount, s.TotalMinor, s.CurrencyId, s.Method, "
-                               "s.MethodName, %1 AS State, IFNULL(j.Reason, ''), s.SearchText "
+                               "s.MethodName, %1 AS State, IFNULL(j.Reason, ''), s.SearchText, s.rowid "
                                "FROM ShiftSale s "
                                "LEFT JOIN PointOfSaleInvoice i ON i.ClientSideGuid = s.ClientSideGuid "
                                "LEFT JOIN SaleJournal j ON j.ClientSideGuid = s.ClientSideGuid "
-                               "WHERE s.PointOfSaleId = ?1 AND s.SavedAtUtc >= ?2 AND s.SavedAtUtc < ?3 "
-                               "ORDER BY s.SavedAtUtc DESC, s.rowid DESC")
-                    .arg(kStateSql));
+                               "WHERE s.PointOfSaleId = ?1 AND s.SavedAtUtc >= ?2 AND s.SavedAtUtc < ?3 %2"
+                               "ORDER BY s.SavedAtUtc DESC, s.rowid DESC LIMIT ?4")
+                    .arg(kStateSql,
+                         after ? QStringLiteral("AND (s.SavedAtUtc < ?5 OR (s.SavedAtUtc = ?5 AND s.rowid < ?6)) ")
+                               : QString()));
     s.bind(1, pointOfSaleId);
     s.bind(2, fromUtc);
     s.bind(3, toUtc);
+    s.bind(4, std::int64_t(limit));
+    if (after) {
+        s.bind(5, after->savedAtUtc);
+        s.bind(6, after->rowid);
+    }
     std::vector<HistorySale> out;
     while (s.step()) {
         HistorySale h;
@@ -415,6 +425,7 @@ std::vector<HistorySale> Shifts::history(std::int64_t pointOfSaleId, const QStri
         s.read(9, state);
         s.read(10, h.reason);
         s.read(11, h.searchText);
+        s.read(12, h.rowid);
         h.state = static_cast<int>(state);
         if (h.state != HistorySale::Sent) h.serverId = 0;
         out.push_back(std::move(h));

@@ -75,6 +75,14 @@ struct HistorySale {
     int state = Sent;
     QString reason;      // the server's, for a refused sale
     QString searchText;  // lower case
+    std::int64_t rowid = 0;  // with savedAtUtc, the sale's place in the history
+};
+
+// Where a page of the history ends: the next page holds the sales older
+// than this one.
+struct HistoryCursor {
+    QString savedAtUtc;
+    std::int64_t rowid = 0;
 };
 
 struct ShiftInfo {
@@ -187,9 +195,11 @@ public:
     std::optional<ZReport> zReport(std::int64_t pointOfSaleId, std::int64_t number);
 
     // The sales of a point of sale saved in [fromUtc, toUtc) (ISO 8601 UTC
-    // texts), newest first.
+    // texts), newest first: at most `limit` of them (all when negative),
+    // after `after` when given (a page read, by the index on the time).
     std::vector<HistorySale> history(std::int64_t pointOfSaleId, const QString& fromUtc,
-                                     const QString& toUtc);
+                                     const QString& toUtc, int limit = -1,
+                                     const std::optional<HistoryCursor>& after = std::nullopt);
 
     // What sign-out drops (see above).
     void signOut();

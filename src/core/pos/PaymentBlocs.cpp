@@ -485,8 +485,11 @@ QCoro::Task<bool> PointOfSaleInvoiceViewModelDataBloc::send(PointOfSaleInvoiceRe
     facts.lineCount = static_cast<std::int64_t>(lines.size());
     try {
         auto recording = OpenDatabase::worker().run(
-            [invoice, lines, waitsFor, facts, at = QDateTime::currentDateTimeUtc().toString(Qt::ISODate)](
-                MyAppDatabase& db) mutable {
+            [invoice, lines, waitsFor, facts, at = QDateTime::currentDateTimeUtc().toString(Qt::ISODate),
+             noShift = Messages::text("shift_needed")](MyAppDatabase& db) mutable {
+                // A sale is made only inside an open shift of its point of
+                // sale (the selling screen asks for one first).
+                if (!Shifts(db).openShift(invoice.PointOfSaleId)) throw AppError(noShift);
                 // Found by its products' names and barcodes too.
                 std::vector<std::int64_t> ids;
                 for (const auto& line : lines) ids.push_back(line.ProductId);

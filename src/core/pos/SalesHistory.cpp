@@ -2,6 +2,15 @@
 
 #include "i18n/Messages.h"
 #include "pos/Money.h"
+#include "db/OpenDatabase.h"
+#include "db/SaleJournal.h"
+#include "foundation/Contexts.h"
+#include "foundation/Engine.h"
+#include "foundation/Error.h"
+#include "foundation/Toast.h"
+#include "pos/PointOfSaleInvoiceRequest.h"
+
+#include <QPointer>
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -61,18 +70,22 @@ std::vector<StoreCurrencyMapping> currenciesOf(MyAppDatabase& db, std::int64_t p
 
 }  // namespace
 
-std::vector<SaleHistoryRow> SalesHistoryBloc::readRows(MyAppDatabase& db, std::int64_t pointOfSaleId,
-                                                       QDate from, QDate to) {
+SalesHistoryBloc::Page SalesHistoryBloc::readPage(MyAppDatabase& db, std::int64_t pointOfSaleId,
+                                                  QDate from, QDate to, int limit,
+                                                  const std::optional<HistoryCursor>& after) {
     // The local days as UTC times, as the sales' times are kept.
     const auto utc = [](QDate day) {
         return QDateTime(day, QTime(0, 0)).toUTC().toString(Qt::ISODate);
     };
-    const auto sales = Shifts(db).history(pointOfSaleId, utc(from), utc(to.addDays(1)));
+    const auto sales = Shifts(db).history(pointOfSaleId, utc(from), utc(to.addDays(1)), limit, after);
+    Page page;
+    if (limit >= 0 && sales.size() == std::size_t(limit) && !sales.empty())
+        page.next = HistoryCursor{sales.back().savedAtUtc, sales.back().rowid};
     const QString pending = Messages::text("history_pending");
     const QString cash = Messages::text("history_cash");
     const QString debit = Messages::text("history_debit");
     LocalTimes local(from != to);
-    std::vector<SaleHistoryRow> rows;
+    std::vector<SaleHistoryRow>& rows = page.rows;
     rows.reserve(sales.size());
     for (const auto& s : sales) {
         SaleHistoryRow r;
@@ -95,7 +108,7 @@ std::vector<SaleHistoryRow> SalesHistoryBloc::readRows(MyAppDatabase& db, std::i
                    s.searchText;
         rows.push_back(std::move(r));
     }
-    return rows;
+    return page;
 }
 
 QString SalesHistoryBloc::money(qint64 totalMinor, qint64 currencyId) const {
@@ -127,17 +140,137 @@ void SalesHistoryBloc::changeSearch(const QString& text) {
 }
 
 ListBloc::WorkerRead SalesHistoryBloc::workerRead() {
-    return [pos = pointOfSaleId_, from = from_, to = to_](MyAppDatabase& db)
+    const int generation = ++generation_;
+    return [pos = pointOfSaleId_, from = from_, to = to_, generation](MyAppDatabase& db)
                -> std::function<void(ListBloc&)> {
-        auto rows = makeSnapshot(readRows(db, pos, from, to));
+        auto page = readPage(db, pos, from, to, kFirstPage);
+        auto rows = makeSnapshot(std::move(page.rows));
         auto currencies = currenciesOf(db, pos);
-        return [rows, currencies](ListBloc& bloc) {
+        return [rows, currencies, next = page.next, generation](ListBloc& bloc) {
             auto& self = static_cast<SalesHistoryBloc&>(bloc);
+            if (generation != self.generation_) return;  // a newer read is under way
             self.currencies_ = currencies;
             self.model.setRows(rows);
             self.shown.setText(self.search_);
+            if (next) self.readRest(*next, rows, generation);
         };
     };
+}
+
+QCoro::Task<void> SalesHistoryBloc::readRest(HistoryCursor after,
+                                             Snapshot<std::vector<SaleHistoryRow>> first,
+                                             int generation) {
+    QPointer<SalesHistoryBloc> self(this);
+    try {
+        auto reading = OpenDatabase::worker().run(
+            [pos = pointOfSaleId_, from = from_, to = to_, after](MyAppDatabase& db) {
+                return readPage(db, pos, from, to, -1, after).rows;
+            });
+        std::vector<SaleHistoryRow> rest = co_await reading;
+        if (!self || generation != self->generation_ || rest.empty()) co_return;
+        std::vector<SaleHistoryRow> all;
+        all.reserve(first->size() + rest.size());
+        all.insert(all.end(), first->begin(), first->end());
+        std::move(rest.begin(), rest.end(), std::back_inserter(all));
+        // One reset: the search, if any, filters every row again.
+        self->model.setRows(makeSnapshot(std::move(all)));
+    } catch (const std::exception& e) {
+        qWarning("the older sales were not read: %s", e.what());
+    }
+}
+
+QCoro::Task<void> SalesHistoryBloc::showPointOfSaleAsync(QString guid) {
+    QPointer<SalesHistoryBloc> self(this);
+    const std::int64_t store = Engine::has<IStoreContext>() ? Engine::get<IStoreContext>()->storeId() : 0;
+    try {
+        auto finding = OpenDatabase::worker().run([guid, store](MyAppDatabase& db) -> std::int64_t {
+            if (!guid.isEmpty()) {
+                const auto pos = db.pointOfSaleDao().findAllPointOfSaleByGuid(guid);
+                return pos ? pos->Id : 0;
+            }
+            for (const auto& pos : db.pointOfSaleDao().findAllPointOfSalesByStoreId(store))
+                if (!pos.Deleted) return pos.Id;
+            return 0;
+        });
+        const std::int64_t id = co_await finding;
+        if (self) self->setPointOfSaleId(id);
+    } catch (const std::exception& e) {
+        if (self) ToastHelper::danger(errorText(e));
+    }
+}
+
+QVariantMap SalesHistoryBloc::invoiceArgs(MyAppDatabase& db, const QString& clientSideGuid) {
+    const auto invoice = db.pointOfSaleInvoiceDao().findPointOfSaleInvoiceByClientSideGuid(clientSideGuid);
+    if (!invoice) return {};
+    PointOfSaleInvoiceRequest request;
+    request.StoreId = invoice->StoreId;
+    request.PointOfSaleId = invoice->PointOfSaleId;
+    request.PaymentMethodId = invoice->PaymentMethodId;
+    request.CustomerId = invoice->CustomerId.value_or(0);
+    request.CurrencyId = invoice->CurrencyId;
+    request.TotalAmount = invoice->TotalAmount;
+    request.DiscountAmount = invoice->DiscountAmount;
+    request.saleGuid = clientSideGuid;
+    request.Items = db.inventoryTransactionDao().findAllInventoryTransactions(clientSideGuid);
+
+    QVariantList products;
+    std::vector<std::int64_t> ids;
+    for (const auto& t : request.Items) ids.push_back(t.ProductId);
+    for (const auto& p : db.productDao().findProductsByIds(ids))
+        products.append(QVariantMap{{QStringLiteral("Id"), QVariant::fromValue(p.Id)},
+                                    {QStringLiteral("Name"), p.Name}});
+    QString customerName;
+    if (request.CustomerId > 0)
+        if (const auto base = db.baseObjectDao().findBaseObjectById(request.CustomerId))
+            customerName = base->Name;
+    QString businessName;
+    for (const auto& store : db.storeDao().findAllStores())
+        if (store.Id == invoice->StoreId)
+            if (const auto base = db.baseObjectDao().findBaseObjectByGuid(store.ObjectGuid))
+                businessName = base->Name;
+    // Sent when the server gave it its number; otherwise waiting (or refused).
+    const bool pending = invoice->Id <= 0 || !invoice->Transferred;
+    const auto currencies = db.storeCurrencyMappingDao().findAllCurrencies(invoice->StoreId);
+    return {
+        {QStringLiteral("data"), QVariant::fromValue(request)},
+        {QStringLiteral("products"), products},
+        {QStringLiteral("businessName"), businessName},
+        {QStringLiteral("customerName"), customerName},
+        {QStringLiteral("invoiceId"), QVariant::fromValue(static_cast<qint64>(pending ? 0 : invoice->Id))},
+        {QStringLiteral("tax"), 0.0},
+        {QStringLiteral("discount"), invoice->DiscountAmount},
+        {QStringLiteral("pending"), pending},
+        {QStringLiteral("currency"), CurrencyFormat::find(currencies, invoice->CurrencyId).toVariant()},
+    };
+}
+
+QCoro::Task<void> SalesHistoryBloc::openSaleAsync(QString clientSideGuid) {
+    QPointer<SalesHistoryBloc> self(this);
+    try {
+        auto reading = OpenDatabase::worker().run(
+            [clientSideGuid](MyAppDatabase& db) { return invoiceArgs(db, clientSideGuid); });
+        const QVariantMap args = co_await reading;
+        if (!self) co_return;
+        if (args.isEmpty())
+            ToastHelper::warning(Messages::text("history_sale_gone"));
+        else
+            Q_EMIT self->invoiceReady(args);
+    } catch (const std::exception& e) {
+        if (self) ToastHelper::danger(errorText(e));
+    }
+}
+
+QCoro::Task<void> SalesHistoryBloc::sendAgainAsync(QString clientSideGuid) {
+    QPointer<SalesHistoryBloc> self(this);
+    try {
+        auto marking = OpenDatabase::worker().run(
+            [clientSideGuid](MyAppDatabase& db) { SaleJournal(db).sendAgain(clientSideGuid); });
+        co_await marking;
+        if (self) ToastHelper::success(Messages::text("history_sent_again"));
+    } catch (const std::exception& e) {
+        if (self) ToastHelper::danger(errorText(e));
+    }
+    if (self) self->getList();
 }
 
 }  // namespace zeltra

@@ -20,6 +20,8 @@ Item {
     property bool grid: false
     property real cellWidth: 360
     property real cellHeight: 120
+    // What an empty list says.
+    property string emptyText: qsTrId("noDataFound")
     readonly property int count: grid ? gridView.count : list.count
     readonly property Item view: grid ? gridView : list
     // The objectGuid of a row to bring into view once the rows hold it (the
@@ -78,7 +80,7 @@ Item {
         objectName: "noDataText"
         anchors.centerIn: parent
         visible: !!root.state && root.state.success && root.count === 0
-        text: qsTrId("noDataFound")
+        text: root.emptyText
         font.pixelSize: 16
         bold: true
     }

@@ -30,7 +30,7 @@ Drawer {
     function refresh() {
         const run = ++generation
         selector.reload()
-        const gated = [products, pointsOfSale, customers, employees, vendors, warehouses]
+        const gated = [products, pointsOfSale, sales, customers, employees, vendors, warehouses]
         for (const entry of gated) {
             entry.granted = false
             Permissions.authorize(entry.permission).then(function (granted) {
@@ -125,6 +125,19 @@ Drawer {
                 width: parent.width
                 iconName: Icons.pointOfSale
                 title: qsTrId("poss")
+                selected: drawer.routeName === route
+                onClicked: drawer.go(route)
+            }
+            DrawarTitle {
+                id: sales
+                objectName: "entry_posHistory"
+                readonly property string route: "posHistory"
+                readonly property string permission: "AccessPointOfSale"
+                property bool granted: false
+                visible: granted
+                width: parent.width
+                iconName: Icons.history
+                title: qsTrId("history_title")
                 selected: drawer.routeName === route
                 onClicked: drawer.go(route)
             }

@@ -14,6 +14,10 @@ Item {
     property var bloc
     property bool grid: true
 
+    // The shift's page (X report, close, Z reports) and the sales made here.
+    signal shiftRequested
+    signal salesRequested
+
     implicitHeight: 76
 
     // The search, with its field ready for typing (all lines shown first).
@@ -117,6 +121,30 @@ Item {
             ToolTip.visible: hovered
             ToolTip.delay: 800
             onClicked: bar.openSearch()
+        }
+
+        ToolButton {
+            objectName: "shiftButton"
+            contentItem: MaterialIcon {
+                name: Icons.receipt
+                size: Theme.appBarIconSize
+            }
+            ToolTip.text: qsTrId("shift_title")
+            ToolTip.visible: hovered
+            ToolTip.delay: 800
+            onClicked: bar.shiftRequested()
+        }
+
+        ToolButton {
+            objectName: "salesButton"
+            contentItem: MaterialIcon {
+                name: Icons.history
+                size: Theme.appBarIconSize
+            }
+            ToolTip.text: qsTrId("history_title")
+            ToolTip.visible: hovered
+            ToolTip.delay: 800
+            onClicked: bar.salesRequested()
         }
 
         ToolButton {

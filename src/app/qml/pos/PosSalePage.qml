@@ -23,6 +23,48 @@ CustomScaffold {
     }
     Component.onDestruction: cart.dispose()
 
+    // A sale is made only inside an open shift: without one the screen asks
+    // for the opening float; a shift another employee opened is named first.
+    ShiftBloc {
+        id: shift
+        guid: page.objectGuid
+        onChanged: page.askForShift()
+    }
+    readonly property alias shift: shift
+    function askForShift() {
+        if (!shift.loaded || !page.keysActive)
+            return
+        if (!shift.hasShift) {
+            otherShiftDialog.close()
+            shiftOpenDialog.open()
+        } else {
+            shiftOpenDialog.close()
+            if (!shift.mine && !otherShiftDialog.seen) {
+                otherShiftDialog.seen = true
+                otherShiftDialog.open()
+            }
+        }
+    }
+    // Back from the shift's page (a close there): read and asked again.
+    StackView.onActivated: shift.reload()
+    onKeysActiveChanged: askForShift()
+    ShiftOpenDialog {
+        id: shiftOpenDialog
+        shift: shift
+    }
+    ShiftOtherDialog {
+        id: otherShiftDialog
+        property bool seen: false
+        shift: shift
+        onCloseRequested: Navigator.pushNamed("posShift", page.objectGuid)
+    }
+    function pay() {
+        if (!shift.hasShift)
+            page.askForShift()
+        else
+            cart.proccess()
+    }
+
     // A scanner's burst anywhere on the screen (not while typing in a text
     // field) adds one of the scanned product.
     BarcodeKeyReader {
@@ -53,7 +95,7 @@ CustomScaffold {
     Shortcut {
         sequences: ["F12", "Ctrl+Return", "Ctrl+Enter"]
         enabled: page.keysActive
-        onActivated: cart.proccess()
+        onActivated: page.pay()
     }
     Shortcut {
         sequence: "Esc"
@@ -64,6 +106,8 @@ CustomScaffold {
     bottomBar: POSAppBar {
         id: posBar
         bloc: cart
+        onShiftRequested: Navigator.pushNamed("posShift", page.objectGuid)
+        onSalesRequested: Navigator.pushNamed("posHistory", page.objectGuid)
     }
 
     // Opened without the server: the quantities are the ones kept from the
@@ -129,7 +173,7 @@ CustomScaffold {
 
     floatingAction: FloatActionPointOfSalesButton {
         objectName: "cartFooter"
-        onClicked: cart.proccess()
+        onClicked: page.pay()
         ToolTip.text: qsTrId("pos_pay_tip")
         ToolTip.visible: hovered
         ToolTip.delay: 800

@@ -44,4 +44,6 @@ QtObject {
     readonly property string gpsNotFixed: "\ue1b4"
     readonly property string print: "\ue8ad"
     readonly property string pictureAsPdf: "\ue415"
+    readonly property string receipt: "\ue8b0"
+    readonly property string history: "\ue889"
 }
