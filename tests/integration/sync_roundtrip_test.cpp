@@ -184,6 +184,10 @@ TEST_F(RoundTripTest, SignInDownloadChangeUploadFetchSignOut) {
         {"ShiftSale", "the sales of a shift still open; those of closed shifts are dropped"},
         {"ZCounter", "the Z numbers given per till: never given twice"},
         {"ZReport", "closed shifts' Z reports: kept and never changed"},
+        // The products' search index: its settings row and its structure
+        // record stay; what it indexed is gone (checked below).
+        {"ProductText_config", "the search index's settings"},
+        {"ProductText_data", "the search index's structure record, no product's text"},
     };
     std::size_t seen = 0;
     for (const QString& table : fileTables(w)) {
@@ -196,6 +200,11 @@ TEST_F(RoundTripTest, SignInDownloadChangeUploadFetchSignOut) {
         }
     }
     EXPECT_GT(seen, schemaTables().size());  // the journal and kept quantities among them
+    // Nothing a product's name had is found in the index any more.
+    EXPECT_EQ(w.count("ProductText_idx"), 0);
+    EXPECT_EQ(w.db().connection().queryInt(
+                  QStringLiteral("SELECT COUNT(*) FROM ProductText WHERE ProductText MATCH 'Zeltra'")),
+              0);
     const auto users = w.db().userDao().findAllUsers();
     ASSERT_EQ(users.size(), 1u);
     EXPECT_EQ(users[0].Id, 1);

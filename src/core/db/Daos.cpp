@@ -406,6 +406,11 @@ std::int64_t productLinkKey(std::int64_t productId, const QString& objectGuid) {
 
 void ProductDao::deleteAll() {
     run(QStringLiteral("DELETE FROM Product WHERE 1 = 1"));
+    // The search index keeps what it indexed in its own tables until told:
+    // none of the products' texts stays behind.
+    if (connection().queryInt(QStringLiteral("SELECT COUNT(*) FROM sqlite_master "
+                                             "WHERE type = 'table' AND name = 'ProductText'")) > 0)
+        run(QStringLiteral("INSERT INTO ProductText (ProductText) VALUES ('delete-all')"));
 }
 
 std::optional<StoreProductMapping> StoreProductMappingDao::findStoreProductMappingOfProduct(
