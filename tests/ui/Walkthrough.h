@@ -33,13 +33,20 @@
 namespace zeltra::uitest {
 
 // The core as main() sets it up, in a fresh profile whose zeltra.ini points
-// both servers and the map's tiles at `serverUrl`. One per process.
+// both servers and the map's tiles at `serverUrl`. One per process. With
+// `firstRun` the servers are left for the sign-in screen's entry, as on a
+// fresh installation; `authority` is a PEM file trusted beside the system's.
 class RealCore {
 public:
-    explicit RealCore(const QString& serverUrl) {
+    explicit RealCore(const QString& serverUrl, const QString& authority = {},
+                      bool firstRun = false) {
         Profile::init(profile_.path());
-        AppSettings::setValue(QStringLiteral("servers/erp"), serverUrl);
-        AppSettings::setValue(QStringLiteral("servers/identity"), serverUrl);
+        if (!firstRun) {
+            AppSettings::setValue(QStringLiteral("servers/erp"), serverUrl);
+            AppSettings::setValue(QStringLiteral("servers/identity"), serverUrl);
+        }
+        if (!authority.isEmpty())
+            AppSettings::setValue(QStringLiteral("servers/caCertificates"), authority);
         // The sandbox's tiles: a test never asks a tile server on the internet.
         AppSettings::setValue(QStringLiteral("map/tileTemplate"),
                               serverUrl + QStringLiteral("/tiles/{z}/{x}/{y}.png"));
@@ -572,26 +579,40 @@ public:
         return true;
     }
 
-    // From the sign-in home screen to the sync screen.
-    bool signIn(const QString& email, const QString& password) {
+    // From the sign-in home screen to the sync screen. With `server` the
+    // entry stores that address (typed as a person would, without the
+    // scheme when it is https); otherwise it is closed again.
+    bool signIn(const QString& email, const QString& password, const QString& server = {}) {
         if (!on("HomePage") || !click("loginButton") || !on("SignInPage")) return false;
-        // The server entry first: closed again, the page is as a person signs in.
-        if (!serverEntry()) return false;
+        if (!serverEntry(server)) return false;
         if (!type("userName", email) || !type("password", password)) return false;
         shot("signin");
         return click("loginButton") && on("SyncPage");
     }
 
-    // The sign-in screen's "Server" entry opened, an address where nothing
-    // answers refused with its reason (nothing stored), and closed again.
-    bool serverEntry() {
-        if (!click("serverButton") || !type("serverErpInput", QStringLiteral("http://127.0.0.1:1")) ||
-            !click("serverSaveButton"))
+    // The sign-in screen's "Server" entry (open by itself at first run): an
+    // address where nothing answers is refused with its reason, nothing
+    // stored; then `server` is checked and stored, or the entry is closed.
+    bool serverEntry(const QString& server) {
+        auto* entry = w_.find(QStringLiteral("serverEntry"));
+        if (!entry) return fail(QStringLiteral("no server entry"));
+        if (!entry->isVisible() && !click("serverButton")) return false;
+        if (!type("serverErpInput", QStringLiteral("http://127.0.0.1:1")) || !click("serverSaveButton"))
             return false;
         auto* error = w_.find(QStringLiteral("serverError"));
         if (!error || !waitUntil([&] { return error->isVisible(); }, 20000))
             return fail(QStringLiteral("the server entry said nothing of an address that does not answer"));
-        return shot("signin-server") && click("serverButton");
+        if (!shot("signin-server")) return false;
+        if (server.isEmpty()) return click("serverButton");
+        QString typed = server;
+        typed.remove(QStringLiteral("https://"));
+        if (!type("serverErpInput", typed) || !click("serverSaveButton")) return false;
+        if (!waitUntil([&] { return !entry->isVisible(); }, 30000))
+            return fail(QStringLiteral("the server entry did not take %1: %2")
+                            .arg(server, error->property("text").toString()));
+        auto* shown = w_.find(QStringLiteral("serverShown"));
+        return (shown && shown->property("text").toString().endsWith(server)) ||
+               fail(QStringLiteral("the sign-in screen does not show %1").arg(server));
     }
 
     // The download's progress, then its summary and "Continue": the store list.

@@ -377,10 +377,12 @@ void cashierSale(test::Sandbox& sandbox, Window& w, Walk& walk) {
     ASSERT_TRUE(walk.on("PosSalePage")) << walk.failure.toStdString();
 }
 
+// As a fresh installation starts: the server typed into the sign-in
+// screen's entry.
 TEST(Walkthrough, OwnerThenCashier) {
     test::Sandbox sandbox;
     ASSERT_TRUE(sandbox.start()) << "zeltra-sandbox did not start";
-    RealCore core(sandbox.base());
+    RealCore core(sandbox.base(), QString(), /*firstRun=*/true);
     Window w(QStringLiteral("ar"));
     ASSERT_TRUE(w.started());
     Walk walk(w);
@@ -388,7 +390,8 @@ TEST(Walkthrough, OwnerThenCashier) {
     // A fresh profile starts in Arabic, and the account's language does not
     // change that.
     EXPECT_TRUE(w.app()->rightToLeft());
-    ASSERT_TRUE(walk.signIn(QStringLiteral("owner@zeltra.test"), QStringLiteral("owner123")))
+    ASSERT_TRUE(walk.signIn(QStringLiteral("owner@zeltra.test"), QStringLiteral("owner123"),
+                            sandbox.base()))
         << walk.failure.toStdString();
     ASSERT_TRUE(walk.syncToStoreList()) << walk.failure.toStdString();
     EXPECT_EQ(walk.storeRows(), 3);

@@ -53,8 +53,10 @@ std::shared_ptr<SignalRHandler> SignalRHandler::fromRegistry(std::function<HubDe
     deps.device = std::move(device);
     HubConnectionOptions options;
     options.policy = NetworkPolicy::fromSettings();
-    return create(AppSettings::load().erpBaseUrl + QStringLiteral("/notificationHub"),
-                  std::move(deps), std::move(options));
+    auto handler = create(AppSettings::load().erpBaseUrl + QStringLiteral("/notificationHub"),
+                          std::move(deps), std::move(options));
+    handler->followsSettings_ = true;
+    return handler;
 }
 
 SignalRHandler::SignalRHandler(QString hubUrl, SignalRHandlerDeps deps, HubConnectionOptions tuning)
@@ -87,6 +89,10 @@ void SignalRHandler::stop() {
 void SignalRHandler::regenerate() {
     stop();
     if (deps_.store->storeId() == 0) return;
+    if (followsSettings_) {
+        hubUrl_ = AppSettings::load().erpBaseUrl + QStringLiteral("/notificationHub");
+        tuning_.policy = NetworkPolicy::fromSettings();
+    }
 
     HubConnectionOptions options = tuning_;
     std::weak_ptr<SignalRHandler> weak = weak_from_this();

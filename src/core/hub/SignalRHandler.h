@@ -84,6 +84,9 @@ private:
     void event(HubConnection& connection);
 
     QString hubUrl_;
+    // Made from the settings: each new connection reads the server and the
+    // network policy again (the sign-in screen's entry may change them).
+    bool followsSettings_ = false;
     SignalRHandlerDeps deps_;
     HubConnectionOptions tuning_;
     std::vector<std::pair<QString, std::vector<HubHandlerPtr>>> handlers_;

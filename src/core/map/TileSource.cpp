@@ -1,5 +1,6 @@
 #include "TileSource.h"
 
+#include "api/NetworkPolicy.h"
 #include "foundation/Profile.h"
 
 #include <QCryptographicHash>
@@ -84,6 +85,8 @@ std::shared_ptr<TileSource> TileSource::fromSettings() {
     o.urlTemplate = settings.tileTemplate;
     o.userAgent = settings.tileUserAgent.toUtf8();
     o.attribution = settings.tileAttribution;
+    // A tile server behind the shop's own authority is trusted as its ERP is.
+    o.caCertificates = NetworkPolicy::fromSettings().caCertificates;
     o.diskFolder = Profile::current().tilesFolder();
     return std::make_shared<TileSource>(std::move(o));
 }
@@ -172,6 +175,11 @@ void TileSource::startRequests() {
         if (!options_.userAgent.isEmpty())
             request.setHeader(QNetworkRequest::UserAgentHeader, options_.userAgent);
         request.setTransferTimeout(int(options_.requestTimeout.count()));
+        if (!options_.caCertificates.isEmpty()) {
+            NetworkPolicy trusted;
+            trusted.caCertificates = options_.caCertificates;
+            request.setSslConfiguration(sslConfiguration(trusted));
+        }
         ++running_;
         QNetworkReply* reply = network_.get(request);
         connect(reply, &QNetworkReply::finished, this, [this, reply, id] {

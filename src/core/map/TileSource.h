@@ -59,6 +59,7 @@ public:
         QByteArray userAgent;   // sent with every tile request
         QString diskFolder;     // empty: no disk cache
         QString attribution;    // the credit of other tiles than OpenStreetMap's
+        QString caCertificates; // authorities trusted beside the system's (servers/caCertificates)
         int memoryTiles = 192;  // decoded tiles kept in memory (least recently used go)
         int maxRequests = 6;    // tile requests at the same time
         std::chrono::milliseconds retryAfter{15000};

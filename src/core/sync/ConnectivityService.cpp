@@ -81,6 +81,9 @@ std::vector<int> ConnectivityService::keys() const {
 }
 
 QCoro::Task<bool> ConnectivityService::checkReachability() {
+    // The server of the settings now: the sign-in screen's entry may have
+    // changed it since monitoring started.
+    if (configuredUrl_.isEmpty()) serverUrl_ = AppSettings::load().erpBaseUrl + QStringLiteral("/ERP");
     QNetworkRequest request{QUrl(serverUrl_)};
     request.setTransferTimeout(timeoutMs_);
     // Asked as every request is (User-Agent, the trusted authorities), and

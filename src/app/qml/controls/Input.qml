@@ -37,7 +37,11 @@ FocusScope {
     readonly property Item editor: field.item
     readonly property string text: field.item ? field.item.text : ""
     // Why the text is not a value of the input's kind; "" while it is one.
+    // An empty field is no problem where it has a meaning (a float left
+    // empty is none).
+    property bool emptyAllowed: false
     readonly property string problem: field.item && field.item.filled
+                                      && !(emptyAllowed && field.item.text.trim() === "")
                                       ? FieldText.problem(field.item.text, valueType) : ""
 
     signal accepted

@@ -43,6 +43,7 @@ PosDialog {
             label: qsTrId("shift_float_of").arg(code)
             valueType: "real"
             singleLine: true
+            emptyAllowed: true
             value: null
             setter: (amount) => dialog.shift.changeAmount(index, amount)
             onAccepted: openButton.clicked()
