@@ -44,11 +44,15 @@ QCoro::Task<void> ConnectivityService::recheck() {
 
 ConnectivityService::~ConnectivityService() = default;
 
+QString ConnectivityService::currentUrl() const {
+    return configuredUrl_.isEmpty() ? AppSettings::load().erpBaseUrl + QStringLiteral("/ERP")
+                                    : configuredUrl_;
+}
+
 void ConnectivityService::startMonitoring() {
     if (monitoring_) throw std::logic_error("connectivity monitoring started twice");
     monitoring_ = true;
-    serverUrl_ = configuredUrl_.isEmpty() ? AppSettings::load().erpBaseUrl + QStringLiteral("/ERP")
-                                          : configuredUrl_;
+    serverUrl_ = currentUrl();
     if (QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability)) {
         auto* info = QNetworkInformation::instance();
         connect(
@@ -83,7 +87,7 @@ std::vector<int> ConnectivityService::keys() const {
 QCoro::Task<bool> ConnectivityService::checkReachability() {
     // The server of the settings now: the sign-in screen's entry may have
     // changed it since monitoring started.
-    if (configuredUrl_.isEmpty()) serverUrl_ = AppSettings::load().erpBaseUrl + QStringLiteral("/ERP");
+    serverUrl_ = currentUrl();
     QNetworkRequest request{QUrl(serverUrl_)};
     request.setTransferTimeout(timeoutMs_);
     // Asked as every request is (User-Agent, the trusted authorities), and

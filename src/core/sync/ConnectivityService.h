@@ -45,6 +45,8 @@ public:
     int nextRetryMs() const { return retryTimer_.isActive() ? retryTimer_.interval() : 0; }
 
 private:
+    // The address asked: the one given, else the ERP of the settings now.
+    QString currentUrl() const;
     void platformChanged(int reachability);
     QCoro::Task<void> recheck();
     void notify(bool reachable);
