@@ -344,16 +344,15 @@ void cashierSale(test::Sandbox& sandbox, Window& w, Walk& walk) {
     for (const QChar c : name)
         QTest::sendKeyEvent(QTest::Click, w.window(), Qt::Key_unknown, QString(c), Qt::NoModifier);
     QTest::keyClick(w.window(), Qt::Key_Return);
-    EXPECT_TRUE(waitUntil([&] { return !search->isVisible(); }));
+    EXPECT_FALSE(search->isVisible());
+    // The next key as a quick cashier presses it, while a fading dialog
+    // would still hold the keys.
+    QTest::qWait(30);
     footer = w.find(QStringLiteral("footerText"));
-    EXPECT_TRUE(waitUntil([&] {
-        return footer->property("text").toString().startsWith(QStringLiteral("1 "));
-    })) << footer->property("text").toString().toStdString();
-    // The dialog closed (its closing blocks the screen's keys while it runs).
-    auto* searchDialog = w.window()->findChild<QObject*>(QStringLiteral("searchDialog"));
-    ASSERT_NE(searchDialog, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return !searchDialog->property("visible").toBool(); }));
-    // "-" takes the line back out (the footer counts none), "+" puts it in again.
+    EXPECT_TRUE(footer->property("text").toString().startsWith(QStringLiteral("1 ")))
+        << footer->property("text").toString().toStdString();
+    // "-" at once takes the line back out (the footer counts none): a closing
+    // dialog must not swallow the cashier's next key. "+" puts it in again.
     QTest::keyClick(w.window(), Qt::Key_Minus);
     EXPECT_TRUE(waitUntil([&] {
         return footer->property("text").toString().startsWith(QStringLiteral("0 "));

@@ -204,6 +204,7 @@ Item {
             // Enter: the one product found goes into the cart.
             onAccepted: {
                 bar.bloc.addOnlyShown()
+                bar.forceActiveFocus()
                 searchDialog.close()
             }
         }

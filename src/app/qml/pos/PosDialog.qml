@@ -17,6 +17,10 @@ Dialog {
     Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.54)
     }
+    // Gone at once when closed: while a closing dialog fades it still holds
+    // the keys, and a cashier's next key (a "-" right after Enter) would be
+    // typed into it instead of reaching the screen.
+    exit: null
 
     // Title and buttons on the dialog's own card: the style's bars of
     // another colour read as a band across it in the dark theme.
