@@ -26,6 +26,9 @@ struct Script {
     std::vector<QByteArray> pieces;
     bool close = false;
     bool trickle = false;
+    // Set: answers only a request for this path (Qt's stack at times sends
+    // a redirected request's first GET twice; the second finds no answer).
+    QByteArray path{};
 };
 
 // Answers each request (a head ending in an empty line) with the next script.
@@ -44,7 +47,7 @@ public:
                     for (qsizetype end; (end = buffer->indexOf("\r\n\r\n")) >= 0;) {
                         requests.push_back(buffer->left(end));
                         buffer->remove(0, end + 4);
-                        answer(s);
+                        answer(s, requests.back().split(' ').value(1));
                     }
                 });
             }
@@ -57,10 +60,13 @@ public:
     int connections = 0;
 
 private:
-    void answer(QTcpSocket* s) {
-        if (scripts.empty()) return;
-        Script script = scripts.front();
-        scripts.pop_front();
+    void answer(QTcpSocket* s, const QByteArray& path) {
+        const auto it = std::find_if(scripts.begin(), scripts.end(), [&](const Script& c) {
+            return c.path.isEmpty() || c.path == path;
+        });
+        if (it == scripts.end()) return;
+        Script script = *it;
+        scripts.erase(it);
         QByteArrayList writes;
         for (const QByteArray& piece : script.pieces) {
             if (!script.trickle) {
@@ -177,8 +183,13 @@ TEST(PlainHttp, FailuresAndRedirects) {
         // Qt's stack waits for an HTTP answer that never comes.
         {"not HTTP", {{{"SSH-2.0-OpenSSH\r\n\r\n"}}}, "did not answer GET ", kShortMs},
         {"a redirect",
-         {{{"HTTP/1.1 302 Found\r\nLocation: /b\r\nContent-Length: 0\r\n\r\n"}}, {{one}}},
+         {{{"HTTP/1.1 302 Found\r\nLocation: /b\r\nContent-Length: 0\r\n\r\n"}, false, false, "/a"},
+          {{one}, false, false, "/b"}},
          ""},
+        // The time-out holds for the request a redirect leads to as well.
+        {"a redirect to no answer",
+         {{{"HTTP/1.1 302 Found\r\nLocation: /b\r\nContent-Length: 0\r\n\r\n"}, false, false, "/a"}},
+         "did not answer GET ", kShortMs},
         // Qt's stack hands a compressed body too short to be read on as
         // empty: the answer is refused as it is, naming the request.
         {"a broken compressed body",

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -203,6 +204,7 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray method, QString path, QueryL
             bool tooLarge = false;
             std::optional<QUrl> refusedRedirect;
             QList<QSslError> sslErrors;
+            bool silent = false;  // nothing came or went for the time-out
         };
         auto flow = std::make_shared<Flow>();
         auto overLimit = [reply, flow, limit] {
@@ -232,7 +234,26 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray method, QString path, QueryL
         });
         QObject::connect(reply, &QNetworkReply::sslErrors, reply,
                          [flow](const QList<QSslError>& errors) { flow->sslErrors = errors; });
+        // Qt's transfer time-out does not follow a redirect: the request it
+        // leads to could wait for ever. This watch does, restarted by
+        // anything that comes or goes, and ends the request like Qt's.
+        auto* quiet = new QTimer(reply);
+        if (timeoutMs > 0) {
+            quiet->setSingleShot(true);
+            quiet->setInterval(timeoutMs);
+            QObject::connect(quiet, &QTimer::timeout, reply, [reply, flow] {
+                flow->silent = true;
+                reply->abort();
+            });
+            const auto stir = [quiet] { quiet->start(); };
+            QObject::connect(reply, &QNetworkReply::metaDataChanged, quiet, stir);
+            QObject::connect(reply, &QNetworkReply::redirected, quiet, stir);
+            QObject::connect(reply, &QNetworkReply::downloadProgress, quiet, stir);
+            QObject::connect(reply, &QNetworkReply::uploadProgress, quiet, stir);
+            quiet->start();
+        }
         co_await reply;
+        quiet->stop();
         while (!flow->tooLarge && reply->isOpen() && reply->bytesAvailable() > 0) {
             if (flow->taken + reply->bytesAvailable() > limit) {
                 overLimit();
@@ -253,9 +274,9 @@ QCoro::Task<HttpAnswer> HttpClient::send(QByteArray method, QString path, QueryL
         got.sslErrors = flow->sslErrors;
         got.sslFailed = error == QNetworkReply::SslHandshakeFailedError;
         got.failed = error != QNetworkReply::NoError;
-        got.timedOut = !got.tooLarge && !got.refusedRedirect &&
-                       (error == QNetworkReply::OperationCanceledError ||
-                        error == QNetworkReply::TimeoutError);
+        got.timedOut = flow->silent || (!got.tooLarge && !got.refusedRedirect &&
+                                        (error == QNetworkReply::OperationCanceledError ||
+                                         error == QNetworkReply::TimeoutError));
         got.errorString = reply->errorString();
     }
     if (got.refusedRedirect) throw AppError(redirectRefusedText(where, *got.refusedRedirect));
