@@ -360,7 +360,10 @@ public:
     // employee's open shift, where the walk continues.
     bool inShift() {
         auto* shift = qvariant_cast<QObject*>(w_.currentPage()->property("shift"));
-        if (!shift || !waitUntil([&] { return shift->property("loaded").toBool(); }, 30000))
+        // Read anew: coming back from a close, the earlier reading still
+        // shows the shift open until then.
+        if (!shift || !waitUntil([&] { return shift->property("loaded").toBool() &&
+                                              !shift->property("reading").toBool(); }, 30000))
             return fail(QStringLiteral("the shift was not read"));
         const auto shown = [&](const char* name) {
             return waitUntil([&] {

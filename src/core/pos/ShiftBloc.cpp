@@ -98,6 +98,7 @@ void ShiftBloc::reload() { reloadAsync(); }
 QCoro::Task<void> ShiftBloc::reloadAsync() {
     if (guid_.isEmpty()) co_return;
     QPointer<ShiftBloc> self(this);
+    if (++readings_ == 1) Q_EMIT readingChanged();
     try {
         auto reading = OpenDatabase::worker().run(
             [guid = guid_](MyAppDatabase& db) { return readShift(db, guid); });
@@ -128,7 +129,9 @@ QCoro::Task<void> ShiftBloc::reloadAsync() {
     }
     if (!self) co_return;
     loaded_ = true;
+    --readings_;
     Q_EMIT changed();
+    if (readings_ == 0) Q_EMIT readingChanged();
 }
 
 void ShiftBloc::showReport(const std::optional<ShiftReport>& report) {

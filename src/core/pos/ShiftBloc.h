@@ -58,6 +58,8 @@ class ShiftBloc : public QObject {
     Q_PROPERTY(QString guid READ guid WRITE setGuid NOTIFY guidChanged)
     Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // A reading of the file is under way: what is shown may be older.
+    Q_PROPERTY(bool reading READ reading NOTIFY readingChanged)
     // A shift of the point of sale is open; `mine` when the signed-in user
     // opened it; otherwise `ownerName` says whose it is.
     Q_PROPERTY(bool hasShift READ hasShift NOTIFY changed)
@@ -81,6 +83,7 @@ public:
     void setGuid(const QString& guid);
     bool loaded() const { return loaded_; }
     bool busy() const { return busy_; }
+    bool reading() const { return readings_ > 0; }
     bool hasShift() const { return shift_.has_value(); }
     bool mine() const;
     QString ownerName() const { return shift_ ? shift_->employeeName : QString(); }
@@ -122,6 +125,7 @@ Q_SIGNALS:
     void guidChanged();
     void changed();
     void busyChanged();
+    void readingChanged();
     void countChanged();
     // A shift was opened, or closed with the Z report `number`.
     void opened();
@@ -143,6 +147,7 @@ private:
     std::vector<ZReport> zs_;
     bool loaded_ = false;
     bool busy_ = false;
+    int readings_ = 0;
     qint64 lastZ_ = 0;
     RowListModel<ShiftCurrencyRow> currencies_;
     RowListModel<ShiftFigureRow> figures_;

@@ -32,7 +32,8 @@ CustomScaffold {
     }
     readonly property alias shift: shift
     function askForShift() {
-        if (!shift.loaded || !page.keysActive)
+        // Not on what an earlier reading said (a close just made elsewhere).
+        if (!shift.loaded || shift.reading || !page.keysActive)
             return
         if (!shift.hasShift) {
             otherShiftDialog.close()
@@ -69,14 +70,17 @@ CustomScaffold {
     // field) adds one of the scanned product.
     BarcodeKeyReader {
         item: page
-        active: !page.StackView.view || page.StackView.status === StackView.Active
+        active: page.keysActive
         onScanned: (code) => cart.scanBarcode(code)
     }
 
     // The keyboard: "/" or Ctrl+F searches, "+" and "-" change the line
     // changed last, F12 or Ctrl+Enter pays, Escape goes back. (Not while a
     // dialog is open or a field takes the keys.)
-    readonly property bool keysActive: !page.StackView.view || page.StackView.status === StackView.Active
+    // (A screen popped and not yet destroyed is hidden, out of any view: it
+    // asks nothing of a cashier who already left it.)
+    readonly property bool keysActive: page.visible
+                                       && (!page.StackView.view || page.StackView.status === StackView.Active)
     Shortcut {
         sequences: ["/", "Ctrl+F"]
         enabled: page.keysActive
