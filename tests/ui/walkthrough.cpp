@@ -376,12 +376,17 @@ void cashierSale(test::Sandbox& sandbox, Window& w, Walk& walk) {
     ASSERT_TRUE(walk.on("PosSalePage")) << walk.failure.toStdString();
 }
 
-// As a fresh installation starts: the server typed into the sign-in
-// screen's entry.
+// As a fresh installation starts against a shop's server: https (the
+// shop's own authority trusted), the server typed into the sign-in screen's
+// entry, the hub over wss.
 TEST(Walkthrough, OwnerThenCashier) {
+    QTemporaryDir keys;
+    const QString authority = keys.path() + QStringLiteral("/ca.pem");
     test::Sandbox sandbox;
-    ASSERT_TRUE(sandbox.start()) << "zeltra-sandbox did not start";
-    RealCore core(sandbox.base(), QString(), /*firstRun=*/true);
+    ASSERT_TRUE(sandbox.start({QStringLiteral("--tls"), QStringLiteral("--tls-ca-out"), authority}))
+        << "zeltra-sandbox did not start";
+    ASSERT_TRUE(sandbox.base().startsWith(QStringLiteral("https://")));
+    RealCore core(sandbox.base(), authority, /*firstRun=*/true);
     Window w(QStringLiteral("ar"));
     ASSERT_TRUE(w.started());
     Walk walk(w);
