@@ -187,19 +187,26 @@ TEST_F(CliKill, KilledAfterWholeBatchesOfProductPagesResumesAtTheSavedPage) {
                            {"delayMs", 120000},
                            {"count", 1}}));
     ASSERT_TRUE(big.fault({{"path", products}, {"delayMs", 10}, {"count", 0}}));
+    // What the last look saw, for the message when the kill never came.
+    std::int64_t keptPage = -1;
+    int answered = 0;
+    QString unread;
     const auto firstBatchKept = [&] {
         if (!QFile::exists(profile.database())) return false;
         try {
             Connection db(profile.database());
-            return db.queryInt("SELECT LastProductsPage FROM User WHERE UserId = 501") >=
-                   kPagesPerBatch;
-        } catch (const std::exception&) {
+            keptPage = db.queryInt("SELECT LastProductsPage FROM User WHERE UserId = 501");
+            return keptPage >= kPagesPerBatch;
+        } catch (const std::exception& e) {
+            unread = QString::fromUtf8(e.what());
             return false;  // the file is being written: asked again
         }
     };
-    ASSERT_TRUE(killWhen(profile, {"download"},
-                         [&] { return seen(products, &big) >= heldPage && firstBatchKept(); }))
-        << "the download ended, or never kept its first batch, before the kill";
+    ASSERT_TRUE(killWhen(profile, {"download"}, [&] {
+        return (answered = seen(products, &big)) >= heldPage && firstBatchKept();
+    })) << "the download ended, or never kept its first batch, before the kill: "
+        << answered << " product pages asked, saved place " << keptPage
+        << ", last read refused: " << unread.toStdString();
     big.adminDelete("faults");
     profile.expectSound();
 
