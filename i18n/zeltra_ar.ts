@@ -380,8 +380,8 @@
         <translation>لا مبيعات في هذه الأيام.</translation>
     </message>
     <message id="history_lines">
-        <source>%1 lines</source>
-        <translation>%1 بنود</translation>
+        <source>Lines: %1</source>
+        <translation>البنود: %1</translation>
     </message>
     <message id="history_month">
         <source>30 days</source>
@@ -1240,7 +1240,7 @@
         <translation>ملاحظة على الفرق</translation>
     </message>
     <message id="shift_note_needed">
-        <source>The drawer differs in %1: write a note.</source>
+        <source>The drawer differs in currency %1: write a note.</source>
         <translation>الدرج يختلف بعملة %1: اكتب ملاحظة.</translation>
     </message>
     <message id="shift_open_button">
@@ -1602,6 +1602,26 @@
     <message id="z_unsettled_waiting">
         <source>waiting to be sent</source>
         <translation>بانتظار الإرسال</translation>
+    </message>
+    <message id="shift_open_already">
+        <source>This point of sale has a shift open already.</source>
+        <translation>لنقطة البيع هذه وردية مفتوحة بالفعل.</translation>
+    </message>
+    <message id="shift_float_negative">
+        <source>An opening float cannot be below zero.</source>
+        <translation>لا يمكن أن يكون رصيد الافتتاح أقل من صفر.</translation>
+    </message>
+    <message id="shift_not_found">
+        <source>The shift %1 was not found.</source>
+        <translation>لم يُعثر على الوردية %1.</translation>
+    </message>
+    <message id="shift_closed_already">
+        <source>The shift %1 is closed already.</source>
+        <translation>الوردية %1 مغلقة بالفعل.</translation>
+    </message>
+    <message id="shift_count_negative">
+        <source>A counted amount cannot be below zero.</source>
+        <translation>لا يمكن أن يكون المبلغ المعدود أقل من صفر.</translation>
     </message>
 </context>
 </TS>

@@ -380,8 +380,8 @@
         <translation>No sale in these days.</translation>
     </message>
     <message id="history_lines">
-        <source>%1 lines</source>
-        <translation>%1 lines</translation>
+        <source>Lines: %1</source>
+        <translation>Lines: %1</translation>
     </message>
     <message id="history_month">
         <source>30 days</source>
@@ -1240,8 +1240,8 @@
         <translation>Note on the difference</translation>
     </message>
     <message id="shift_note_needed">
-        <source>The drawer differs in %1: write a note.</source>
-        <translation>The drawer differs in %1: write a note.</translation>
+        <source>The drawer differs in currency %1: write a note.</source>
+        <translation>The drawer differs in currency %1: write a note.</translation>
     </message>
     <message id="shift_open_button">
         <source>Open the shift</source>
@@ -1602,6 +1602,26 @@
     <message id="z_unsettled_waiting">
         <source>waiting to be sent</source>
         <translation>waiting to be sent</translation>
+    </message>
+    <message id="shift_open_already">
+        <source>This point of sale has a shift open already.</source>
+        <translation>This point of sale has a shift open already.</translation>
+    </message>
+    <message id="shift_float_negative">
+        <source>An opening float cannot be below zero.</source>
+        <translation>An opening float cannot be below zero.</translation>
+    </message>
+    <message id="shift_not_found">
+        <source>The shift %1 was not found.</source>
+        <translation>The shift %1 was not found.</translation>
+    </message>
+    <message id="shift_closed_already">
+        <source>The shift %1 is closed already.</source>
+        <translation>The shift %1 is closed already.</translation>
+    </message>
+    <message id="shift_count_negative">
+        <source>A counted amount cannot be below zero.</source>
+        <translation>A counted amount cannot be below zero.</translation>
     </message>
 </context>
 </TS>

@@ -57,7 +57,7 @@ TEST(MessagesCatalogue, TablesAreCompiledUnderI18nResourceWithEveryKey) {
     const struct {
         const char* language;
         qsizetype count;
-    } tables[] = {{"en", 400}, {"ar", 400}};
+    } tables[] = {{"en", 405}, {"ar", 405}};
     for (const auto& table : tables) {
         SCOPED_TRACE(table.language);
         const auto source = catalogueSource(QString::fromLatin1(table.language));

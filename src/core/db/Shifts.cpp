@@ -1,6 +1,7 @@
 #include "db/Shifts.h"
 
 #include "db/MyAppDatabase.h"
+#include "i18n/Messages.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -139,11 +140,10 @@ ShiftInfo Shifts::open(std::int64_t pointOfSaleId, std::int64_t storeId, std::in
                        const std::map<std::int64_t, std::int64_t>& floats, const QString& atUtc) {
     Transaction tx(db_.connection());
     if (openShift(pointOfSaleId))
-        throw AppError(QStringLiteral("The point of sale %1 has a shift open already.")
-                           .arg(pointOfSaleId));
+        throw AppError(Messages::text("shift_open_already"));
     for (const auto& [currency, amount] : floats)
         if (amount < 0)
-            throw AppError(QStringLiteral("An opening float is never below zero."));
+            throw AppError(Messages::text("shift_float_negative"));
     Statement s(db_.connection().handle(),
                 QStringLiteral("INSERT INTO Shift (PointOfSaleId, StoreId, EmployeeUserId, "
                                "EmployeeName, OpenedAtUtc) VALUES (?1, ?2, ?3, ?4, ?5)"));
@@ -212,7 +212,7 @@ ShiftReport Shifts::report(std::int64_t shiftId) {
     {
         Statement s(c.handle(), kShiftColumns + QStringLiteral("WHERE Id = ?1"));
         s.bind(1, shiftId);
-        if (!s.step()) throw AppError(QStringLiteral("There is no shift %1.").arg(shiftId));
+        if (!s.step()) throw AppError(Messages::text("shift_not_found").arg(shiftId));
         r.shift = readShift(s);
     }
     readFloats(c, r.shift);
@@ -312,7 +312,7 @@ ZReport Shifts::close(std::int64_t shiftId, const std::map<std::int64_t, DrawerC
         open.step();
         std::int64_t n = 0;
         open.read(0, n);
-        if (n == 0) throw AppError(QStringLiteral("The shift %1 is closed already.").arg(shiftId));
+        if (n == 0) throw AppError(Messages::text("shift_closed_already").arg(shiftId));
     }
     // A currency counted but never sold nor floated still shows.
     for (const auto& [currency, count] : counted) figuresOf(z.report.currencies, currency);
@@ -320,13 +320,12 @@ ZReport Shifts::close(std::int64_t shiftId, const std::map<std::int64_t, DrawerC
         const auto it = counted.find(f.currencyId);
         const DrawerCount count = it == counted.end() ? DrawerCount{} : it->second;
         if (count.countedMinor < 0)
-            throw AppError(QStringLiteral("A counted amount is never below zero."));
+            throw AppError(Messages::text("shift_count_negative"));
         f.countedMinor = count.countedMinor;
         f.differenceMinor = count.countedMinor - f.expectedCashMinor;
         f.note = count.note.trimmed();
         if (f.differenceMinor != 0 && f.note.isEmpty())
-            throw AppError(QStringLiteral("The drawer differs in currency %1: a note is needed.")
-                               .arg(f.currencyId));
+            throw AppError(Messages::text("shift_note_needed").arg(f.currencyId));
     }
 
     c.exec(QStringLiteral("INSERT INTO ZCounter (PointOfSaleId, LastNumber) VALUES (%1, 0) "

@@ -183,17 +183,27 @@ QCoro::Task<void> SalesHistoryBloc::showPointOfSaleAsync(QString guid) {
     QPointer<SalesHistoryBloc> self(this);
     const std::int64_t store = Engine::has<IStoreContext>() ? Engine::get<IStoreContext>()->storeId() : 0;
     try {
-        auto finding = OpenDatabase::worker().run([guid, store](MyAppDatabase& db) -> std::int64_t {
+        auto finding = OpenDatabase::worker().run([guid, store](MyAppDatabase& db) {
+            QVariantList choices;
+            const auto add = [&choices](const PointOfSale& pos) {
+                choices.append(QVariantMap{{QStringLiteral("value"), QVariant::fromValue(pos.Id)},
+                                           {QStringLiteral("text"), pos.Name}});
+            };
             if (!guid.isEmpty()) {
-                const auto pos = db.pointOfSaleDao().findAllPointOfSaleByGuid(guid);
-                return pos ? pos->Id : 0;
+                if (const auto pos = db.pointOfSaleDao().findAllPointOfSaleByGuid(guid)) add(*pos);
+                return choices;
             }
             for (const auto& pos : db.pointOfSaleDao().findAllPointOfSalesByStoreId(store))
-                if (!pos.Deleted) return pos.Id;
-            return 0;
+                if (!pos.Deleted) add(pos);
+            return choices;
         });
-        const std::int64_t id = co_await finding;
-        if (self) self->setPointOfSaleId(id);
+        QVariantList choices = co_await finding;
+        if (!self) co_return;
+        pointsOfSale_ = std::move(choices);
+        Q_EMIT pointsOfSaleChanged();
+        setPointOfSaleId(pointsOfSale_.isEmpty()
+                             ? 0
+                             : pointsOfSale_.first().toMap().value(QStringLiteral("value")).toLongLong());
     } catch (const std::exception& e) {
         if (self) ToastHelper::danger(errorText(e));
     }

@@ -35,6 +35,9 @@ class SalesHistoryBloc : public ListBloc {
     Q_PROPERTY(QDate from READ from NOTIFY rangeChanged)
     Q_PROPERTY(QDate to READ to NOTIFY rangeChanged)
     Q_PROPERTY(QString search READ search NOTIFY searchChanged)
+    // The store's points of sale to choose among, [{value: Id, text: Name}]
+    // (from the drawer; from a selling screen only its own).
+    Q_PROPERTY(QVariantList pointsOfSale READ pointsOfSale NOTIFY pointsOfSaleChanged)
 public:
     explicit SalesHistoryBloc(QObject* parent = nullptr);
 
@@ -68,13 +71,15 @@ public:
     QDate from() const { return from_; }
     QDate to() const { return to_; }
     QString search() const { return search_; }
+    QVariantList pointsOfSale() const { return pointsOfSale_; }
     // The days shown (local dates, both included); the rows are read again.
     Q_INVOKABLE void changeRange(QDate from, QDate to);
     Q_INVOKABLE void changeSearch(const QString& text);
     // A total of a row as the store's currency record writes it.
     Q_INVOKABLE QString money(qint64 totalMinor, qint64 currencyId) const;
     // The sales of the point of sale with this ObjectGuid; without one, of
-    // the current store's first point of sale (the drawer's entry).
+    // the current store's first point of sale, the others offered beside it
+    // (the drawer's entry).
     Q_INVOKABLE void showPointOfSale(const QString& guid) { showPointOfSaleAsync(guid); }
     QCoro::Task<void> showPointOfSaleAsync(QString guid);
     // The invoice screen's arguments of a sale as it was made (its lines,
@@ -91,6 +96,7 @@ public:
 Q_SIGNALS:
     void rangeChanged();
     void searchChanged();
+    void pointsOfSaleChanged();
     void invoiceReady(const QVariantMap& args);
 
 protected:
@@ -108,6 +114,7 @@ private:
     QDate to_ = QDate::currentDate();
     QString search_;
     std::vector<StoreCurrencyMapping> currencies_;
+    QVariantList pointsOfSale_;
 };
 
 }  // namespace zeltra

@@ -15,7 +15,7 @@ CustomScaffold {
     title: qsTrId("history_title")
 
     // The point of sale's ObjectGuid; empty from the drawer (the current
-    // store's first point of sale).
+    // store's first point of sale, the others to choose).
     property string objectGuid
 
     SalesHistoryBloc {
@@ -72,6 +72,16 @@ CustomScaffold {
                     onClicked: page.showDays(modelData.days)
                 }
             }
+        }
+        // From the drawer, a store with several tills: whose sales.
+        Select {
+            objectName: "historyPointOfSale"
+            Layout.fillWidth: true
+            visible: history.pointsOfSale.length > 1
+            label: qsTrId("pos")
+            value: history.pointOfSaleId
+            items: history.pointsOfSale
+            setter: (id) => history.pointOfSaleId = id
         }
         ThemedText {
             objectName: "historyRange"
