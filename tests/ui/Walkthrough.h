@@ -767,7 +767,11 @@ public:
         if (printer)
             QMetaObject::invokeMethod(printer, "savePdf", Q_RETURN_ARG(bool, saved),
                                       Q_ARG(QUrl, QUrl::fromLocalFile(path)));
-        return saved || fail(QStringLiteral("cannot write %1").arg(path));
+        if (!saved) return fail(QStringLiteral("cannot write %1").arg(path));
+        // Its "Receipt saved" toast is not for the next screen's picture.
+        auto* toasts = w_.app()->toasts();
+        waitUntil([&] { return !toasts->showing(); }, 10000);
+        return true;
     }
 
     bool shot(const char* name) {
