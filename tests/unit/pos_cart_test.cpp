@@ -10,6 +10,7 @@
 #include "Outcome.h"
 #include "foundation/Toast.h"
 #include "i18n/Messages.h"
+#include "db/CurrentSession.h"
 #include "db/QuantityCache.h"
 #include "pos/PointOfSaleProcessBloc.h"
 
@@ -358,6 +359,21 @@ TEST_F(CartTest, ATakenSaleEmptiesTheCartAndLowersWhatIsOnHand) {
     // The same sale cannot be taken twice.
     SaleEvents::instance().saleAccepted(sale.saleGuid);
     EXPECT_EQ(cart.lines.available(cart.lines.lineOf(1)), 3.0);
+}
+
+// The cart read again while its sale is under way (its quantities arriving,
+// another screen of the till keeping it) is the same sale: once taken, the
+// cart is empty, not carried into the next sale.
+TEST_F(CartTest, ASaleUnderWayStaysThatSaleWhenTheCartIsReadAgain) {
+    addStore();
+    open();
+    cart.addProduct(1);
+    const auto sale = cart.buildRequest();
+    SaleEvents::instance().cartChanged(
+        QString::number(currentUser().UserId) + QStringLiteral("/pos-1"), nullptr);
+    EXPECT_EQ(quantityOf(1), 1.0);
+    SaleEvents::instance().saleAccepted(sale.saleGuid);
+    EXPECT_FALSE(cart.hasActiveProducts());
 }
 
 TEST_F(CartTest, TheNextSaleStartsWithoutACustomerAndAChosenOneCanBeCleared) {

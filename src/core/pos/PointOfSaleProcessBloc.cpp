@@ -568,6 +568,11 @@ void PointOfSaleProcessBloc::keep() {
 void PointOfSaleProcessBloc::restoreKept() {
     const auto it = keptCarts().constFind(keptKey(guid_));
     const KeptCart kept = it != keptCarts().cend() ? *it : KeptCart{{}, noCustomer()};
+    // The cart read again (its quantities came, another screen of the till
+    // kept it) is the same cart: a sale of it under way stays that sale, so
+    // that its acceptance still empties the cart. (Forgotten, the sold lines
+    // stayed and went into the next sale.)
+    const QString underWay = saleGuid_;
     applying_ = true;
     zeroLines();
     currency.add(std::nullopt);
@@ -580,6 +585,7 @@ void PointOfSaleProcessBloc::restoreKept() {
         changeCustomer(QVariant::fromValue(kept.customer));
     recount();
     applying_ = false;
+    saleGuid_ = underWay;
 }
 
 void PointOfSaleProcessBloc::filterByCurrency(const QVariant& currencyId) {
