@@ -7,6 +7,7 @@
 #include "Permissions.h"
 #include "ToastQueue.h"
 #include "foundation/Contexts.h"
+#include "api/NetworkPolicy.h"
 #include "foundation/Engine.h"
 #include "i18n/Messages.h"
 #include "pos/Money.h"
@@ -18,7 +19,9 @@
 #include <QLocale>
 #include <QPointer>
 #include <QTimer>
+#include <QNetworkAccessManager>
 #include <QQmlEngine>
+#include <QQmlNetworkAccessManagerFactory>
 
 #include <memory>
 #include <optional>
@@ -39,6 +42,35 @@ void applyLayoutDirection(const QString& language) {
     QGuiApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
 }
 
+// The window's own requests (product pictures) trust what the program's
+// requests trust: the system's authorities and the shop's own
+// (servers/caCertificates), read at each request as the setting stands.
+class TrustingNetworkManager : public QNetworkAccessManager {
+public:
+    using QNetworkAccessManager::QNetworkAccessManager;
+
+protected:
+    QNetworkReply* createRequest(Operation op, const QNetworkRequest& original,
+                                 QIODevice* data) override {
+        QNetworkRequest request(original);
+        if (request.url().scheme() == QLatin1String("https")) {
+            try {
+                request.setSslConfiguration(sslConfiguration(NetworkPolicy::fromSettings()));
+            } catch (const std::exception& e) {
+                qWarning().noquote() << "picture without the servers' authorities:" << e.what();
+            }
+        }
+        return QNetworkAccessManager::createRequest(op, request, data);
+    }
+};
+
+class TrustingNetworkManagerFactory : public QQmlNetworkAccessManagerFactory {
+public:
+    QNetworkAccessManager* create(QObject* parent) override {
+        return new TrustingNetworkManager(parent);
+    }
+};
+
 }  // namespace
 
 MyApp::MyApp(QQmlEngine* engine)
@@ -48,6 +80,8 @@ MyApp::MyApp(QQmlEngine* engine)
       toasts_(new ToastQueue(this)),
       permissions_(new Permissions(this)) {
     setObjectName(QStringLiteral("zeltraMyApp"));
+    static TrustingNetworkManagerFactory networkManagers;
+    engine->setNetworkAccessManagerFactory(&networkManagers);
     QFont::insertSubstitutions(
         kFontFamily, {QStringLiteral("Noto Sans Arabic"), QStringLiteral("Noto Naskh Arabic")});
     toasts_->setHasScreen(
