@@ -106,13 +106,13 @@ protected:
     // Starts the command, waits until `reached` holds, then kills it with
     // SIGKILL; false when the command ended before that.
     static bool killWhen(const CliProfile& profile, const QStringList& args,
-                         const std::function<bool()>& reached, int timeoutMs = 120000) {
+                         const std::function<bool()>& reached) {
         QProcess p;
         profile.start(p, args);
         if (!p.waitForStarted(10000)) return false;
         p.closeWriteChannel();
         const bool hit = spinUntil(
-            [&] { return p.state() != QProcess::Running || reached(); }, timeoutMs);
+            [&] { return p.state() != QProcess::Running || reached(); }, 120000);
         const bool running = p.state() == QProcess::Running;
         p.kill();  // SIGKILL
         p.waitForFinished(10000);
@@ -167,15 +167,12 @@ TEST_F(CliKill, KilledDownloadLeavesASoundFileAndTheNextRunCompletesIt) {
 // fetched. Killed after whole batches were written, the file holds exactly
 // the pages before its saved place, and the next run asks from that page on.
 TEST_F(CliKill, KilledAfterWholeBatchesOfProductPagesResumesAtTheSavedPage) {
-    // Pages of 100: a loaded machine gets through the pages before the kill
-    // in a fifth of the requests pages of 20 would take.
-    constexpr int kPageSize = 100;
-    constexpr int kPagesPerBatch = int(SyncProcessEvent::kMappingsPerBatch / kPageSize);
-    // Two batches and a half of full pages, then the empty last one.
+    constexpr int kPagesPerBatch = int(SyncProcessEvent::kMappingsPerBatch / 20);
+    // Two batches and a half of full pages of 20, then the empty last one.
     constexpr int kFullPages = kPagesPerBatch * 5 / 2;
     Sandbox big;
-    ASSERT_TRUE(big.start({"--stores", "1", "--products", QString::number(kFullPages * kPageSize),
-                           "--customers", "5", "--page-size", QString::number(kPageSize)}));
+    ASSERT_TRUE(big.start({"--stores", "1", "--products", QString::number(kFullPages * 20),
+                           "--customers", "5"}));
     const CliProfile profile(big.base());
     ASSERT_TRUE(profile.login());
     // The answer to the page after one batch and 3/5 is held back: however
@@ -187,7 +184,7 @@ TEST_F(CliKill, KilledAfterWholeBatchesOfProductPagesResumesAtTheSavedPage) {
     const QString products = QStringLiteral("/api/DownloadData/GetProducts");
     ASSERT_TRUE(big.fault({{"path", products},
                            {"query", QStringLiteral("pageIndex=%1").arg(heldPage)},
-                           {"delayMs", 400000},
+                           {"delayMs", 120000},
                            {"count", 1}}));
     ASSERT_TRUE(big.fault({{"path", products}, {"delayMs", 10}, {"count", 0}}));
     // What the last look saw, for the message when the kill never came.
@@ -205,12 +202,9 @@ TEST_F(CliKill, KilledAfterWholeBatchesOfProductPagesResumesAtTheSavedPage) {
             return false;  // the file is being written: asked again
         }
     };
-    // Parked, it waits far longer than a loaded machine needs to get there.
-    ASSERT_TRUE(killWhen(
-        profile, {"download"},
-        [&] { return (answered = seen(products, &big)) >= heldPage && firstBatchKept(); },
-        300000))
-        << "the download ended, or never kept its first batch, before the kill: "
+    ASSERT_TRUE(killWhen(profile, {"download"}, [&] {
+        return (answered = seen(products, &big)) >= heldPage && firstBatchKept();
+    })) << "the download ended, or never kept its first batch, before the kill: "
         << answered << " product pages asked, saved place " << keptPage
         << ", last read refused: " << unread.toStdString();
     big.adminDelete("faults");
@@ -223,8 +217,8 @@ TEST_F(CliKill, KilledAfterWholeBatchesOfProductPagesResumesAtTheSavedPage) {
         EXPECT_EQ(db.queryInt("SELECT LastProductsStoreId FROM User WHERE UserId = 501"), 100);
         EXPECT_GE(savedPage, kPagesPerBatch);
         EXPECT_EQ(savedPage % kPagesPerBatch, 0);
-        EXPECT_EQ(db.queryInt("SELECT COUNT(*) FROM Product"), savedPage * kPageSize);
-        EXPECT_EQ(db.queryInt("SELECT COUNT(*) FROM StoreProductMapping"), savedPage * kPageSize);
+        EXPECT_EQ(db.queryInt("SELECT COUNT(*) FROM Product"), savedPage * 20);
+        EXPECT_EQ(db.queryInt("SELECT COUNT(*) FROM StoreProductMapping"), savedPage * 20);
     }
 
     big.adminDelete("requests");
@@ -240,7 +234,7 @@ TEST_F(CliKill, KilledAfterWholeBatchesOfProductPagesResumesAtTheSavedPage) {
     }
     EXPECT_EQ(first, savedPage);
     EXPECT_EQ(seen(products, &big), kFullPages + 1 - savedPage);
-    EXPECT_EQ(profile.tables().at("Product"), kFullPages * kPageSize);
+    EXPECT_EQ(profile.tables().at("Product"), kFullPages * 20);
 }
 
 TEST_F(CliKill, KilledUploadSendsEveryRecordOnceTheSecondRunEnds) {
