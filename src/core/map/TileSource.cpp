@@ -4,6 +4,7 @@
 #include "foundation/Profile.h"
 
 #include <QCryptographicHash>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -178,7 +179,13 @@ void TileSource::startRequests() {
         if (!options_.caCertificates.isEmpty()) {
             NetworkPolicy trusted;
             trusted.caCertificates = options_.caCertificates;
-            request.setSslConfiguration(sslConfiguration(trusted));
+            // An unreadable authority file must not end the program from
+            // inside the event loop: the tile goes with the system's trust.
+            try {
+                request.setSslConfiguration(sslConfiguration(trusted));
+            } catch (const std::exception& e) {
+                qWarning().noquote() << "tile without the servers' authorities:" << e.what();
+            }
         }
         ++running_;
         QNetworkReply* reply = network_.get(request);
