@@ -167,19 +167,22 @@ TEST_F(CliKill, KilledDownloadLeavesASoundFileAndTheNextRunCompletesIt) {
 // fetched. Killed after whole batches were written, the file holds exactly
 // the pages before its saved place, and the next run asks from that page on.
 TEST_F(CliKill, KilledAfterWholeBatchesOfProductPagesResumesAtTheSavedPage) {
-    constexpr int kPagesPerBatch = int(SyncProcessEvent::kMappingsPerBatch / 20);
-    // Two batches and a half of full pages of 20, then the empty last one.
+    // Pages of 100: a loaded machine gets through the pages before the kill
+    // in a fifth of the requests pages of 20 would take.
+    constexpr int kPageSize = 100;
+    constexpr int kPagesPerBatch = int(SyncProcessEvent::kMappingsPerBatch / kPageSize);
+    // Two batches and a half of full pages, then the empty last one.
     constexpr int kFullPages = kPagesPerBatch * 5 / 2;
     Sandbox big;
-    ASSERT_TRUE(big.start({"--stores", "1", "--products", QString::number(kFullPages * 20),
-                           "--customers", "5"}));
+    ASSERT_TRUE(big.start({"--stores", "1", "--products", QString::number(kFullPages * kPageSize),
+                           "--customers", "5", "--page-size", QString::number(kPageSize)}));
     const CliProfile profile(big.base());
     ASSERT_TRUE(profile.login());
-    // The answer to the page after one batch and 3/5 is held back: however
-    // fast or slow the download runs beside a busy machine, it is parked
-    // there, past the first whole batch and short of the second. The kill
-    // comes once the pages before it were answered and the first batch is
-    // in the file.
+    // The answer to the page after one batch and 3/5 is held back, so the
+    // download cannot end before the kill however fast it runs. The kill
+    // comes as soon as the first batch is in the file; this process reads the
+    // file meanwhile, as another program on the machine may (which once made
+    // the download's batches vanish: see the database's lock test).
     const int heldPage = kPagesPerBatch * 8 / 5;
     const QString products = QStringLiteral("/api/DownloadData/GetProducts");
     ASSERT_TRUE(big.fault({{"path", products},
@@ -189,7 +192,6 @@ TEST_F(CliKill, KilledAfterWholeBatchesOfProductPagesResumesAtTheSavedPage) {
     ASSERT_TRUE(big.fault({{"path", products}, {"delayMs", 10}, {"count", 0}}));
     // What the last look saw, for the message when the kill never came.
     std::int64_t keptPage = -1;
-    int answered = 0;
     QString unread;
     const auto firstBatchKept = [&] {
         if (!QFile::exists(profile.database())) return false;
@@ -202,10 +204,9 @@ TEST_F(CliKill, KilledAfterWholeBatchesOfProductPagesResumesAtTheSavedPage) {
             return false;  // the file is being written: asked again
         }
     };
-    ASSERT_TRUE(killWhen(profile, {"download"}, [&] {
-        return (answered = seen(products, &big)) >= heldPage && firstBatchKept();
-    })) << "the download ended, or never kept its first batch, before the kill: "
-        << answered << " product pages asked, saved place " << keptPage
+    ASSERT_TRUE(killWhen(profile, {"download"}, firstBatchKept))
+        << "the download ended, or never kept its first batch, before the kill: "
+        << seen(products, &big) << " product pages asked, saved place " << keptPage
         << ", last read refused: " << unread.toStdString();
     big.adminDelete("faults");
     profile.expectSound();
@@ -217,8 +218,8 @@ TEST_F(CliKill, KilledAfterWholeBatchesOfProductPagesResumesAtTheSavedPage) {
         EXPECT_EQ(db.queryInt("SELECT LastProductsStoreId FROM User WHERE UserId = 501"), 100);
         EXPECT_GE(savedPage, kPagesPerBatch);
         EXPECT_EQ(savedPage % kPagesPerBatch, 0);
-        EXPECT_EQ(db.queryInt("SELECT COUNT(*) FROM Product"), savedPage * 20);
-        EXPECT_EQ(db.queryInt("SELECT COUNT(*) FROM StoreProductMapping"), savedPage * 20);
+        EXPECT_EQ(db.queryInt("SELECT COUNT(*) FROM Product"), savedPage * kPageSize);
+        EXPECT_EQ(db.queryInt("SELECT COUNT(*) FROM StoreProductMapping"), savedPage * kPageSize);
     }
 
     big.adminDelete("requests");
@@ -234,7 +235,7 @@ TEST_F(CliKill, KilledAfterWholeBatchesOfProductPagesResumesAtTheSavedPage) {
     }
     EXPECT_EQ(first, savedPage);
     EXPECT_EQ(seen(products, &big), kFullPages + 1 - savedPage);
-    EXPECT_EQ(profile.tables().at("Product"), kFullPages * 20);
+    EXPECT_EQ(profile.tables().at("Product"), kFullPages * kPageSize);
 }
 
 TEST_F(CliKill, KilledUploadSendsEveryRecordOnceTheSecondRunEnds) {

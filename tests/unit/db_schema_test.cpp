@@ -6,6 +6,8 @@
 #include "foundation/Profile.h"
 
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <QFile>
 #include <QStringList>
 
@@ -291,6 +293,37 @@ TEST_F(DbFileTest, JournalIsWriteAheadWithNormalSync) {
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)), "wal");
     sqlite3_finalize(s);
     EXPECT_EQ(db->connection().queryInt("PRAGMA synchronous"), 1);  // NORMAL
+}
+
+// In write-ahead mode each connection holds a lock on the file while it is
+// open; without it, another process closing its own connection believes it
+// is the last, checkpoints the log and deletes it under this one (the
+// download's batches written by the database thread were lost that way while
+// a second process read the file).
+TEST_F(DbFileTest, OpeningAnotherConnectionKeepsTheLocksOfTheOpenOnes) {
+    db->categoryDao().insertCategory(Category{3, "Tools"});
+    // Whether any lock on the file is held, asked through a descriptor of its
+    // own that stays open (closing it would drop the locks it asks about).
+    const int probe = ::open(QFile::encodeName(path()).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(probe, 0);
+    const auto locked = [probe] {
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        EXPECT_EQ(::fcntl(probe, F_OFD_GETLK, &lock), 0);
+        return lock.l_type != F_UNLCK;
+    };
+    ASSERT_TRUE(locked());
+    {
+        // A second connection, as the database thread opens beside the window's.
+        auto second = MyAppDatabase::openFile(path());
+        EXPECT_EQ(second->connection().queryInt("SELECT count(*) FROM Category"), 1);
+        EXPECT_TRUE(locked());
+    }
+    EXPECT_TRUE(locked());
+    db->categoryDao().insertCategory(Category{4, "Toys"});
+    EXPECT_TRUE(QFile::exists(path() + "-wal"));
+    ::close(probe);
 }
 
 // Files the database refuses, each with an error saying why.
