@@ -202,7 +202,9 @@ public:
             if (auto* found = page->findChild<QQuickItem*>(objectName)) return found;
             if (auto* found = findVisual(page, objectName)) return found;
         }
-        return window_->findChild<QQuickItem*>(objectName);
+        if (auto* found = window_->findChild<QQuickItem*>(objectName)) return found;
+        // A delegate of a dialog (the popups' overlay) has no object parent.
+        return findVisual(window_->contentItem(), objectName);
     }
 
     static QQuickItem* findVisual(QQuickItem* root, const QString& objectName) {
@@ -223,6 +225,23 @@ private:
 // Centre of an item in window coordinates.
 inline QPoint centreOf(QQuickItem* item) {
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+}
+
+// A keyboard-wedge scanner reading `code` into the window: the code's keys
+// and Enter, 8 ms apart by their timestamps, far faster than a person types
+// (the test's own pace is not the scanner's), wherever the focus is.
+inline void scanCode(QQuickWindow* window, const QString& code) {
+    static ulong at = 1000;
+    for (const QChar c : code + QLatin1Char('\r')) {
+        const int key = c == u'\r' ? int(Qt::Key_Return) : int(c.toUpper().unicode());
+        for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent e(type, key, Qt::NoModifier, QString(c));
+            e.setTimestamp(at + (type == QEvent::KeyRelease ? 4 : 0));
+            QCoreApplication::sendEvent(window, &e);
+        }
+        at += 8;
+    }
+    at += 1000;  // the next scan is a burst of its own
 }
 
 }  // namespace zeltra::uitest

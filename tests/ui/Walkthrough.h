@@ -335,7 +335,7 @@ public:
 
     // The sell button of the points-of-sale list's first row; waits for the
     // selling screen's cards.
-    bool sellAtFirstPointOfSale() {
+    bool sellAtFirstPointOfSale(const std::map<QString, QString>& floats = {}) {
         // The list reads its rows again when it shows once more (back from
         // a form): its rows are made anew once that read is in.
         QTest::qWait(500);
@@ -347,7 +347,7 @@ public:
         QMetaObject::invokeMethod(rows, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card),
                                   Q_ARG(int, 0));
         if (!card || !click(Window::findVisual(card, QStringLiteral("sellButton")), "sell button") ||
-            !on("PosSalePage") || !inShift())
+            !on("PosSalePage") || !inShift(floats))
             return false;
         // The cart asks the server and reads the catalogue: on a loaded
         // machine under the sanitizers that takes more than the usual wait.
@@ -356,9 +356,10 @@ public:
     }
 
     // On the selling screen: a sale is made only inside an open shift. The
-    // screen asks for the opening float (kept at 0 here), or names another
-    // employee's open shift, where the walk continues.
-    bool inShift() {
+    // screen asks for the opening float (the amount given per currency code,
+    // 0 for the others), or names another employee's open shift, where the
+    // walk continues.
+    bool inShift(const std::map<QString, QString>& floats = {}) {
         auto* shift = qvariant_cast<QObject*>(w_.currentPage()->property("shift"));
         // Read anew: coming back from a close, the earlier reading still
         // shows the shift open until then.
@@ -373,6 +374,10 @@ public:
         };
         if (!shift->property("hasShift").toBool()) {
             if (!shown("shiftOpenButton")) return fail(QStringLiteral("no opening float asked"));
+            // Typed once the dialog is fully open (it empties its fields as it shows).
+            if (!floats.empty() && !quiet()) return false;
+            for (const auto& [code, amount] : floats)
+                if (!type(("float_" + code).toUtf8().constData(), amount)) return false;
             if (!shot("pos-shift-open") || !click("shiftOpenButton")) return false;
             // The dialog gone before the next click.
             return (waitUntil([&] { return shift->property("hasShift").toBool(); }) ||
@@ -565,14 +570,18 @@ public:
     }
 
     bool type(const char* objectName, const QString& text) {
-        auto* field = w_.find(QString::fromLatin1(objectName));
-        if (!click(field, QString::fromLatin1(objectName))) return false;
+        const QString name = QString::fromLatin1(objectName);
+        QQuickItem* field = nullptr;
+        // A field made as an answer comes (a payment method's) is waited for.
+        waitUntil([&] { return (field = w_.find(name)) && field->isVisible(); });
+        if (!click(field, name)) return false;
         field->forceActiveFocus();
         QTest::keyClick(w_.window(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(w_.window(), Qt::Key_Backspace);
         for (const QChar c : text) QTest::keyClick(w_.window(), c.toLatin1());
         return field->property("text").toString() == text ||
-               fail(QStringLiteral("%1 holds other text").arg(QLatin1String(objectName)));
+               fail(QStringLiteral("%1 holds \"%2\", not \"%3\"")
+                        .arg(QLatin1String(objectName), field->property("text").toString(), text));
     }
 
     // A drop-down choice, as the combo box reports it when the user picks it.
@@ -799,13 +808,14 @@ public:
         return true;
     }
 
-private:
-    QString lastShotToast_;
-
+    // Keeps the first reason a step stopped; false, for `return fail(...)`.
     bool fail(const QString& why) {
         if (failure.isEmpty()) failure = why;
         return false;
     }
+
+private:
+    QString lastShotToast_;
 
     Window& w_;
     QString shotsDir_;

@@ -213,19 +213,7 @@ TEST_F(ShellTest, AScannersBurstOnTheSellingScreenIsReadAsACode) {
     logged.clear();
     const QtMessageHandler previous = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext&, const QString& text) { logged << text; });
-    // A scanner types far faster than a person, wherever the focus is: keys
-    // 8 ms apart by their timestamps (the test's own pace is not the
-    // scanner's).
-    ulong at = 1000;
-    for (const QChar c : QStringLiteral("6291041500213\r")) {
-        const int key = c == u'\r' ? int(Qt::Key_Return) : int(c.unicode());
-        for (const auto type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-            QKeyEvent e(type, key, Qt::NoModifier, QString(c));
-            e.setTimestamp(at + (type == QEvent::KeyRelease ? 4 : 0));
-            QCoreApplication::sendEvent(w->window(), &e);
-        }
-        at += 8;
-    }
+    scanCode(w->window(), QStringLiteral("6291041500213"));
     qInstallMessageHandler(previous);
     EXPECT_TRUE(logged.contains(QStringLiteral("Stream Barcode Result: 6291041500213")))
         << logged.join(u'|').toStdString();
