@@ -4,7 +4,8 @@
 // customer's account and by bank transfer; the server gone and one sale more,
 // kept to be sent; the drawer counted short in one currency, the Z report
 // saved as a PDF and read back; then the program started again, where the
-// history holds the day's sales and the shift page the Z report.
+// history holds the day's sales (the drawer's, of the till chosen) and the
+// shift page the Z report.
 
 #include "Walkthrough.h"
 #include "Sandbox.h"
@@ -278,6 +279,21 @@ TEST(Walkthrough, ACashiersDay) {
     for (int i = 0; i < rows->rowCount(); ++i)
         if (rows->data(rows->index(i, 0), stateRole).toInt() == 1) ++waiting;
     EXPECT_EQ(waiting, 1);
+
+    // From the drawer, a store with several tills asks whose sales: the
+    // other till sold nothing; back on this one, the day again.
+    auto* till = w.find(QStringLiteral("historyPointOfSale"));
+    ASSERT_TRUE(till && waitUntil([&] { return till->isVisible(); }))
+        << "no choice of the till in a store with several";
+    auto* tills = qvariant_cast<QQuickItem*>(till->property("comboBox"));
+    ASSERT_TRUE(tills && tills->property("count").toInt() > 1);
+    const int ours = tills->property("currentIndex").toInt();
+    ASSERT_TRUE(walk.choose(tills, ours == 0 ? 1 : 0));
+    EXPECT_TRUE(waitUntil([&] { return rows->rowCount() == 0; }))
+        << rows->rowCount() << " sales of the other till";
+    ASSERT_TRUE(walk.choose(tills, ours));
+    EXPECT_TRUE(waitUntil([&] { return rows->rowCount() == 5; }))
+        << rows->rowCount() << " sales back on this till";
 
     ASSERT_TRUE(walk.back("StoreHomePage") || walk.on("StoreHomePage"))
         << walk.failure.toStdString();
