@@ -32,15 +32,16 @@
 
 namespace zeltra::uitest {
 
-// The core as main() sets it up, in a fresh profile whose zeltra.ini points
-// both servers and the map's tiles at `serverUrl`. One per process. With
-// `firstRun` the servers are left for the sign-in screen's entry, as on a
-// fresh installation; `authority` is a PEM file trusted beside the system's.
+// The core as main() sets it up, in a fresh profile (or the folder
+// `profile`, as the program finds it again after a restart) whose zeltra.ini
+// points both servers and the map's tiles at `serverUrl`. One per process.
+// With `firstRun` the servers are left for the sign-in screen's entry, as on
+// a fresh installation; `authority` is a PEM file trusted beside the system's.
 class RealCore {
 public:
     explicit RealCore(const QString& serverUrl, const QString& authority = {},
-                      bool firstRun = false) {
-        Profile::init(profile_.path());
+                      bool firstRun = false, const QString& profile = {}) {
+        Profile::init(profile.isEmpty() ? profile_.path() : profile);
         if (!firstRun) {
             AppSettings::setValue(QStringLiteral("servers/erp"), serverUrl);
             AppSettings::setValue(QStringLiteral("servers/identity"), serverUrl);
@@ -69,7 +70,6 @@ public:
         waitUntil([&] { return open->state() == HubConnection::State::Disconnected; });
         drainPosted();
     }
-    QString profile() const { return profile_.path(); }
 
 private:
     QTemporaryDir profile_;
@@ -260,8 +260,9 @@ public:
     // The selling screen's shift: the X report, the drawer counted empty in
     // every currency (a shortfall wherever there was cash, so a note is
     // asked), the Z report the close keeps; back on the selling screen a new
-    // shift is opened. (Ends on the selling screen.)
-    bool shiftClose() {
+    // shift is opened. `beforeClose` is called just before the close's
+    // click. (Ends on the selling screen.)
+    bool shiftClose(const std::function<void()>& beforeClose = {}) {
         if (!click("shiftButton") || !on("PosShiftPage")) return false;
         auto* shift = qvariant_cast<QObject*>(w_.currentPage()->property("shift"));
         if (!shift || !waitUntil([&] { return shift->property("hasShift").toBool(); }))
@@ -293,8 +294,11 @@ public:
                 (!scrollTo(note) || !type(name.constData(), QStringLiteral("counted at the end of the day"))))
                 return false;
         }
-        if (!scrollTo(w_.find(QStringLiteral("shiftCloseButton"))) || !click("shiftCloseButton") ||
-            !waitUntil([&] { return shift->property("lastZ").toLongLong() > 0; }))
+        if (!scrollTo(w_.find(QStringLiteral("shiftCloseButton")))) return false;
+        const auto lastZ = shift->property("lastZ").toLongLong();
+        if (beforeClose) beforeClose();
+        if (!click("shiftCloseButton") ||
+            !waitUntil([&] { return shift->property("lastZ").toLongLong() > lastZ; }))
             return fail(QStringLiteral("the close kept no Z report"));
         return shot("pos-shift-z") && back("PosSalePage") && inShift();
     }

@@ -10,9 +10,11 @@
 #include "Walkthrough.h"
 #include "Sandbox.h"
 
+#include "ShiftChecks.h"
 #include "db/OpenDatabase.h"
 
 #include <QProcess>
+#include <QThread>
 #include <QRegularExpression>
 #include <sqlite3.h>
 
@@ -306,6 +308,124 @@ TEST(Walkthrough, ACashiersDay) {
     ASSERT_TRUE(waitUntil([&] { return (zRow = w.find(QStringLiteral("zRow"))) && zRow->isVisible(); }));
     EXPECT_TRUE(zRow->property("text").toString().contains(QString::number(zNumber)))
         << zRow->property("text").toString().toStdString();
+}
+
+// The till of the test below, in a process of its own: signed in at its
+// first start, it sells products of the store's currency one by one and
+// closes the shift every third sale, saying on its output just before each
+// payment ("till: paying") and each close ("till: closing"), until it is
+// killed.
+TEST(Walkthrough, DISABLED_TillUntilKilled) {
+    const QString profile = qEnvironmentVariable("ZELTRA_TILL_PROFILE");
+    ASSERT_FALSE(profile.isEmpty()) << "started by KilledMidSaleOrMidClose only";
+    RealCore core(qEnvironmentVariable("ZELTRA_TILL_SERVER"), {}, false, profile);
+    Window w(QStringLiteral("en"));
+    ASSERT_TRUE(w.started());
+    Walk walk(w);
+    Day day(w, walk);
+    ASSERT_TRUE(waitUntil([&] {
+        const QString page = w.currentPageType();
+        return page == QLatin1String("HomePage") || page == QLatin1String("StoreHomePage") ||
+               page == QLatin1String("StoreListPage");
+    }, 20000)) << w.currentPageType().toStdString();
+    if (w.currentPageType() == QLatin1String("HomePage")) {
+        ASSERT_TRUE(walk.signIn(QStringLiteral("cashier@zeltra.test"), QStringLiteral("cashier123")) &&
+                    walk.syncToStoreList())
+            << walk.failure.toStdString();
+    }
+    if (w.currentPageType() == QLatin1String("StoreListPage")) {
+        ASSERT_TRUE(walk.selectStore(0)) << walk.failure.toStdString();
+    }
+    const auto currencies = OpenDatabase::get().storeCurrencyMappingDao().findAllCurrencies(kStore);
+    ASSERT_FALSE(currencies.empty());
+    const QStringList codes = barcodesIn(currencies.front().CurrencyId);
+    ASSERT_FALSE(codes.isEmpty());
+    ASSERT_FALSE(walk.openDrawer().empty());
+    ASSERT_TRUE(walk.openEntry("pointofSalseList", "PointOfSaleListPage") &&
+                walk.sellAtFirstPointOfSale())
+        << walk.failure.toStdString();
+    const auto say = [](const char* what) {
+        std::printf("till: %s\n", what);
+        std::fflush(stdout);
+    };
+    for (int i = 0;; ++i) {
+        ASSERT_TRUE(day.scanOneOf(codes) && day.toPayment()) << walk.failure.toStdString();
+        say("paying");
+        ASSERT_TRUE(day.pay()) << walk.failure.toStdString();
+        if (i % 3 == 2) {
+            ASSERT_TRUE(walk.shiftClose([&] { say("closing"); }))
+                << walk.failure.toStdString();
+        }
+    }
+}
+
+// The program killed (SIGKILL) at moments spread over a sale and a close,
+// and started again on the same profile each time: the file it leaves is
+// consistent every time (see ShiftChecks.h), and every sale the server
+// received is one the till kept.
+TEST(Walkthrough, KilledMidSaleOrMidCloseLeavesTheDayConsistent) {
+    test::Sandbox sandbox;
+    ASSERT_TRUE(sandbox.start()) << "zeltra-sandbox did not start";
+    QTemporaryDir profile;
+    struct Kill {
+        const char* after;  // the till's line
+        int nth;            // its nth time in this run
+        int delayMs;        // then this long
+    };
+    const Kill kills[] = {{"paying", 1, 0},  {"closing", 1, 0},  {"paying", 2, 20},
+                          {"closing", 1, 30}, {"paying", 3, 80}, {"closing", 1, 150}};
+    for (const Kill& kill : kills) {
+        SCOPED_TRACE(std::string(kill.after) + " " + std::to_string(kill.nth) + " +" +
+                     std::to_string(kill.delayMs) + " ms");
+        QProcess till;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ZELTRA_TILL_PROFILE"), profile.path());
+        env.insert(QStringLiteral("ZELTRA_TILL_SERVER"), sandbox.base());
+        till.setProcessEnvironment(env);
+        till.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        till.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_also_run_disabled_tests"),
+                    QStringLiteral("--gtest_filter=Walkthrough.DISABLED_TillUntilKilled")});
+        ASSERT_TRUE(till.waitForStarted(10000));
+        const QByteArray wanted = QByteArray("till: ") + kill.after;
+        int seen = 0;
+        QByteArray output;
+        while (seen < kill.nth && till.state() == QProcess::Running) {
+            if (!till.canReadLine() && !till.waitForReadyRead(180000)) break;
+            while (till.canReadLine()) {
+                const QByteArray line = till.readLine();
+                output += line;
+                if (line.trimmed() == wanted) ++seen;
+            }
+        }
+        ASSERT_EQ(seen, kill.nth) << "the till ended before the kill:\n" << output.toStdString()
+                                  << till.readAll().toStdString();
+        QThread::msleep(kill.delayMs);
+        till.kill();
+        ASSERT_TRUE(till.waitForFinished(10000));
+
+        auto db = MyAppDatabase::openFile(profile.filePath(QStringLiteral("databases/tolvamir.db")));
+        const auto till0 = db->connection().queryInt("SELECT IFNULL(MIN(PointOfSaleId), 0) FROM Shift");
+        ASSERT_GT(till0, 0) << "no shift was opened";
+        test::expectShiftsConsistent(*db, till0);
+    }
+    auto db = MyAppDatabase::openFile(profile.filePath(QStringLiteral("databases/tolvamir.db")));
+    EXPECT_GT(db->connection().queryInt("SELECT COUNT(*) FROM ZReport"), 0)
+        << "no close was made: the kills tested nothing of it";
+    // The server has nothing the till lost.
+    for (const auto& v : sandbox.received(QStringLiteral("invoices"))) {
+        const QJsonObject invoice = v.toObject()
+                                        .value(QStringLiteral("body")).toObject()
+                                        .value(QStringLiteral("Data")).toObject()
+                                        .value(QStringLiteral("invoice")).toObject();
+        const QString guid = invoice.value(QStringLiteral("ClientSideGuid")).toString();
+        EXPECT_EQ(db->connection().queryInt(
+                      QStringLiteral("SELECT COUNT(*) FROM PointOfSaleInvoice WHERE "
+                                     "ClientSideGuid = '%1'")
+                          .arg(guid)),
+                  1)
+            << guid.toStdString();
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "db/SaleJournal.h"
 #include "db/Shifts.h"
+#include "ShiftChecks.h"
 
 #include <QUuid>
 
@@ -359,32 +360,10 @@ TEST_F(ShiftTest, KilledMidSaleOrMidCloseLeavesShiftsAndSalesConsistent) {
         ASSERT_TRUE(WIFSIGNALED(status));
 
         reopen();
-        auto& c = db->connection();
-        // Every kept sale is whole: its invoice, its two lines and its shift facts.
-        EXPECT_EQ(c.queryInt("SELECT COUNT(*) FROM PointOfSaleInvoice i WHERE NOT EXISTS "
-                             "(SELECT 1 FROM ShiftSale s WHERE s.ClientSideGuid = i.ClientSideGuid)"),
-                  0);
-        EXPECT_EQ(c.queryInt("SELECT COUNT(*) FROM ShiftSale s WHERE NOT EXISTS (SELECT 1 FROM "
-                             "PointOfSaleInvoice i WHERE i.ClientSideGuid = s.ClientSideGuid)"),
-                  0);
-        EXPECT_EQ(c.queryInt("SELECT COUNT(*) FROM InventoryTransaction"),
-                  2 * c.queryInt("SELECT COUNT(*) FROM PointOfSaleInvoice"));
-        EXPECT_EQ(c.queryInt("SELECT COUNT(*) FROM ShiftSale WHERE ShiftId IS NULL"), 0);
-        // Every closed shift has its Z, numbered 1..n without a gap, and the
-        // counter stands at n; at most one shift is open.
-        const auto closed = c.queryInt("SELECT COUNT(*) FROM Shift WHERE ClosedAtUtc IS NOT NULL");
-        EXPECT_EQ(c.queryInt("SELECT COUNT(*) FROM ZReport"), closed);
-        EXPECT_EQ(c.queryInt("SELECT COUNT(*) FROM Shift s JOIN ZReport z ON z.ShiftId = s.Id AND "
-                             "z.Number = s.ZNumber"),
-                  closed);
-        EXPECT_EQ(c.queryInt("SELECT IFNULL(MAX(Number), 0) FROM ZReport"), closed);
-        EXPECT_EQ(c.queryInt("SELECT IFNULL(MAX(LastNumber), 0) FROM ZCounter"), closed);
-        EXPECT_LE(c.queryInt("SELECT COUNT(*) FROM Shift WHERE ClosedAtUtc IS NULL"), 1);
-        // Each Z holds exactly the sales of its shift.
-        for (const auto& z : Shifts(*db).zReports(kTill))
-            EXPECT_EQ(z.report.currencies[0].salesCount,
-                      c.queryInt(QStringLiteral("SELECT COUNT(*) FROM ShiftSale WHERE ShiftId = %1")
-                                     .arg(z.report.shift.id)));
+        test::expectShiftsConsistent(*db, kTill);
+        // Every kept sale has its two lines.
+        EXPECT_EQ(db->connection().queryInt("SELECT COUNT(*) FROM InventoryTransaction"),
+                  2 * db->connection().queryInt("SELECT COUNT(*) FROM PointOfSaleInvoice"));
         db.reset();
     }
     reopen();
