@@ -83,7 +83,11 @@ std::vector<DropDownEntry> AppRepository::baseObjectEntries(const std::vector<R>
 }
 
 std::vector<DropDownEntry> AppRepository::getCustomersList() {
-    return baseObjectEntries(db_.storeCustomerDao().findAllStoreCustomersByStoreId(storeId()));
+    return customerEntries(db_.storeCustomerDao().findAllStoreCustomersByStoreId(storeId()));
+}
+
+std::vector<DropDownEntry> AppRepository::customerEntries(const std::vector<StoreCustomer>& customers) {
+    return baseObjectEntries(customers);
 }
 
 std::vector<DropDownEntry> AppRepository::getEmployeesList() {

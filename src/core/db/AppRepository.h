@@ -61,6 +61,8 @@ public:
     // Base objects of the current store's customers, employees, warehouses:
     // one entry per base object with a server id (Id > 0).
     std::vector<DropDownEntry> getCustomersList();
+    // The drop-down entries of the store's customers already read.
+    std::vector<DropDownEntry> customerEntries(const std::vector<StoreCustomer>& customers);
     std::vector<DropDownEntry> getEmployeesList();
     std::vector<DropDownEntry> getWarehousesList();
 

@@ -144,7 +144,7 @@ QCoro::Task<void> PointOfSaleProcessBloc::init() {
         // Read on the database thread: a store has thousands of customers.
         struct Read {
             std::optional<PointOfSale> pointOfSale;
-            std::vector<StoreCustomer> storeCustomers;
+            std::vector<CustomerTerms> customerTerms;
             std::vector<DropDownEntry> customerList;
             std::vector<StoreCurrencyMapping> currencies;
             std::vector<std::pair<QString, QString>> waitingCustomers;  // guid, name
@@ -154,13 +154,19 @@ QCoro::Task<void> PointOfSaleProcessBloc::init() {
                 Read r;
                 r.pointOfSale = db.pointOfSaleDao().findAllPointOfSaleByGuid(guid);
                 if (!r.pointOfSale) return r;
-                r.storeCustomers = db.storeCustomerDao().findAllStoreCustomersByStoreId(store);
-                r.customerList = AppRepository(db, store).getCustomersList();
+                // Read once: the entries and the terms are made from the same rows.
+                const auto customers = db.storeCustomerDao().findAllStoreCustomersByStoreId(store);
+                r.customerList = AppRepository(db, store).customerEntries(customers);
                 r.currencies = db.storeCurrencyMappingDao().findAllCurrencies(store);
                 // Customers made here that wait for upload may buy too.
                 std::vector<QString> guids;
-                for (const auto& c : r.storeCustomers)
-                    if (c.CustomerId <= 0 && !c.Deleted) guids.push_back(c.ObjectGuid);
+                r.customerTerms.reserve(customers.size());
+                for (const auto& c : customers) {
+                    const bool waiting = c.CustomerId <= 0;
+                    r.customerTerms.push_back(
+                        {c.CustomerId, waiting ? c.ObjectGuid : QString(), c.CurrencyId});
+                    if (waiting && !c.Deleted) guids.push_back(c.ObjectGuid);
+                }
                 for (const auto& b : db.baseObjectDao().findBaseObjectsByObjectGuids(guids))
                     if (b.Id <= 0) r.waitingCustomers.emplace_back(b.ObjectGuid, b.Name);
                 return r;
@@ -169,7 +175,7 @@ QCoro::Task<void> PointOfSaleProcessBloc::init() {
         if (!self) co_return;
         if (!read.pointOfSale) throw AppError(Messages::text("pos_no_point_of_sale"));
         pointOfSale = std::move(*read.pointOfSale);
-        storeCustomers = std::move(read.storeCustomers);
+        customerTerms = std::move(read.customerTerms);
         customerList = std::move(read.customerList);
         noCustomer_ = customerList.empty() ? 0 : customerList.front().value;
         for (const std::int64_t cash : {3, 2})
@@ -481,27 +487,27 @@ void PointOfSaleProcessBloc::changeCustomer(const QVariant& customerId) {
     const std::int64_t id = customerId.toLongLong();
     // A customer waiting for upload is known here by its ObjectGuid.
     const QString waitingGuid = waitingCustomerGuid(id);
-    const StoreCustomer* customer = nullptr;
-    for (const auto& c : storeCustomers)
-        if (waitingGuid.isEmpty() ? c.CustomerId == id : c.ObjectGuid == waitingGuid) {
+    const CustomerTerms* customer = nullptr;
+    for (const auto& c : customerTerms)
+        if (waitingGuid.isEmpty() ? c.customerId == id : c.waitingGuid == waitingGuid) {
             customer = &c;
             break;
         }
     if (!customer) return;
     if (activeCount_ == 0) {
         // Cashiers often choose the customer first: the choice counts.
-        currency.add(customer->CurrencyId);
-        showCurrency(customer->CurrencyId);
+        currency.add(customer->currencyId);
+        showCurrency(customer->currencyId);
         chooseCustomer(id);
         return;
     }
-    if (currency.value() && *currency.value() != customer->CurrencyId) {
+    if (currency.value() && *currency.value() != customer->currencyId) {
         ToastHelper::warning(Messages::text("pos_wrong_currency"));
         return;
     }
     if (!currency.value()) {
-        currency.add(customer->CurrencyId);
-        showCurrency(customer->CurrencyId);
+        currency.add(customer->currencyId);
+        showCurrency(customer->currencyId);
     }
     chooseCustomer(id);
 }

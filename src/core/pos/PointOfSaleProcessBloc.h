@@ -78,7 +78,15 @@ public:
     ValueStream<std::int64_t> warehouseId;
     ValueStream<QString> searchText;
     std::vector<ProductQuantity> quantities;
-    std::vector<StoreCustomer> storeCustomers;
+    // What choosing a customer needs of each of the store's customers (a store
+    // may have tens of thousands): its currency, found by its id, or by its
+    // ObjectGuid while it waits for upload.
+    struct CustomerTerms {
+        std::int64_t customerId = 0;
+        QString waitingGuid;  // only for a customer made here (no server id yet)
+        std::int64_t currencyId = 0;
+    };
+    std::vector<CustomerTerms> customerTerms;
     std::vector<DropDownEntry> customerList;
     // customerList holds, after the server's customers, those made here that
     // wait for upload, under a negative stand-in value (their text says they
