@@ -309,8 +309,7 @@ public:
     // back on the selling screen the cart is empty.
     // (Ends on the selling screen.)
     bool payment() {
-        if (!click("cartFooter") || !on("PosProcessPage") || !click("paymentTab") ||
-            !click("cashTab") || !type("amountReceipt", QStringLiteral("100000")))
+        if (!toPayment() || !click("cashTab") || !type("amountReceipt", QStringLiteral("100000")))
             return false;
         if (!waitUntil([&] {
                 auto* change = w_.find(QStringLiteral("changeDue"));
@@ -328,13 +327,18 @@ public:
             return false;
         if (!shot("pos-invoice") || !receiptPdf("pos-receipt") || !back("PosSalePage"))
             return false;
+        return waitUntil([&] { return footerText().startsWith(QStringLiteral("0")); }) ||
+               fail(QStringLiteral("the cart was not emptied after the sale: %1").arg(footerText()));
+    }
+
+    // From the selling screen with a line in the cart: the footer opens the
+    // payment flow, on its payment tab.
+    bool toPayment() { return click("cartFooter") && on("PosProcessPage") && click("paymentTab"); }
+
+    // The selling screen's footer: the count and sum of the shown lines.
+    QString footerText() {
         auto* footer = w_.find(QStringLiteral("footerText"));
-        return waitUntil([&] {
-                   return footer && footer->property("text").toString().startsWith(
-                                        QStringLiteral("0"));
-               }) ||
-               fail(QStringLiteral("the cart was not emptied after the sale: %1")
-                        .arg(footer ? footer->property("text").toString() : QString()));
+        return footer ? footer->property("text").toString() : QString();
     }
 
     // The sell button of the points-of-sale list's first row; waits for the

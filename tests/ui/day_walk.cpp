@@ -56,34 +56,24 @@ class Day {
 public:
     Day(Window& w, Walk& walk) : w_(w), walk_(walk) {}
 
-    QString footer() {
-        auto* f = w_.find(QStringLiteral("footerText"));
-        return f ? f->property("text").toString() : QString();
-    }
-
     // One line of a product in that currency, scanned: the first code whose
     // product is in stock (the footer counts one line).
     bool scanOneOf(const QStringList& codes) {
         for (const QString& code : codes) {
             walk_.quiet();
             scanCode(w_.window(), code);
-            if (waitUntil([&] { return footer().startsWith(QStringLiteral("1 ")); }, 3000))
+            if (waitUntil([&] { return walk_.footerText().startsWith(QStringLiteral("1 ")); }, 3000))
                 return true;
         }
         return walk_.fail(QStringLiteral("no product of %1 could be scanned").arg(codes.join(u' ')));
     }
 
-    // From the selling screen with a line: to the payment tab of the flow.
-    bool toPayment() {
-        return walk_.click("cartFooter") && walk_.on("PosProcessPage") &&
-               walk_.click("paymentTab");
-    }
     // Pays and comes back to the selling screen from the invoice.
     bool pay() {
         return walk_.click("payButton") && walk_.on("PosInvoicePage") &&
                walk_.back("PosSalePage") &&
-               (waitUntil([&] { return footer().startsWith(QStringLiteral("0 ")); }) ||
-                walk_.fail(QStringLiteral("the cart was not emptied: %1").arg(footer())));
+               (waitUntil([&] { return walk_.footerText().startsWith(QStringLiteral("0 ")); }) ||
+                walk_.fail(QStringLiteral("the cart was not emptied: %1").arg(walk_.footerText())));
     }
 
     QObject* flow() { return qvariant_cast<QObject*>(w_.currentPage()->property("flow")); }
@@ -133,7 +123,7 @@ TEST(Walkthrough, ACashiersDay) {
             << walk.failure.toStdString();
 
         // 1. YER, cash, with a larger note.
-        ASSERT_TRUE(day.scanOneOf(yerCodes) && day.toPayment() &&
+        ASSERT_TRUE(day.scanOneOf(yerCodes) && walk.toPayment() &&
                     walk.type("amountReceipt", QStringLiteral("100000")))
             << walk.failure.toStdString();
         ASSERT_TRUE(day.pay()) << walk.failure.toStdString();
@@ -154,7 +144,7 @@ TEST(Walkthrough, ACashiersDay) {
             ASSERT_TRUE(walk.choose(combo, i));
             QTest::keyClick(w.window(), Qt::Key_Escape);
             ASSERT_TRUE(walk.quiet()) << walk.failure.toStdString();
-            ASSERT_TRUE(walk.addToCart(0) && day.toPayment()) << walk.failure.toStdString();
+            ASSERT_TRUE(walk.addToCart(0) && walk.toPayment()) << walk.failure.toStdString();
             auto* box = w.find(QStringLiteral("debitSwitch"));
             ASSERT_NE(box, nullptr);
             if (!waitUntil([&] { return box->isVisible(); }, 3000)) continue;
@@ -168,7 +158,7 @@ TEST(Walkthrough, ACashiersDay) {
         EXPECT_TRUE(waitUntil([&] { return !w.find(QStringLiteral("clearCustomer"))->isVisible(); }));
 
         // 3. USD by bank transfer, with its transaction code.
-        ASSERT_TRUE(day.scanOneOf(usdCodes) && day.toPayment() && walk.click("nonCashTab"))
+        ASSERT_TRUE(day.scanOneOf(usdCodes) && walk.toPayment() && walk.click("nonCashTab"))
             << walk.failure.toStdString();
         ASSERT_TRUE(walk.click("method_Payments.BankTransfer") &&
                     walk.type("input_TransactionCode", QStringLiteral("TX-4471")))
@@ -176,13 +166,13 @@ TEST(Walkthrough, ACashiersDay) {
         ASSERT_TRUE(day.pay()) << walk.failure.toStdString();
 
         // 4. USD, cash.
-        ASSERT_TRUE(day.scanOneOf(usdCodes) && day.toPayment()) << walk.failure.toStdString();
+        ASSERT_TRUE(day.scanOneOf(usdCodes) && walk.toPayment()) << walk.failure.toStdString();
         ASSERT_TRUE(day.pay()) << walk.failure.toStdString();
         ASSERT_EQ(sandbox.received(QStringLiteral("invoices")).size(), 4);
 
         // 5. The server gone: the sale is kept and the invoice says so.
         sandbox.stop();
-        ASSERT_TRUE(day.scanOneOf(yerCodes) && day.toPayment() && walk.click("payButton") &&
+        ASSERT_TRUE(day.scanOneOf(yerCodes) && walk.toPayment() && walk.click("payButton") &&
                     walk.on("PosInvoicePage"))
             << walk.failure.toStdString();
         ASSERT_TRUE(walk.back("PosSalePage")) << walk.failure.toStdString();
@@ -349,7 +339,7 @@ TEST(Walkthrough, DISABLED_TillUntilKilled) {
         std::fflush(stdout);
     };
     for (int i = 0;; ++i) {
-        ASSERT_TRUE(day.scanOneOf(codes) && day.toPayment()) << walk.failure.toStdString();
+        ASSERT_TRUE(day.scanOneOf(codes) && walk.toPayment()) << walk.failure.toStdString();
         say("paying");
         ASSERT_TRUE(day.pay()) << walk.failure.toStdString();
         if (i % 3 == 2) {
